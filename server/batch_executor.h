@@ -1,0 +1,32 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <stdexcept>
+
+// What one batch returns: the first result set (if any) and completion.
+struct BatchResult {
+    bool hasResultSet = false;
+    QStringList columns;
+    QList<QList<std::optional<QString>>> rows; // values as text, nullopt for NULL
+    qint64 rowsAffected = 0;                    // @@ROWCOUNT-style total of DML
+    bool rolledBack = false;                    // the batch's own transaction was rolled back
+};
+
+// A batch failed; message() is the SQL Server style text sent to the client.
+class BatchError : public std::runtime_error {
+public:
+    explicit BatchError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    const QString &text() const { return m_text; }
+private:
+    QString m_text;
+};
+
+// Runs one client batch. The server calls it one batch at a time server-wide.
+class BatchExecutor {
+public:
+    virtual ~BatchExecutor() = default;
+    // open: an open request (the first result set is wanted); else exec.
+    virtual BatchResult run(const QString &batch, bool open) = 0; // throws BatchError
+};
