@@ -30,3 +30,8 @@ public:
     // open: an open request (the first result set is wanted); else exec.
     virtual BatchResult run(const QString &batch, bool open) = 0; // throws BatchError
 };
+
+// The real executor over the data directory's three databases (the T-SQL
+// interpreter); defined by server/tsql.
+#include <memory>
+std::unique_ptr<BatchExecutor> make_batch_executor(const QString &dataDir);
