@@ -1,0 +1,238 @@
+-- velm_dbase: the curriculum rules of every unit and rule year.
+-- Text widths count bytes of code page 950 (two per Chinese character).
+-- Constraints stay at the identities: the client checks its own rows.
+
+CREATE TABLE velm_dbase..rule_program_basic (
+    ident              int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    program_id         int           NULL,
+    rule_year          int           NULL,
+    dep_id             varchar(10)   NULL,
+    depyr_code         varchar(12)   NULL,
+    program_type_id    int           NULL,
+    program_must_sele  varchar(10)   NULL,
+    program_credit     float         NULL,
+    program_name       varchar(200)  NULL,
+    program_engname    varchar(400)  NULL,
+    program_memo       varchar(8000) NULL,
+    program_engmemo    varchar(8000) NULL,
+    program_note       varchar(1000) NULL,
+    unit_level         varchar(10)   NULL,
+    program_dep_id     varchar(1000) NULL,
+    program_seq        int           NULL,
+    program_dna        int           NULL,
+    general_id         varchar(20)   NULL,
+    create_date        datetime      NULL,
+    update_date        datetime      NULL
+)
+GO
+
+CREATE TABLE velm_dbase..rule_college_use (
+    ident               int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    rule_year           int          NULL,
+    college_id          varchar(10)  NULL,
+    college_depyr_code  varchar(12)  NULL,
+    program_id          int          NULL,
+    class_id            varchar(10)  NULL,
+    depyr_code          varchar(12)  NULL,
+    program_credit      float        NULL,
+    create_date         datetime     NULL,
+    update_date         datetime     NULL
+)
+GO
+
+CREATE TABLE velm_dbase..rule_program_relation (
+    ident                int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    rule_year            int           NULL,
+    dep_id               varchar(10)   NULL,
+    depyr_code           varchar(12)   NULL,
+    program_id           int           NULL,
+    subject_sysno        int           NULL,
+    subject_level        varchar(10)   NULL,
+    subject_seme         varchar(10)   NULL,
+    subject_must_sele    varchar(10)   NULL,
+    subject_agree_count  int           NULL,
+    subject_note         varchar(1000) NULL,
+    subject_seq          int           NULL,
+    updater              int           NULL,
+    create_date          datetime      NULL,
+    update_date          datetime      NULL
+)
+GO
+
+CREATE TABLE velm_dbase..rule_subject (
+    subject_sysno    int          NULL,
+    ident            int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    rule_year        int          NULL,
+    dep_id           varchar(10)  NULL,
+    depyr_code       varchar(12)  NULL,
+    subject_id       varchar(20)  NULL,
+    subject_name     varchar(200) NULL,
+    subject_engname  varchar(400) NULL,
+    subject_credit   float        NULL,
+    subject_eptype   varchar(100) NULL,
+    create_date      datetime     NULL,
+    update_date      datetime     NULL
+)
+GO
+
+CREATE TABLE velm_dbase..rule_subject_log (
+    rule_year       int          NULL,
+    subject_sysno   int          NULL,
+    pre_user        varchar(100) NULL,
+    pre_action      varchar(10)  NULL,
+    pre_subject_id  varchar(100) NULL,
+    pre_name        varchar(500) NULL,
+    pre_engname     varchar(900) NULL,
+    pre_credit      varchar(100) NULL,
+    create_date     datetime     NULL
+)
+GO
+
+CREATE TABLE velm_dbase..rule_subject_previous (
+    ident              int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    rule_year          int         NULL,
+    dep_id             varchar(10) NULL,
+    depyr_code         varchar(12) NULL,
+    program_id         int         NULL,
+    subject_sysno      int         NULL,
+    pre_type           varchar(10) NULL,
+    pre_subject_sysno  int         NULL,
+    create_date        datetime    NULL,
+    update_date        datetime    NULL
+)
+GO
+
+CREATE TABLE velm_dbase..rule_program_selmas (
+    program_selmas_id  int         NULL,
+    rule_year          int         NULL,
+    dep_id             varchar(10) NULL,
+    depyr_code         varchar(12) NULL,
+    program_n          int         NULL,
+    program_m          int         NULL,
+    create_date        datetime    NULL,
+    update_date        datetime    NULL
+)
+GO
+
+CREATE TABLE velm_dbase..rule_program_seldet (
+    rule_year          int      NULL,
+    program_selmas_id  int      NULL,
+    program_id         int      NULL,
+    create_date        datetime NULL,
+    update_date        datetime NULL
+)
+GO
+
+CREATE TABLE velm_dbase..rule_subject_selmas (
+    subject_selmas_id  int         NULL,
+    rule_year          int         NULL,
+    dep_id             varchar(10) NULL,
+    depyr_code         varchar(12) NULL,
+    program_id         int         NULL,
+    subject_n          int         NULL,
+    subject_m          int         NULL,
+    least_credit       float       NULL,
+    seq                int         NULL,
+    create_date        datetime    NULL,
+    update_date        datetime    NULL
+)
+GO
+
+CREATE TABLE velm_dbase..rule_subject_seldet (
+    subject_selmas_id  int      NULL,
+    rule_year          int      NULL,
+    subject_sysno      int      NULL,
+    create_date        datetime NULL,
+    update_date        datetime NULL
+)
+GO
+
+CREATE TABLE velm_dbase..rule_subject_group (
+    subject_group_id     int          NULL,
+    ident                int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    rule_year            int          NULL,
+    dep_id               varchar(10)  NULL,
+    depyr_code           varchar(12)  NULL,
+    subject_group_name   varchar(200) NULL,
+    subject_group_ename  varchar(400) NULL,
+    group_seq            int          NULL,
+    create_date          datetime     NULL,
+    update_date          datetime     NULL
+)
+GO
+
+CREATE TABLE velm_dbase..rule_program_subject_group (
+    ident             int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    rule_year         int         NULL,
+    dep_id            varchar(10) NULL,
+    depyr_code        varchar(12) NULL,
+    program_id        int         NULL,
+    subject_sysno     int         NULL,
+    subject_group_id  int         NULL,
+    create_date       datetime    NULL,
+    update_date       datetime    NULL
+)
+GO
+
+CREATE TABLE velm_dbase..rule_program_subject_use (
+    ident               int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    rule_year           int         NULL,
+    college_id          varchar(10) NULL,
+    college_depyr_code  varchar(12) NULL,
+    use_dep_id          varchar(10) NULL,
+    use_depyr_code      varchar(12) NULL,
+    program_id          int         NULL,
+    subject_sysno       int         NULL,
+    must_sele           varchar(10) NULL,
+    create_date         datetime    NULL,
+    update_date         datetime    NULL
+)
+GO
+
+-- The memos are long texts; the rule-definition tab reads at most 8000 bytes of each.
+CREATE TABLE velm_dbase..rule_basic_definition (
+    rule_year          int         NULL,
+    dep_id             varchar(10) NULL,
+    depyr_code         varchar(12) NULL,
+    bs_general_credit  float       NULL,
+    graduate_credit    float       NULL,
+    bs_must_credit     float       NULL,
+    gc_must_credit     float       NULL,
+    gc_sport_credit    float       NULL,
+    ep_must_credit     float       NULL,
+    ep_sele_credit     float       NULL,
+    rule_memo          text        NULL,
+    rule_engmemo       text        NULL,
+    create_date        datetime    NULL,
+    update_date        datetime    NULL
+)
+GO
+
+-- Print lines of the overview report; ident is the line order.
+CREATE TABLE velm_dbase..rule_prt_tmp (
+    ident       int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    dep_id      varchar(10)   NULL,
+    depyr_code  varchar(12)   NULL,
+    prt_memo    varchar(8000) NULL
+)
+GO
+
+CREATE TABLE velm_dbase..rule_program_type (
+    program_type_id    int          NOT NULL PRIMARY KEY,
+    program_type_name  varchar(100) NULL
+)
+GO
+
+CREATE TABLE velm_dbase..sub_class (
+    class_id    varchar(10)  NOT NULL PRIMARY KEY,
+    short_name  varchar(100) NULL,
+    college     varchar(100) NULL,
+    dep_level   int          NULL
+)
+GO
+
+CREATE TABLE velm_dbase..SUBJSELE_CONFIG (
+    ITEM_NAME   varchar(100) NOT NULL PRIMARY KEY,
+    ITEM_VALUE  varchar(400) NULL
+)
+GO
