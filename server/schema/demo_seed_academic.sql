@@ -74,3 +74,12 @@ INSERT INTO ACADEMIC..tbZT_depyr_year_trace (yeara, depyr_codea, depyr_codeb) VA
 INSERT INTO ACADEMIC..tbZT_depyr_year_trace (yeara, depyr_codea, depyr_codeb) VALUES (113, '2100113B0001', '2100113B0001')
 INSERT INTO ACADEMIC..tbZT_depyr_year_trace (yeara, depyr_codea, depyr_codeb) VALUES (113, '2100113B0001', '2100114B0001')
 GO
+
+-- Key counters (kept by the key procedure): every series next issues 1000,
+-- above every number the seeded keys use.
+INSERT INTO ACADEMIC..unique_key (key_system, key_series, last_number) VALUES (700, 0, 999)
+INSERT INTO ACADEMIC..unique_key (key_system, key_series, last_number) VALUES (710, 4, 999)
+INSERT INTO ACADEMIC..unique_key (key_system, key_series, last_number) VALUES (710, 6, 999)
+INSERT INTO ACADEMIC..unique_key (key_system, key_series, last_number) VALUES (710, 7, 999)
+INSERT INTO ACADEMIC..unique_key (key_system, key_series, last_number) VALUES (710, 9, 999)
+GO

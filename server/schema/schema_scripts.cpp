@@ -1,24 +1,21 @@
 #include "server/schema/schema_scripts.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <stdexcept>
 
 namespace {
 
-QString read_resource(const QString &name)
-{
-    QFile file(QStringLiteral(":/schema/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("embedded schema script missing: " + name.toStdString());
-    return QString::fromUtf8(file.readAll());
-}
+const char *const kDdlFiles[] = {"academic.sql", "velmcc_db.sql", "velm_dbase.sql"};
+const char *const kSeedFiles[] = {"demo_seed_academic.sql", "demo_seed_velmcc_db.sql",
+                                  "demo_seed_velm_dbase.sql"};
 
-QList<SchemaScript> load_scripts(const QStringList &names)
+QString read_script(const char *name)
 {
-    QList<SchemaScript> scripts;
-    for (const QString &name : names)
-        scripts.append({name, split_sql_batches(read_resource(name))});
-    return scripts;
+    QFile file(QStringLiteral(":/schema/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(std::string("embedded schema script missing: ") + name);
+    return QString::fromUtf8(file.readAll());
 }
 
 bool holds_only_comments(const QString &batch)
@@ -30,6 +27,19 @@ bool holds_only_comments(const QString &batch)
             return false;
     }
     return true;
+}
+
+// The name a DDL batch of our own scripts creates; every batch there is one
+// CREATE TABLE, after optional comment lines.
+QString created_table(const QString &batch, const char *file)
+{
+    static const QRegularExpression create(
+        QStringLiteral(R"(^\s*CREATE\s+TABLE\s+([A-Za-z_][\w.]*)\s*\()"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = create.match(batch);
+    if (!match.hasMatch())
+        throw std::runtime_error(std::string("a batch of ") + file + " is not one CREATE TABLE");
+    return match.captured(1);
 }
 
 } // namespace
@@ -57,15 +67,21 @@ QStringList split_sql_batches(const QString &script)
     return batches;
 }
 
-QList<SchemaScript> schema_ddl_scripts()
+QList<SchemaTable> schema_tables()
 {
-    return load_scripts({QStringLiteral("academic.sql"), QStringLiteral("velmcc_db.sql"),
-                         QStringLiteral("velm_dbase.sql")});
+    QList<SchemaTable> tables;
+    for (const char *file : kDdlFiles) {
+        const QStringList batches = split_sql_batches(read_script(file));
+        for (const QString &batch : batches)
+            tables.append({created_table(batch, file), batch});
+    }
+    return tables;
 }
 
-QList<SchemaScript> demo_seed_scripts()
+QStringList demo_seed_batches()
 {
-    return load_scripts({QStringLiteral("demo_seed_academic.sql"),
-                         QStringLiteral("demo_seed_velmcc_db.sql"),
-                         QStringLiteral("demo_seed_velm_dbase.sql")});
+    QStringList batches;
+    for (const char *file : kSeedFiles)
+        batches += split_sql_batches(read_script(file));
+    return batches;
 }

@@ -3,21 +3,21 @@
 #include <QString>
 #include <QStringList>
 
-// The T-SQL scripts of the three databases, embedded in the binary.
-// Scripts are split into batches at lines that hold only "GO" (the usual
-// SQL Server tool convention), so each CREATE TABLE is a batch of its own.
+// The T-SQL scripts of the three databases, embedded in the binary. Scripts
+// are split into batches at lines that hold only "GO" (the SQL Server tools'
+// convention), so every CREATE TABLE is a batch of its own.
 
-struct SchemaScript {
-    QString name;        // file name, for messages ("velm_dbase.sql")
-    QStringList batches; // in file order
+struct SchemaTable {
+    QString name; // database-qualified as the DDL writes it: "velm_dbase..rule_subject"
+    QString ddl;  // the CREATE TABLE batch
 };
 
-// The DDL of ACADEMIC, velmcc_db and velm_dbase, in creation order.
-QList<SchemaScript> schema_ddl_scripts();
+// Every table of ACADEMIC, velmcc_db and velm_dbase, in creation order.
+QList<SchemaTable> schema_tables();
 
-// The demo seed, one script per database, in loading order.
-QList<SchemaScript> demo_seed_scripts();
+// The demo seed's batches (ACADEMIC, then velmcc_db, then velm_dbase).
+QStringList demo_seed_batches();
 
-// Splits a script at "GO" lines (case-insensitive, surrounding blanks
-// allowed); batches holding only blanks and "--" comments are dropped.
+// Splits a script at "GO" lines (case-insensitive, blanks around allowed);
+// batches holding only blanks and "--" comments are dropped.
 QStringList split_sql_batches(const QString &script);

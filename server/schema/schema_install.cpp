@@ -1,0 +1,68 @@
+#include "server/schema/schema_install.h"
+
+#include "server/schema/schema_error.h"
+#include "server/schema/schema_scripts.h"
+#include "server/tsql/tsql_engine.h"
+
+#include <QTemporaryDir>
+#include <optional>
+
+namespace {
+
+// The columns of a table as the engine reports them; nullopt when the table
+// does not exist.
+std::optional<QStringList> table_columns(TsqlEngine &engine, const QString &table)
+{
+    try {
+        return engine.run(QStringLiteral("select * from %1 where 1 = 0").arg(table), true).columns;
+    } catch (const BatchError &error) {
+        if (error.text().startsWith(QLatin1String("Invalid object name")))
+            return std::nullopt;
+        throw;
+    }
+}
+
+QStringList missing_columns(const QStringList &wanted, const QStringList &present)
+{
+    QStringList missing;
+    for (const QString &column : wanted)
+        if (!present.contains(column, Qt::CaseInsensitive))
+            missing.append(column);
+    return missing;
+}
+
+} // namespace
+
+SchemaInstallReport install_schema(TsqlEngine &engine)
+{
+    const QList<SchemaTable> tables = schema_tables();
+    SchemaInstallReport report;
+    std::optional<QTemporaryDir> referenceDir; // the current layout, made on demand
+    std::optional<TsqlEngine> reference;
+    QStringList outdated;
+    for (const SchemaTable &table : tables) {
+        const std::optional<QStringList> present = table_columns(engine, table.name);
+        if (!present) {
+            engine.runAdmin(table.ddl);
+            report.created.append(table.name);
+            continue;
+        }
+        report.existing.append(table.name);
+        if (!reference) {
+            referenceDir.emplace();
+            if (!referenceDir->isValid())
+                throw SchemaError(QStringLiteral("Cannot make a temporary directory to compare the table layouts."));
+            reference.emplace(referenceDir->path());
+            for (const SchemaTable &each : tables)
+                reference->runAdmin(each.ddl);
+        }
+        const QStringList missing = missing_columns(*table_columns(*reference, table.name), *present);
+        if (!missing.isEmpty())
+            outdated.append(QStringLiteral("%1 lacks %2").arg(table.name, missing.join(QStringLiteral(", "))));
+    }
+    if (!outdated.isEmpty())
+        throw SchemaError(QStringLiteral("Tables made by another version of kestrova-server: %1. "
+                                         "No rows were changed; add the columns before using this data directory.")
+                              .arg(outdated.join(QStringLiteral("; "))));
+    return report;
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <QStringList>
+
+class TsqlEngine;
+
+struct SchemaInstallReport {
+    QStringList created;  // tables made by this run
+    QStringList existing; // tables found in place, rows untouched
+};
+
+// Creates every table of the three databases that is missing and keeps the
+// ones in place with their rows, so it can run on a new or an existing data
+// directory any number of times. An existing table that lacks columns of the
+// current layout stops it with SchemaError naming them (nothing is dropped).
+// Errors of the engine arrive as BatchError.
+SchemaInstallReport install_schema(TsqlEngine &engine);
