@@ -48,6 +48,9 @@ public:
     std::function<void()> AfterScroll; // fired after each move to another row
 
 private:
+    void run(bool open);
+    void moveTo(int row);
+
     ClientSocket *m_socket;
     QString m_name;
     QString m_sql;
@@ -55,6 +58,7 @@ private:
     QStringList m_columns;
     QList<QList<std::optional<QString>>> m_rows;
     int m_current = 0;
+    bool m_eof = true;
     qint64 m_rowsAffected = 0;
     bool m_rolledBack = false;
 };

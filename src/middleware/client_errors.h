@@ -20,3 +20,11 @@ public:
     explicit ConnectionError(const QString &message);
     QString message() const { return QString::fromUtf8(what()); }
 };
+
+// Raised when a data set is used in a way it cannot serve: a field that the
+// result does not have, or a value read as a number that is not one.
+class DataSetError : public std::runtime_error {
+public:
+    explicit DataSetError(const QString &message);
+    QString message() const { return QString::fromUtf8(what()); }
+};

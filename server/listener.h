@@ -1,0 +1,26 @@
+#pragma once
+#include "server/session.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTcpServer>
+
+// Accepts client connections and gives each its session. Batches of all
+// sessions run one at a time (one thread, one executor).
+class Listener : public QObject {
+    Q_OBJECT
+public:
+    Listener(AccountStore &accounts, BatchExecutor &executor, const LoginPolicy &policy = {}, QObject *parent = nullptr);
+
+    bool listen(const QHostAddress &address, quint16 port); // port 0 picks a free one
+    QHostAddress address() const { return m_server.serverAddress(); }
+    quint16 port() const { return m_server.serverPort(); }
+    QString errorString() const { return m_server.errorString(); }
+
+private:
+    void onNewConnection();
+
+    QTcpServer m_server;
+    SessionContext m_context;
+    int m_connections = 0;
+};

@@ -1,0 +1,53 @@
+// kestrova-server COMMAND --data DIR ...: one function per command, each in
+// its own command_*.cpp; a new command adds its declaration and one table line.
+#include "server/admin_arguments.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int command_serve(const AdminArguments &args);
+int command_account(const AdminArguments &args);
+
+namespace {
+
+struct Command {
+    const char *name;
+    int (*run)(const AdminArguments &args);
+    const char *usage;
+};
+
+const Command kCommands[] = {
+    {"serve", command_serve, "serve --data DIR --listen ADDR:PORT   (port 0 picks a free port)"},
+    {"account", command_account, "account add|remove|list [NAME] --data DIR   (password from the terminal or stdin)"},
+};
+
+int usage(const QString &problem)
+{
+    if (!problem.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
+    std::fprintf(stderr, "usage: kestrova-server COMMAND ...\n");
+    for (const Command &command : kCommands)
+        std::fprintf(stderr, "  kestrova-server %s\n", command.usage);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList words = app.arguments().mid(1);
+    if (words.isEmpty())
+        return usage({});
+    for (const Command &command : kCommands) {
+        if (words.first() != QLatin1String(command.name))
+            continue;
+        try {
+            return command.run(AdminArguments::parse(words.mid(1)));
+        } catch (const UsageError &e) {
+            std::fprintf(stderr, "%s\nusage: kestrova-server %s\n", qPrintable(e.message()), command.usage);
+            return 2;
+        }
+    }
+    return usage(QStringLiteral("Unknown command '%1'.").arg(words.first()));
+}

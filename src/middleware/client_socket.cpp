@@ -1,0 +1,260 @@
+#include "middleware/client_socket.h"
+#include "middleware/client_errors.h"
+#include "middleware/client_socket_impl.h"
+#include "middleware/wait_cursor.h"
+#include "wire/scram.h"
+
+#include <QEventLoop>
+
+namespace {
+const QString kNotConnected = QStringLiteral("Not connected to the server; the statement was not sent.");
+const QString kClosed = QStringLiteral("The connection to the server was closed.");
+const QString kLost = QStringLiteral("The connection to the server was lost.");
+} // namespace
+
+ClientSocket::ClientSocket(QObject *parent) : QObject(parent), d(std::make_unique<Impl>(this))
+{
+}
+
+ClientSocket::~ClientSocket() = default;
+
+void ClientSocket::SetAddress(const QString &address) { d->address = address; }
+void ClientSocket::SetPort(quint16 port) { d->port = port; }
+void ClientSocket::SetUserName(const QString &userName) { d->userName = userName; }
+void ClientSocket::SetPassword(const QString &password) { d->password = password; }
+void ClientSocket::SetApplicationName(const QString &name) { d->applicationName = name; }
+void ClientSocket::SetApplicationVersion(const QString &version) { d->applicationVersion = version; }
+QString ClientSocket::Address() const { return d->address; }
+quint16 ClientSocket::Port() const { return d->port; }
+QString ClientSocket::ApplicationName() const { return d->applicationName; }
+QString ClientSocket::ApplicationVersion() const { return d->applicationVersion; }
+
+void ClientSocket::SetActive(bool active)
+{
+    if (active) {
+        if (d->state == Impl::State::Closed)
+            d->connectToServer();
+    } else {
+        d->close();
+    }
+}
+
+bool ClientSocket::Active() const
+{
+    return d->state == Impl::State::Open;
+}
+
+ClientSocket::Impl::~Impl()
+{
+    dropConnection(kClosed);
+}
+
+void ClientSocket::Impl::connectToServer()
+{
+    reader = wire::FrameReader();
+    state = State::Connecting;
+    socket = new QTcpSocket(q);
+    QTcpSocket *current = socket;
+    QObject::connect(current, &QTcpSocket::connected, current, [this] { onConnected(); });
+    QObject::connect(current, &QTcpSocket::readyRead, current, [this] { onReadyRead(); });
+    QObject::connect(current, &QTcpSocket::disconnected, current, [this] {
+        // Read what arrived before the close: a refusal comes just before it.
+        onReadyRead();
+        processFrames();
+        dropConnection(kLost);
+    });
+    QObject::connect(current, &QTcpSocket::errorOccurred, current, [this](QAbstractSocket::SocketError error) {
+        if (error != QAbstractSocket::RemoteHostClosedError)
+            dropConnection(kLost);
+    });
+    current->connectToHost(address, port);
+}
+
+void ClientSocket::Impl::close()
+{
+    dropConnection(kClosed);
+}
+
+void ClientSocket::Impl::dropConnection(const QString &reason)
+{
+    state = State::Closed;
+    reader = wire::FrameReader();
+    if (QTcpSocket *old = socket) {
+        socket = nullptr;
+        old->disconnect();
+        old->abort();
+        old->deleteLater();
+    }
+    const auto waiting = pending;
+    pending.clear();
+    for (Pending *request : waiting) {
+        request->connectionError = reason;
+        finish(*request);
+    }
+}
+
+void ClientSocket::Impl::send(const QByteArray &bytes)
+{
+    if (socket)
+        socket->write(bytes);
+}
+
+void ClientSocket::Impl::onConnected()
+{
+    clientNonce = wire::scram::make_nonce();
+    QByteArray bytes;
+    try {
+        bytes = wire::encode_message(wire::LoginStart{userName, applicationName, applicationVersion, clientNonce}, 0);
+    } catch (const wire::WireError &) {
+        // An account the code page cannot carry cannot exist on the server.
+        close();
+        emit q->OnLoginAttempt(false);
+        return;
+    }
+    state = State::AwaitChallenge;
+    send(bytes);
+}
+
+void ClientSocket::Impl::onReadyRead()
+{
+    if (!socket)
+        return;
+    reader.append(socket->readAll());
+    // Frames are handled outside readyRead, so a handler of the signals below
+    // may itself wait for a reply (readyRead is never emitted recursively).
+    if (!processingScheduled) {
+        processingScheduled = true;
+        QMetaObject::invokeMethod(q, [this] { processFrames(); }, Qt::QueuedConnection);
+    }
+}
+
+void ClientSocket::Impl::processFrames()
+{
+    processingScheduled = false;
+    try {
+        while (state != State::Closed && state != State::Connecting) {
+            const std::optional<wire::Frame> frame = reader.next();
+            if (!frame)
+                break;
+            handleFrame(*frame);
+        }
+    } catch (const wire::WireError &e) {
+        dropConnection(QStringLiteral("The connection to the server was closed: %1").arg(e.message()));
+    }
+}
+
+void ClientSocket::Impl::handleFrame(const wire::Frame &frame)
+{
+    using wire::MessageKind;
+    if (state == State::AwaitChallenge && frame.kind == MessageKind::Challenge)
+        handleChallenge(frame);
+    else if (state == State::AwaitVerdict && frame.kind == MessageKind::Verdict)
+        handleVerdict(frame);
+    else if (state == State::Open && frame.kind == MessageKind::CodedMessage) {
+        const auto message = wire::from_frame<wire::CodedMessage>(frame);
+        emit q->OnCodedMessage(message.id, message.text);
+    } else if (state == State::Open
+               && (frame.kind == MessageKind::Result || frame.kind == MessageKind::Done || frame.kind == MessageKind::Error))
+        handleReply(frame);
+    else
+        throw wire::WireError(QStringLiteral("the server sent message kind %1 out of turn").arg(int(frame.kind)));
+}
+
+void ClientSocket::Impl::handleChallenge(const wire::Frame &frame)
+{
+    namespace scram = wire::scram;
+    const auto challenge = wire::from_frame<wire::Challenge>(frame);
+    if (!challenge.nonce.startsWith(clientNonce) || challenge.nonce.size() == clientNonce.size()
+        || !scram::is_valid_nonce(challenge.nonce) || challenge.salt.isEmpty() || challenge.iterations == 0
+        || challenge.iterations > scram::kMaxIterations)
+        throw wire::WireError(QStringLiteral("the server's log-in challenge is not valid"));
+
+    const QByteArray authMessage =
+        scram::auth_message(userName, clientNonce, challenge.nonce, challenge.salt, challenge.iterations);
+    const scram::ClientProof proof =
+        scram::client_proof(scram::salted_password(password, challenge.salt, challenge.iterations), authMessage);
+    expectedServerSignature = proof.expectedServerSignature;
+    state = State::AwaitVerdict;
+    send(wire::encode_message(wire::Proof{challenge.nonce, proof.proof}, 0));
+}
+
+void ClientSocket::Impl::handleVerdict(const wire::Frame &frame)
+{
+    const auto verdict = wire::from_frame<wire::Verdict>(frame);
+    // An acceptance counts only when the server proves it knows the account's keys.
+    const bool accepted =
+        verdict.accepted && wire::scram::equal_in_constant_time(verdict.serverSignature, expectedServerSignature);
+    const QPointer<QTcpSocket> connection = socket;
+    const QPointer<ClientSocket> alive = q;
+    emit q->OnLoginAttempt(accepted);
+    if (!alive || socket != connection || state != State::AwaitVerdict)
+        return; // the handler closed or reconnected
+    if (accepted)
+        state = State::Open;
+    else
+        close();
+}
+
+void ClientSocket::Impl::handleReply(const wire::Frame &frame)
+{
+    Pending *request = pending.value(frame.requestId);
+    if (!request)
+        throw wire::WireError(QStringLiteral("the server answered request %1, which is not waiting").arg(frame.requestId));
+    switch (frame.kind) {
+    case wire::MessageKind::Result:
+        if (request->kind != RequestKind::Open)
+            throw wire::WireError(QStringLiteral("the server sent rows for an execute request"));
+        request->reply.result = wire::from_frame<wire::ResultMessage>(frame);
+        return;
+    case wire::MessageKind::Done:
+        request->reply.done = wire::from_frame<wire::DoneMessage>(frame);
+        break;
+    default:
+        request->serverError = wire::from_frame<wire::ErrorMessage>(frame).text;
+        break;
+    }
+    pending.remove(frame.requestId);
+    finish(*request);
+}
+
+void ClientSocket::Impl::finish(Pending &request)
+{
+    request.finished = true;
+    if (request.loop)
+        request.loop->quit();
+}
+
+RequestReply ClientSocket::Impl::request(RequestKind kind, const QString &statement)
+{
+    if (state != State::Open || !socket)
+        throw ConnectionError(kNotConnected);
+    const quint32 id = nextRequestId++;
+    if (nextRequestId == 0)
+        nextRequestId = 1; // 0 marks pushed messages
+    QByteArray bytes;
+    try {
+        bytes = kind == RequestKind::Open ? wire::encode_message(wire::OpenRequest{statement}, id)
+                                          : wire::encode_message(wire::ExecRequest{statement}, id);
+    } catch (const wire::WireError &e) {
+        throw ConnectionError(e.message() + QStringLiteral(" The statement was not sent."));
+    }
+
+    Pending waiting{kind, {}, false, std::nullopt, std::nullopt, nullptr};
+    pending.insert(id, &waiting);
+    send(bytes);
+    const QPointer<ClientSocket> alive = q;
+    if (!waiting.finished) {
+        WaitCursor cursor;
+        QEventLoop loop;
+        waiting.loop = &loop;
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!alive)
+        throw ConnectionError(kClosed); // the socket itself went away while we waited
+    pending.remove(id);
+    if (waiting.connectionError)
+        throw ConnectionError(*waiting.connectionError);
+    if (waiting.serverError)
+        throw ServerError(*waiting.serverError);
+    return std::move(waiting.reply);
+}

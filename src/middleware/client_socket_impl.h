@@ -1,0 +1,71 @@
+#pragma once
+// The request path of ClientSocket, shared by ClientDataSet only.
+#include "middleware/client_socket.h"
+#include "wire/frame.h"
+#include "wire/messages.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QTcpSocket>
+
+class QEventLoop;
+
+enum class RequestKind { Open, Exec };
+
+// What a request brought back: the first result set (open) and completion.
+struct RequestReply {
+    wire::ResultMessage result;
+    wire::DoneMessage done;
+};
+
+struct ClientSocket::Impl {
+    explicit Impl(ClientSocket *owner) : q(owner) {}
+    ~Impl();
+
+    // Sends one batch and waits for its answer in a nested event loop that
+    // holds back user input. Throws ConnectionError (not open, dropped,
+    // text code page 950 cannot hold) or ServerError.
+    RequestReply request(RequestKind kind, const QString &statement);
+
+    enum class State { Closed, Connecting, AwaitChallenge, AwaitVerdict, Open };
+
+    void connectToServer();
+    void close();
+    void onConnected();
+    void onReadyRead();
+    void processFrames();
+    void handleFrame(const wire::Frame &frame);
+    void handleChallenge(const wire::Frame &frame);
+    void handleVerdict(const wire::Frame &frame);
+    void handleReply(const wire::Frame &frame);
+    void send(const QByteArray &bytes);
+    void dropConnection(const QString &reason); // closes and ends every waiting request
+
+    // One request waiting for its answer.
+    struct Pending {
+        RequestKind kind;
+        RequestReply reply;
+        bool finished = false;
+        std::optional<QString> serverError;
+        std::optional<QString> connectionError;
+        QEventLoop *loop = nullptr;
+    };
+    void finish(Pending &pending);
+
+    ClientSocket *q;
+    QString address;
+    quint16 port = 0;
+    QString userName;
+    QString password;
+    QString applicationName;
+    QString applicationVersion;
+
+    State state = State::Closed;
+    QPointer<QTcpSocket> socket;
+    wire::FrameReader reader;
+    bool processingScheduled = false;
+    QByteArray clientNonce;
+    QByteArray expectedServerSignature;
+    quint32 nextRequestId = 1;
+    QHash<quint32, Pending *> pending;
+};

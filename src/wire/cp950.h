@@ -1,0 +1,13 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+namespace wire {
+
+// Code page 950 (Big5 with the Windows extensions), strict both ways: a
+// character the code page cannot hold, or bytes that do not read back, raise
+// TextEncodingError naming what failed; nothing is replaced by "?".
+QByteArray to_cp950(const QString &text);
+QString from_cp950(const QByteArray &bytes);
+
+} // namespace wire

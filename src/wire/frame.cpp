@@ -1,0 +1,72 @@
+#include "wire/frame.h"
+#include "wire/compression.h"
+#include "wire/wire_error.h"
+
+#include <QtEndian>
+
+namespace wire {
+namespace {
+
+constexpr qsizetype kLengthBytes = 4;
+constexpr qsizetype kHeaderBytes = 1 + 4; // kind, request id
+
+} // namespace
+
+bool is_known_kind(quint8 kind)
+{
+    switch (MessageKind(kind)) {
+    case MessageKind::LoginStart:
+    case MessageKind::Challenge:
+    case MessageKind::Proof:
+    case MessageKind::Verdict:
+    case MessageKind::Open:
+    case MessageKind::Exec:
+    case MessageKind::Result:
+    case MessageKind::Done:
+    case MessageKind::Error:
+    case MessageKind::CodedMessage:
+        return true;
+    }
+    return false;
+}
+
+QByteArray encode_frame(const Frame &frame)
+{
+    const QByteArray body = deflate_body(frame.payload);
+    const qsizetype length = kHeaderBytes + body.size();
+    if (length > kMaxFrameBytes || frame.payload.size() > kMaxFrameBytes)
+        throw WireError(QStringLiteral("message of %1 bytes exceeds the limit of %2 bytes").arg(frame.payload.size()).arg(kMaxFrameBytes));
+
+    QByteArray out(kLengthBytes + kHeaderBytes, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(length), out.data());
+    out[4] = char(frame.kind);
+    qToBigEndian<quint32>(frame.requestId, out.data() + 5);
+    out.append(body);
+    return out;
+}
+
+std::optional<Frame> FrameReader::next()
+{
+    if (m_buffer.size() < kLengthBytes)
+        return std::nullopt;
+    const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
+    if (length > quint32(kMaxFrameBytes))
+        throw WireError(QStringLiteral("frame of %1 bytes exceeds the limit of %2 bytes").arg(length).arg(kMaxFrameBytes));
+    if (length < quint32(kHeaderBytes))
+        throw WireError(QStringLiteral("frame of %1 bytes is shorter than its header").arg(length));
+    if (m_buffer.size() < kLengthBytes + qsizetype(length))
+        return std::nullopt;
+
+    const quint8 kind = quint8(m_buffer.at(kLengthBytes));
+    if (!is_known_kind(kind))
+        throw WireError(QStringLiteral("unknown message kind %1").arg(kind));
+    Frame frame;
+    frame.kind = MessageKind(kind);
+    frame.requestId = qFromBigEndian<quint32>(m_buffer.constData() + kLengthBytes + 1);
+    const QByteArray body = m_buffer.mid(kLengthBytes + kHeaderBytes, qsizetype(length) - kHeaderBytes);
+    m_buffer.remove(0, kLengthBytes + qsizetype(length));
+    frame.payload = inflate_body(body, kMaxFrameBytes);
+    return frame;
+}
+
+} // namespace wire

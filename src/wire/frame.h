@@ -1,0 +1,52 @@
+#pragma once
+#include <QByteArray>
+#include <QtGlobal>
+#include <optional>
+
+namespace wire {
+
+// Largest frame accepted (the bytes after the length field) and largest
+// expanded body; anything larger closes the connection.
+constexpr qsizetype kMaxFrameBytes = 64 * 1024 * 1024;
+
+enum class MessageKind : quint8 {
+    LoginStart = 1,
+    Challenge = 2,
+    Proof = 3,
+    Verdict = 4,
+    Open = 10,
+    Exec = 11,
+    Result = 20,
+    Done = 21,
+    Error = 22,
+    CodedMessage = 30,
+};
+
+bool is_known_kind(quint8 kind);
+
+// One message: kind, the request it belongs to (0 for pushed messages) and
+// its expanded payload.
+struct Frame {
+    MessageKind kind = MessageKind::Error;
+    quint32 requestId = 0;
+    QByteArray payload;
+};
+
+// u32 length (big-endian, bytes after it), u8 kind, u32 request id, then
+// the payload compressed by zlib at level 1.
+QByteArray encode_frame(const Frame &frame);
+
+// Cuts frames out of a byte stream as it arrives. next() throws WireError on
+// an oversized frame, an unknown kind or a body that does not expand; the
+// stream is then unusable and the connection must be closed.
+class FrameReader {
+public:
+    void append(const QByteArray &bytes) { m_buffer.append(bytes); }
+    std::optional<Frame> next();
+    qsizetype buffered() const { return m_buffer.size(); }
+
+private:
+    QByteArray m_buffer;
+};
+
+} // namespace wire
