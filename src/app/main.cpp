@@ -1,0 +1,20 @@
+#include "core/tdm.h"
+#include "workspace/f_kestrova.h"
+#include "workspace/form1.h"
+
+#include <QApplication>
+
+// Start-up in a fixed order: the data module, then the main window (the first
+// window, so closing it ends the program), then the hidden subject picker;
+// then the message loop. The captcha's random generator is seeded once by
+// its own file's initialization, before main runs.
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TDM DM;
+    Tf_kestrova f_kestrova(DM);
+    TForm1 Form1(f_kestrova);
+    f_kestrova.Form1 = &Form1;
+    f_kestrova.show();
+    return app.exec();
+}

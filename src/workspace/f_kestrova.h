@@ -1,0 +1,115 @@
+#pragma once
+#include "core/handler_guard.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <type_traits>
+
+class QLabel;
+class QStatusBar;
+class QTabWidget;
+class QWidget;
+class TDM;
+class TForm1;
+
+// The main window. It owns the log-in state, the tab pages and one page
+// object per tab; each page object lives in its own file, keeps the
+// system's component and handler names, and reaches other pages only
+// through this window.
+//
+// Adding a page: construct it in create_pages() with place_page, e.g.
+//     login_page = place_page<LoginPage>(Tab_login);
+// place_page builds `new Page(*this, container)` and fills the container.
+// Connecting a handler: one line per signal, always through the guard,
+//     Tf_kestrova::connect_guarded(btn_add, &QAbstractButton::clicked, this, &ProgramPage::btn_addClick);
+// A handler that runs another handler (a hidden button "clicked from code")
+// calls that handler's method directly, so an error ends both.
+class Tf_kestrova : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Tf_kestrova(TDM &dm, QWidget *parent = nullptr);
+    ~Tf_kestrova() override;
+
+    TDM &DM;
+    TForm1 *Form1 = nullptr; // the subject picker, created by the program body
+
+    // Log-in state: set at log-in and when a unit is chosen; never reset at log-out.
+    QString cur_rule_year;
+    QString cur_dep_id;
+    QString cur_depyr_code;
+    QString cur_unit_kind; // "院" or "系"
+    QString cur_s1_class;
+    QString is_office;     // "true", "false" or empty (rights of "false")
+    int plan_year = 0;
+    QString plan_control;
+    QString user_ident;
+    QString user_cname;
+    QString login_account; // the account typed at log-in
+
+    // Components of the window frame.
+    QStatusBar *sb1;
+    QWidget *p_get; // top panel: log-out button and class type (after log-in)
+    QWidget *p_tr;  // unit panel: year selector, unit tree and unit boxes (after log-in)
+    QTabWidget *Page_bs;
+    QWidget *Tab_login;
+    QWidget *Tab_program;
+    QWidget *Tab_bs;
+    QWidget *Tab_prt;
+    QTabWidget *Page_prg;
+    QWidget *tab_prg;
+    QWidget *Tab_prgsel;
+    QWidget *tab_prgdep;
+    QWidget *TabSheet1; // lineage of programs across years
+    QTabWidget *desg_bs_page;
+    QWidget *tab_bs_mas;
+    QWidget *tab_bs_det;
+    QWidget *Tab_bs_pre_subj;
+    QWidget *Tab_bs_subjsel;
+    QWidget *tab_subj_overlap;
+    QWidget *tab_bs_subject_group;
+    QWidget *tab_bs_subject_use;
+    QWidget *tab_bs_subject_grp;
+
+    // Status panels of sb1: 0 the client version, 1 the current unit.
+    QLabel *status_panel(int index) const;
+
+    // Tab visibility within the page control that holds the page.
+    static void show_tab(QWidget *page);
+    static void hide_tab(QWidget *page);
+    static bool tab_shown(QWidget *page);
+    // Shows the page's tab and makes it the active page.
+    static void activate_tab(QWidget *page);
+
+    void FormCreate();
+    void ColorButton10Click();
+
+    // Connects a signal to a member handler run through the guard: an
+    // exception ends the handler with an error box and never reaches Qt.
+    // The handler may take the signal's leading arguments or none.
+    template <typename Sender, typename Signal, typename Receiver, typename Owner, typename... Args>
+    static QMetaObject::Connection connect_guarded(Sender *sender, Signal signal, Receiver *receiver,
+                                                   void (Owner::*handler)(Args...))
+    {
+        static_assert(std::is_base_of_v<Owner, Receiver>, "the handler must be a member of the receiver");
+        return QObject::connect(sender, signal, receiver, [receiver, handler](Args... args) {
+            run_guarded([&] { std::invoke(handler, receiver, args...); });
+        });
+    }
+
+private:
+    // Fills a panel or tab page with the page object that owns its content.
+    template <typename Page>
+    Page *place_page(QWidget *container)
+    {
+        auto *page = new Page(*this, container);
+        attach_page(container, page);
+        return page;
+    }
+    static void attach_page(QWidget *container, QWidget *page);
+    void create_pages();
+
+    std::array<QLabel *, 2> m_status_panels;
+};
