@@ -35,14 +35,13 @@ public:
 
     TDrawButtonEvent OnDrawButton;
 
-    // The window's current default button: the default one, or the focused one.
-    bool is_default_button() const;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
+    // The window's current default button: the default one, or the focused one.
+    bool is_default_button() const;
     void DrawButton(QPainter &canvas, QRect rect, TOwnerDrawState state);
 
     QColor color_ = QColor(0, 255, 255);
