@@ -7,6 +7,8 @@
 
 int command_serve(const AdminArguments &args);
 int command_account(const AdminArguments &args);
+int command_init(const AdminArguments &args);
+int command_demo_seed(const AdminArguments &args);
 
 namespace {
 
@@ -19,6 +21,8 @@ struct Command {
 const Command kCommands[] = {
     {"serve", command_serve, "serve --data DIR --listen ADDR:PORT   (port 0 picks a free port)"},
     {"account", command_account, "account add|remove|list [NAME] --data DIR   (password from the terminal or stdin)"},
+    {"init", command_init, "init --data DIR   (creates the databases, or adds missing tables keeping every row)"},
+    {"demo-seed", command_demo_seed, "demo-seed --data DIR   (loads the demo database into an initialised, empty data directory)"},
 };
 
 int usage(const QString &problem)
