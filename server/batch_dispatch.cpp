@@ -1,12 +1,35 @@
 #include "server/batch_dispatch.h"
 #include "server/server_log.h"
+#include "wire/cp950.h"
 #include "wire/messages.h"
 
 namespace {
 
+// An error text must reach the client even when it quotes a character the
+// code page cannot hold: such a character is written as its code (U+XXXX).
+QString sendable_text(const QString &text)
+{
+    QString out;
+    const QList<uint> codePoints = text.toUcs4();
+    for (const uint codePoint : codePoints) {
+        const QString character = QString::fromUcs4(reinterpret_cast<const char32_t *>(&codePoint), 1);
+        try {
+            wire::to_cp950(character);
+            out += character;
+        } catch (const wire::TextEncodingError &) {
+            out += QStringLiteral("U+%1").arg(codePoint, 4, 16, QLatin1Char('0')).toUpper();
+        }
+    }
+    return out;
+}
+
 QByteArray error_reply(const QString &text, quint32 requestId)
 {
-    return wire::encode_message(wire::ErrorMessage{text}, requestId);
+    try {
+        return wire::encode_message(wire::ErrorMessage{text}, requestId);
+    } catch (const wire::TextEncodingError &) {
+        return wire::encode_message(wire::ErrorMessage{sendable_text(text)}, requestId);
+    }
 }
 
 QByteArray completed_reply(const BatchResult &result, bool open, quint32 requestId)

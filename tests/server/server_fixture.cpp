@@ -1,0 +1,109 @@
+#include "server_fixture.h"
+#include "wire/scram.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+bool wait_until(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTimer tick; // wakes the loop when nothing else happens
+    tick.start(10);
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+BatchResult FakeExecutor::run(const QString &batch, bool open)
+{
+    calls.append({batch, open});
+    if (const auto handler = m_handlers.constFind(batch); handler != m_handlers.cend())
+        return (*handler)(batch, open);
+    if (const auto error = m_errors.constFind(batch); error != m_errors.cend())
+        throw BatchError(*error);
+    return m_results.value(batch);
+}
+
+BatchResult result_of(const QStringList &columns, const QList<QList<std::optional<QString>>> &rows)
+{
+    BatchResult result;
+    result.hasResultSet = true;
+    result.columns = columns;
+    result.rows = rows;
+    return result;
+}
+
+InProcessServer::InProcessServer() : m_accounts(m_dir.path())
+{
+    m_accounts.add(kAccount, kPassword);
+    m_listener = std::make_unique<Listener>(m_accounts, m_executor);
+    if (!m_listener->listen(QHostAddress::LocalHost, 0))
+        throw std::runtime_error("in-process server cannot listen");
+}
+
+void InProcessServer::dropConnections()
+{
+    for (QTcpSocket *socket : m_listener->findChildren<QTcpSocket *>())
+        socket->abort();
+}
+
+void InProcessServer::shutDown()
+{
+    m_listener.reset();
+}
+
+RawClient::RawClient(quint16 port)
+{
+    m_socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!wait_until([&] { return m_socket.state() == QAbstractSocket::ConnectedState; }, 5000))
+        throw std::runtime_error("raw client cannot connect");
+}
+
+void RawClient::send(const QByteArray &bytes)
+{
+    m_socket.write(bytes);
+}
+
+std::optional<wire::Frame> RawClient::receive()
+{
+    std::optional<wire::Frame> frame;
+    wait_until([&] {
+        m_reader.append(m_socket.readAll());
+        frame = m_reader.next();
+        return frame.has_value() || m_socket.state() == QAbstractSocket::UnconnectedState;
+    }, 5000);
+    if (!frame) {
+        m_reader.append(m_socket.readAll());
+        frame = m_reader.next();
+    }
+    return frame;
+}
+
+bool RawClient::closedByServer()
+{
+    return wait_until([&] {
+        m_socket.readAll();
+        return m_socket.state() == QAbstractSocket::UnconnectedState;
+    }, 5000);
+}
+
+bool RawClient::logIn(const QString &account, const QString &password, const QString &application, const QString &version)
+{
+    namespace scram = wire::scram;
+    const QByteArray clientNonce = scram::make_nonce();
+    sendMessage(wire::LoginStart{account, application, version, clientNonce});
+    const auto challenge = receiveMessage<wire::Challenge>();
+    const QByteArray authMessage = scram::auth_message(account, clientNonce, challenge.nonce, challenge.salt, challenge.iterations);
+    const auto proof = scram::client_proof(scram::salted_password(password, challenge.salt, challenge.iterations), authMessage);
+    sendMessage(wire::Proof{challenge.nonce, proof.proof});
+    const auto verdict = receiveMessage<wire::Verdict>();
+    if (verdict.accepted && verdict.serverSignature != proof.expectedServerSignature)
+        throw std::runtime_error("server signature does not match");
+    return verdict.accepted;
+}

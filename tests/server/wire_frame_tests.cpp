@@ -1,0 +1,120 @@
+#include "wire/compression.h"
+#include "wire/frame.h"
+#include "wire/wire_error.h"
+
+#include <QList>
+#include <QRandomGenerator>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+using wire::Frame;
+using wire::FrameReader;
+using wire::MessageKind;
+
+namespace {
+
+QByteArray header(quint32 length, quint8 kind, quint32 requestId)
+{
+    QByteArray out(9, Qt::Uninitialized);
+    qToBigEndian(length, out.data());
+    out[4] = char(kind);
+    qToBigEndian(requestId, out.data() + 5);
+    return out;
+}
+
+QByteArray raw_frame(quint8 kind, const QByteArray &body)
+{
+    return header(quint32(5 + body.size()), kind, 7) + body;
+}
+
+QByteArray random_bytes(qsizetype size)
+{
+    QByteArray out(size, Qt::Uninitialized);
+    QRandomGenerator generator(42);
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = char(generator.bounded(256));
+    return out;
+}
+
+} // namespace
+
+TEST(WireFrame, HeaderIsBigEndianLengthKindAndRequestId)
+{
+    const QByteArray bytes = wire::encode_frame(Frame{MessageKind::Exec, 0x01020304, "abc"});
+    const QByteArray body = wire::deflate_body("abc");
+    EXPECT_EQ(bytes.left(9), header(quint32(5 + body.size()), 11, 0x01020304));
+    EXPECT_EQ(bytes.mid(9), body);
+    EXPECT_EQ(uchar(body.at(0)), 0x78); // a zlib stream
+    EXPECT_EQ(uchar(body.at(1)), 0x01); // compressed at level 1
+}
+
+TEST(WireFrame, RoundTripsPayloadsOfEverySize)
+{
+    const QList<QByteArray> payloads = {QByteArray(), "x", QByteArray(100000, 'a'), random_bytes(1 << 20)};
+    for (const QByteArray &payload : payloads) {
+        FrameReader reader;
+        reader.append(wire::encode_frame(Frame{MessageKind::Result, 99, payload}));
+        const std::optional<Frame> frame = reader.next();
+        ASSERT_TRUE(frame) << payload.size();
+        EXPECT_EQ(frame->kind, MessageKind::Result);
+        EXPECT_EQ(frame->requestId, 99u);
+        EXPECT_EQ(frame->payload, payload);
+        EXPECT_FALSE(reader.next());
+        EXPECT_EQ(reader.buffered(), 0);
+    }
+}
+
+TEST(WireFrame, FramesComeOutOnlyWhenCompleteWhateverTheChunking)
+{
+    const QByteArray stream = wire::encode_frame(Frame{MessageKind::Open, 1, "first"})
+                              + wire::encode_frame(Frame{MessageKind::Exec, 2, "second"});
+    FrameReader reader;
+    QList<Frame> frames;
+    for (char byte : stream) {
+        reader.append(QByteArray(1, byte));
+        while (std::optional<Frame> frame = reader.next())
+            frames.append(*frame);
+    }
+    ASSERT_EQ(frames.size(), 2);
+    EXPECT_EQ(frames[0].payload, "first");
+    EXPECT_EQ(frames[1].kind, MessageKind::Exec);
+    EXPECT_EQ(frames[1].payload, "second");
+}
+
+TEST(WireFrame, RefusesBrokenFrames)
+{
+    const QByteArray body = wire::deflate_body("hello");
+    QByteArray bomb(65 * 1024 * 1024, '\0');
+    const QByteArray bombBody = wire::deflate_body(bomb);
+    bomb.clear();
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    const QList<Case> cases = {
+        {"length over 64 MiB (refused from the header alone)", header(64 * 1024 * 1024 + 1, 10, 1).left(4)},
+        {"length shorter than the header", header(4, 10, 1)},
+        {"unknown kind", raw_frame(99, body)},
+        {"kind zero", raw_frame(0, body)},
+        {"body that is not zlib", raw_frame(10, "not compressed at all")},
+        {"empty body", raw_frame(10, QByteArray())},
+        {"truncated zlib stream", raw_frame(10, body.left(body.size() - 3))},
+        {"bytes after the zlib stream", raw_frame(10, body + "junk")},
+        {"body expanding beyond 64 MiB", raw_frame(10, bombBody)},
+    };
+    for (const Case &c : cases) {
+        FrameReader reader;
+        reader.append(c.bytes);
+        EXPECT_THROW(reader.next(), wire::WireError) << c.name;
+    }
+}
+
+TEST(WireFrame, InflateRefusesDamagedStreams)
+{
+    QByteArray damaged = wire::deflate_body(QByteArray(1000, 'z'));
+    damaged[damaged.size() / 2] = char(damaged.at(damaged.size() / 2) ^ 0x55);
+    EXPECT_THROW(wire::inflate_body(damaged, 1 << 20), wire::WireError);
+    EXPECT_THROW(wire::inflate_body(wire::deflate_body(QByteArray(2000, 'z')), 1999), wire::WireError);
+    EXPECT_EQ(wire::inflate_body(wire::deflate_body(QByteArray(2000, 'z')), 2000), QByteArray(2000, 'z'));
+}
