@@ -1,0 +1,124 @@
+#include "tests/support/server_process.h"
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <stdexcept>
+
+namespace {
+
+const QString kBinary = QStringLiteral(KESTROVA_SERVER_BINARY);
+constexpr int kCommandTimeoutMs = 60000;
+constexpr int kStartTimeoutMs = 10000;
+
+std::runtime_error failure(const QString &what, const QString &output)
+{
+    return std::runtime_error(QStringLiteral("%1\n%2").arg(what, output).toStdString());
+}
+
+} // namespace
+
+ServerProcess::ServerProcess()
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("cannot create a temporary data directory");
+}
+
+ServerProcess::~ServerProcess()
+{
+    stop();
+}
+
+ServerProcess::Outcome ServerProcess::run(const QStringList &arguments, const QByteArray &input) const
+{
+    QProcess process;
+    process.start(kBinary, arguments + QStringList{QStringLiteral("--data"), dataDir()});
+    if (!process.waitForStarted())
+        throw failure(QStringLiteral("cannot start %1").arg(kBinary), process.errorString());
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(kCommandTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        throw failure(QStringLiteral("kestrova-server %1 did not finish").arg(arguments.join(' ')),
+                      QString::fromUtf8(process.readAllStandardError()));
+    }
+    return Outcome{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                   QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+ServerProcess::Outcome ServerProcess::runChecked(const QStringList &arguments, const QByteArray &input) const
+{
+    Outcome outcome = run(arguments, input);
+    if (outcome.exitCode != 0)
+        throw failure(QStringLiteral("kestrova-server %1 exited with %2").arg(arguments.join(' ')).arg(outcome.exitCode),
+                      outcome.err);
+    return outcome;
+}
+
+void ServerProcess::init() const
+{
+    runChecked({QStringLiteral("init")});
+}
+
+void ServerProcess::seedDemo() const
+{
+    runChecked({QStringLiteral("demo-seed")});
+}
+
+void ServerProcess::addAccount(const QString &name, const QString &password) const
+{
+    runChecked({QStringLiteral("account"), QStringLiteral("add"), name}, password.toUtf8() + '\n');
+}
+
+ServerProcess::Outcome ServerProcess::sql(const QString &batch) const
+{
+    return run({QStringLiteral("sql")}, batch.toUtf8());
+}
+
+void ServerProcess::start()
+{
+    if (running())
+        return;
+    m_serve.start(kBinary, {QStringLiteral("serve"), QStringLiteral("--data"), dataDir(), QStringLiteral("--listen"),
+                            QStringLiteral("127.0.0.1:0")});
+    if (!m_serve.waitForStarted())
+        throw failure(QStringLiteral("cannot start %1").arg(kBinary), m_serve.errorString());
+
+    static const QRegularExpression listening(QStringLiteral("^listening on (\\S+):(\\d+)$"));
+    QDeadlineTimer deadline(kStartTimeoutMs);
+    while (!deadline.hasExpired()) {
+        if (m_serve.canReadLine()) {
+            const QString line = QString::fromUtf8(m_serve.readLine()).trimmed();
+            const QRegularExpressionMatch match = listening.match(line);
+            if (match.hasMatch()) {
+                m_port = quint16(match.captured(2).toUInt());
+                return;
+            }
+            continue;
+        }
+        if (m_serve.state() == QProcess::NotRunning)
+            break;
+        m_serve.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+    }
+    const QString log = serverLog();
+    stop();
+    throw failure(QStringLiteral("kestrova-server serve did not report its port"), log);
+}
+
+void ServerProcess::stop()
+{
+    if (running()) {
+        m_serve.terminate();
+        if (!m_serve.waitForFinished(5000)) {
+            m_serve.kill();
+            m_serve.waitForFinished();
+        }
+    }
+    m_port = 0;
+}
+
+QString ServerProcess::serverLog()
+{
+    m_log += QString::fromUtf8(m_serve.readAllStandardError());
+    return m_log;
+}
