@@ -1,40 +1,189 @@
 #include "server/tsql/session.h"
 
+#include "server/tsql/compiler.h"
+#include "server/tsql/errors.h"
+#include "server/tsql/executor.h"
+#include "server/tsql/functions.h"
+#include "server/tsql/lexer.h"
+#include "server/tsql/sqlite_util.h"
+
 #include <QDir>
 #include <sqlite3.h>
 
 namespace tsql {
 
 namespace {
-const char *const kDatabases[] = {"velm_dbase", "velmcc_db", "academic"};
+
+constexpr size_t kCachedStatements = 256;
+constexpr size_t kCachedPrograms = 128;
+constexpr int kBusyMilliseconds = 5000;
+
+// The key counters of ACADEMIC..pGetUniqueKey.
+const char *const kKeyTable = "CREATE TABLE ACADEMIC..unique_key ("
+                              " key_system int NOT NULL, key_series int NOT NULL, last_number int NOT NULL,"
+                              " PRIMARY KEY (key_system, key_series))";
+
+sqlite3 *openConnection(const QString &file)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close_v2(db);
+        throw BatchError(QStringLiteral("Cannot open the database %1: %2").arg(file, message));
+    }
+    sqlite3_busy_timeout(db, kBusyMilliseconds);
+    registerFunctions(db);
+    return db;
 }
 
+} // namespace
+
 Session::Session(const QString &dataDir)
+    : m_statements(kCachedStatements, [](sqlite3_stmt *&s) { sqlite3_finalize(s); }), m_programs(kCachedPrograms)
 {
-    QDir().mkpath(dataDir);
-    if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-        throw BatchError(QStringLiteral("Cannot open the databases."));
-    for (const char *name : kDatabases) {
-        const QString file = QDir(dataDir).filePath(QString::fromLatin1(name) + QStringLiteral(".db"));
-        const QByteArray sql = QStringLiteral("ATTACH DATABASE '%1' AS %2").arg(QString(file).replace('\'', "''"), QString::fromLatin1(name)).toUtf8();
-        if (sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw BatchError(QStringLiteral("Cannot open database file %1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(m_db))));
+    if (!QDir().mkpath(dataDir))
+        throw BatchError(QStringLiteral("Cannot create the data directory %1.").arg(dataDir));
+    m_db = openConnection(QStringLiteral(":memory:"));
+    try {
+        for (const QString &name : Catalog::databases()) {
+            const QString file = QDir(dataDir).absoluteFilePath(name + QStringLiteral(".db"));
+            Prepared attach(m_db, QStringLiteral("ATTACH DATABASE ? AS ") + name);
+            attach.bind(1, file);
+            attach.step();
+            exec(m_db, QStringLiteral("PRAGMA %1.journal_mode = WAL; PRAGMA %1.synchronous = FULL").arg(name));
+        }
+        // The client expects no cascades.
+        exec(m_db, QStringLiteral("PRAGMA foreign_keys = OFF"));
+        m_catalog.load(m_db);
+        if (!m_catalog.find(QStringLiteral("academic"), QStringLiteral("unique_key")))
+            runBatch(QString::fromLatin1(kKeyTable), false, true);
+        m_keys = openConnection(QDir(dataDir).absoluteFilePath(QStringLiteral("academic.db")));
+        exec(m_keys, QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL"));
+    } catch (...) {
+        m_statements.clear();
+        sqlite3_close_v2(m_db);
+        sqlite3_close_v2(m_keys);
+        throw;
     }
 }
 
 Session::~Session()
 {
+    m_statements.clear();
+    m_programs.clear();
     sqlite3_close_v2(m_db);
+    sqlite3_close_v2(m_keys);
 }
 
-BatchResult Session::runBatch(const QString &, bool, bool)
+std::shared_ptr<Program> Session::program(const QString &batch, bool admin)
 {
-    throw BatchError(QStringLiteral("The interpreter cannot run batches yet."));
+    const QString key = (admin ? QStringLiteral("A:") : QStringLiteral("C:")) + batch;
+    if (std::shared_ptr<Program> *cached = m_programs.find(key))
+        return *cached;
+    std::shared_ptr<Program> compiled = compileBatch(batch, m_catalog, admin);
+    m_programs.insert(key, compiled);
+    return compiled;
+}
+
+BatchResult Session::runBatch(const QString &batch, bool open, bool admin, bool closesTransactions)
+{
+    const std::shared_ptr<Program> compiled = program(batch, admin);
+    Executor executor(*this, open, closesTransactions);
+    return executor.run(*compiled);
+}
+
+void Session::abandonTransaction(int count)
+{
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_transactions = count;
 }
 
 BatchResult Session::runScript(const QString &script)
 {
-    return runBatch(script, false, true);
+    // GO alone on its line ends a batch, as the command-line tools read scripts.
+    const QList<Token> tokens = tokenize(script);
+    const int outerTransactions = m_transactions;
+    BatchResult last;
+    int start = 0;
+    try {
+        for (int i = 0; i < tokens.size(); ++i) {
+            const Token &t = tokens[i];
+            const bool separator = t.kind == Token::Identifier && t.lineStart
+                && t.text.compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0
+                && (tokens[i + 1].kind == Token::End || tokens[i + 1].lineStart);
+            if (!separator && t.kind != Token::End)
+                continue;
+            const QString batch = script.mid(start, t.offset - start);
+            if (!batch.trimmed().isEmpty())
+                last = runBatch(batch, true, true, false);
+            start = t.offset + int(t.source.size());
+        }
+    } catch (const BatchError &) {
+        if (m_transactions > outerTransactions)
+            abandonTransaction(outerTransactions);
+        throw;
+    }
+    if (m_transactions > outerTransactions) {
+        abandonTransaction(outerTransactions);
+        throw BatchError(transactionLeftOpen());
+    }
+    return last;
+}
+
+BatchResult Session::runNested(const QString &batch)
+{
+    return runBatch(batch, true, false);
+}
+
+void Session::catalogChanged()
+{
+    m_programs.clear();
+}
+
+sqlite3_stmt *Session::prepare(const QString &sql)
+{
+    if (sqlite3_stmt **cached = m_statements.find(sql))
+        return *cached;
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+        throw BatchError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    return m_statements.insert(sql, statement);
+}
+
+void Session::execute(const QString &sql)
+{
+    exec(m_db, sql);
+}
+
+qint64 Session::drawKey(qint64 system, qint64 series, qint64 count)
+{
+    exec(m_keys, QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        qint64 last = 0;
+        bool found = false;
+        {
+            Prepared read(m_keys, QStringLiteral("SELECT last_number FROM unique_key WHERE key_system = ? AND key_series = ?"));
+            read.bind(1, system);
+            read.bind(2, series);
+            if (read.step()) {
+                found = true;
+                last = read.integer(0);
+            }
+        }
+        Prepared write(m_keys, found ? QStringLiteral("UPDATE unique_key SET last_number = ?3 WHERE key_system = ?1 AND key_series = ?2")
+                                     : QStringLiteral("INSERT INTO unique_key (key_system, key_series, last_number) VALUES (?1, ?2, ?3)"));
+        write.bind(1, system);
+        write.bind(2, series);
+        write.bind(3, last + count);
+        write.step();
+        exec(m_keys, QStringLiteral("COMMIT"));
+        return last + 1;
+    } catch (...) {
+        sqlite3_exec(m_keys, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 } // namespace tsql

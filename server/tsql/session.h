@@ -1,14 +1,22 @@
 #pragma once
 #include "server/batch_executor.h"
+#include "server/tsql/catalog.h"
+#include "server/tsql/lru_cache.h"
 
+#include <QHash>
 #include <QString>
+#include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace tsql {
 
-// One connection to the three attached databases and the state kept between
-// batches (catalog, prepared statements).
+struct Program;
+
+// The connection to the three attached databases and what lives between
+// batches: the catalog, the prepared statements, the compiled batches, and
+// the transaction count.
 class Session {
 public:
     explicit Session(const QString &dataDir);
@@ -16,11 +24,40 @@ public:
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
-    BatchResult runBatch(const QString &batch, bool open, bool admin);
+    BatchResult runBatch(const QString &batch, bool open, bool admin, bool closesTransactions = true);
+    // Batches separated by lines holding only GO, run in order (admin). A
+    // transaction may span batches; one still open at the end is rolled back
+    // and reported, as is every transaction of a script that fails.
     BatchResult runScript(const QString &script);
+    // A batch run by a procedure inside the current one (an open request).
+    BatchResult runNested(const QString &batch);
+
+    sqlite3 *connection() const { return m_db; }
+    Catalog &catalog() { return m_catalog; }
+    void catalogChanged();
+    // The prepared statement of an emitted text, prepared once and kept.
+    sqlite3_stmt *prepare(const QString &sql);
+    void execute(const QString &sql);
+
+    int transactionCount() const { return m_transactions; }
+    void setTransactionCount(int count) { m_transactions = count; }
+    // Rolls back after an error and sets the count back to `count`.
+    void abandonTransaction(int count);
+
+    // Issues `count` numbers of a key counter and returns the first. Committed
+    // on a connection of its own, outside any transaction of the batch.
+    qint64 drawKey(qint64 system, qint64 series, qint64 count);
 
 private:
+    std::shared_ptr<Program> program(const QString &batch, bool admin);
+
     sqlite3 *m_db = nullptr;
+    sqlite3 *m_keys = nullptr;
+    Catalog m_catalog;
+    int m_transactions = 0;
+
+    LruCache<sqlite3_stmt *> m_statements;
+    LruCache<std::shared_ptr<Program>> m_programs;
 };
 
 } // namespace tsql

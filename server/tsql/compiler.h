@@ -1,0 +1,18 @@
+#pragma once
+#include "server/tsql/program.h"
+
+#include <memory>
+
+namespace tsql {
+
+class Catalog;
+
+// Parses a batch, resolves its names and types against the catalog and emits
+// one SQLite statement per query or data change, with literals and variables
+// as bound parameters. Throws BatchError for what SQL Server refuses before
+// running anything (syntax, unknown columns, undeclared variables); a missing
+// table becomes the error of its statement when the batch reaches it.
+// admin: data definition and explicit identity values are allowed.
+std::shared_ptr<Program> compileBatch(const QString &batch, const Catalog &catalog, bool admin);
+
+} // namespace tsql

@@ -1,0 +1,50 @@
+#pragma once
+#include "server/batch_executor.h"
+#include "server/tsql/program.h"
+
+#include <QHash>
+
+struct sqlite3_stmt;
+
+namespace tsql {
+
+class Session;
+
+// Runs one compiled batch: control flow, variables, @@ERROR and @@ROWCOUNT,
+// the batch's own transaction, and the first result set.
+class Executor {
+public:
+    // closesTransactions: a transaction the batch leaves open is rolled back
+    // and reported; a script's batches leave that to the end of the script.
+    Executor(Session &session, bool open, bool closesTransactions = true);
+    // Throws BatchError; the batch's own open transaction is then rolled back.
+    BatchResult run(const Program &program);
+
+private:
+    enum class Flow { Continue, Return };
+    Flow runList(const std::vector<Instruction> &list);
+    Flow runOne(const Instruction &in);
+
+    // Prepares and binds a query; steps it through `row` for every row.
+    template <typename RowFn>
+    qint64 each(const Instruction &in, RowFn row);
+    void bind(sqlite3_stmt *statement, const CompiledQuery &query);
+    [[noreturn]] void fail(const Instruction &in);
+    void assign(const QString &name, const SqlType &type, const Value &v);
+    void takeResultSet(const QStringList &columns, QList<QList<std::optional<QString>>> rows);
+
+    void beginTransaction();
+    void commitTransaction();
+    void rollbackTransaction();
+
+    Session &m_session;
+    bool m_open;
+    bool m_closesTransactions;
+    int m_ownTransactionsFrom = 0;
+    QHash<QString, Value> m_values;
+    qint64 m_rowCount = 0;
+    QString m_now;
+    BatchResult m_result;
+};
+
+} // namespace tsql

@@ -1,0 +1,1066 @@
+#include "server/tsql/parser.h"
+
+#include "server/batch_executor.h"
+#include "server/tsql/errors.h"
+
+#include <QSet>
+
+namespace tsql {
+
+namespace {
+
+// Words that cannot be an alias or a transaction name.
+const QSet<QString> &reservedWords()
+{
+    static const QSet<QString> words = {
+        QStringLiteral("ADD"), QStringLiteral("ALL"), QStringLiteral("ALTER"), QStringLiteral("AND"),
+        QStringLiteral("ANY"), QStringLiteral("AS"), QStringLiteral("ASC"), QStringLiteral("BEGIN"),
+        QStringLiteral("BETWEEN"), QStringLiteral("BREAK"), QStringLiteral("BY"), QStringLiteral("CASE"),
+        QStringLiteral("CHECK"), QStringLiteral("CLUSTERED"), QStringLiteral("COLLATE"), QStringLiteral("COLUMN"),
+        QStringLiteral("COMMIT"), QStringLiteral("CONSTRAINT"), QStringLiteral("CONTINUE"), QStringLiteral("CONVERT"),
+        QStringLiteral("CREATE"), QStringLiteral("CROSS"), QStringLiteral("CURRENT_TIMESTAMP"), QStringLiteral("DECLARE"),
+        QStringLiteral("DEFAULT"), QStringLiteral("DELETE"), QStringLiteral("DESC"), QStringLiteral("DISTINCT"),
+        QStringLiteral("DROP"), QStringLiteral("ELSE"), QStringLiteral("END"), QStringLiteral("ESCAPE"),
+        QStringLiteral("EXCEPT"), QStringLiteral("EXEC"), QStringLiteral("EXECUTE"), QStringLiteral("EXISTS"),
+        QStringLiteral("FOR"), QStringLiteral("FOREIGN"), QStringLiteral("FROM"), QStringLiteral("FULL"),
+        QStringLiteral("GOTO"), QStringLiteral("GROUP"), QStringLiteral("HAVING"), QStringLiteral("IDENTITY"),
+        QStringLiteral("IF"), QStringLiteral("IN"), QStringLiteral("INDEX"), QStringLiteral("INNER"),
+        QStringLiteral("INSERT"), QStringLiteral("INTERSECT"), QStringLiteral("INTO"), QStringLiteral("IS"),
+        QStringLiteral("JOIN"), QStringLiteral("KEY"), QStringLiteral("LEFT"), QStringLiteral("LIKE"),
+        QStringLiteral("NOT"), QStringLiteral("NULL"), QStringLiteral("OF"), QStringLiteral("ON"),
+        QStringLiteral("OPTION"), QStringLiteral("OR"), QStringLiteral("ORDER"), QStringLiteral("OUTER"),
+        QStringLiteral("PRIMARY"), QStringLiteral("PRINT"), QStringLiteral("PROC"), QStringLiteral("PROCEDURE"),
+        QStringLiteral("REFERENCES"), QStringLiteral("RETURN"), QStringLiteral("RIGHT"), QStringLiteral("ROLLBACK"),
+        QStringLiteral("SELECT"), QStringLiteral("SET"), QStringLiteral("TABLE"), QStringLiteral("THEN"),
+        QStringLiteral("TO"), QStringLiteral("TOP"), QStringLiteral("TRAN"), QStringLiteral("TRANSACTION"),
+        QStringLiteral("TRUNCATE"), QStringLiteral("UNION"), QStringLiteral("UNIQUE"), QStringLiteral("UPDATE"),
+        QStringLiteral("VALUES"), QStringLiteral("WHEN"), QStringLiteral("WHERE"), QStringLiteral("WHILE"),
+        QStringLiteral("WITH")};
+    return words;
+}
+
+class Parser {
+public:
+    explicit Parser(const QString &batch) : m_batch(batch), m_tokens(tokenize(batch)) {}
+
+    std::vector<StatementPtr> parseBatch()
+    {
+        std::vector<StatementPtr> statements;
+        while (true) {
+            while (acceptSymbol(";")) {
+            }
+            if (peek().kind == Token::End)
+                break;
+            statements.push_back(parseStatement());
+        }
+        return statements;
+    }
+
+    SqlType parseStandaloneType()
+    {
+        SqlType type = parseTypeName(false);
+        if (peek().kind != Token::End)
+            fail();
+        return type;
+    }
+
+    ExprPtr parseStandaloneExpression()
+    {
+        ExprPtr e = parseExpr();
+        if (peek().kind != Token::End)
+            fail();
+        return e;
+    }
+
+private:
+    const QString &m_batch;
+    QList<Token> m_tokens;
+    int m_pos = 0;
+
+    // ---- token helpers ----
+    const Token &peek(int ahead = 0) const
+    {
+        const int i = std::min<int>(m_pos + ahead, m_tokens.size() - 1);
+        return m_tokens[i];
+    }
+    const Token &next() { return m_tokens[std::min<int>(m_pos++, m_tokens.size() - 1)]; }
+
+    static bool isWord(const Token &t, const char *word)
+    {
+        return t.kind == Token::Identifier && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
+    bool atKeyword(const char *word, int ahead = 0) const { return isWord(peek(ahead), word); }
+    bool acceptKeyword(const char *word)
+    {
+        if (!atKeyword(word))
+            return false;
+        ++m_pos;
+        return true;
+    }
+    void expectKeyword(const char *word)
+    {
+        if (!acceptKeyword(word))
+            fail();
+    }
+    bool atSymbol(const char *symbol, int ahead = 0) const
+    {
+        const Token &t = peek(ahead);
+        return t.kind == Token::Symbol && t.text == QLatin1String(symbol);
+    }
+    bool acceptSymbol(const char *symbol)
+    {
+        if (!atSymbol(symbol))
+            return false;
+        ++m_pos;
+        return true;
+    }
+    void expectSymbol(const char *symbol)
+    {
+        if (!acceptSymbol(symbol))
+            fail();
+    }
+    static bool isReserved(const Token &t)
+    {
+        return t.kind == Token::Identifier && reservedWords().contains(t.text.toUpper());
+    }
+    // A name: an identifier that is not a reserved word, or a quoted one.
+    bool atName(int ahead = 0) const
+    {
+        const Token &t = peek(ahead);
+        return t.kind == Token::QuotedIdentifier || (t.kind == Token::Identifier && !isReserved(t));
+    }
+    QString expectName()
+    {
+        if (!atName())
+            fail();
+        return next().text;
+    }
+
+    [[noreturn]] void fail() const
+    {
+        const Token &t = peek();
+        if (t.kind != Token::End)
+            throw BatchError(incorrectSyntax(t.source));
+        // At the end SQL Server names the last token it read.
+        const int last = m_tokens.size() - 2;
+        throw BatchError(incorrectSyntax(last >= 0 ? m_tokens[last].source : QString()));
+    }
+
+    // ---- statements ----
+    StatementPtr make(Statement::Kind kind, const Token &first)
+    {
+        auto s = std::make_unique<Statement>();
+        s->kind = kind;
+        s->source = first.source;
+        s->offset = first.offset;
+        return s;
+    }
+
+    StatementPtr parseStatement()
+    {
+        const Token &t = peek();
+        if (t.kind != Token::Identifier)
+            fail();
+        if (atKeyword("SELECT")) {
+            auto s = make(Statement::Query, t);
+            s->select = parseSelect();
+            return s;
+        }
+        if (atKeyword("INSERT"))
+            return parseInsert();
+        if (atKeyword("UPDATE"))
+            return parseUpdate();
+        if (atKeyword("DELETE"))
+            return parseDelete();
+        if (atKeyword("DECLARE"))
+            return parseDeclare();
+        if (atKeyword("SET"))
+            return parseSet();
+        if (atKeyword("IF"))
+            return parseIf();
+        if (atKeyword("BEGIN")) {
+            if (atKeyword("TRAN", 1) || atKeyword("TRANSACTION", 1)) {
+                auto s = make(Statement::BeginTran, t);
+                m_pos += 2;
+                acceptTransactionName();
+                return s;
+            }
+            auto s = make(Statement::Block, t);
+            ++m_pos;
+            while (true) {
+                while (acceptSymbol(";")) {
+                }
+                if (acceptKeyword("END"))
+                    break;
+                if (peek().kind == Token::End)
+                    fail();
+                s->body.push_back(parseStatement());
+            }
+            if (s->body.empty())
+                throw BatchError(incorrectSyntax(QStringLiteral("END")));
+            return s;
+        }
+        if (atKeyword("COMMIT") || atKeyword("ROLLBACK")) {
+            auto s = make(atKeyword("COMMIT") ? Statement::CommitTran : Statement::RollbackTran, t);
+            ++m_pos;
+            if (acceptKeyword("TRAN") || acceptKeyword("TRANSACTION"))
+                acceptTransactionName();
+            else
+                acceptKeyword("WORK");
+            return s;
+        }
+        if (atKeyword("RETURN")) {
+            auto s = make(Statement::Return, t);
+            ++m_pos;
+            return s;
+        }
+        if (atKeyword("EXEC") || atKeyword("EXECUTE"))
+            return parseExec();
+        if (atKeyword("CREATE"))
+            return parseCreate();
+        fail();
+    }
+
+    void acceptTransactionName()
+    {
+        if (peek().kind == Token::Variable || atName())
+            ++m_pos;
+    }
+
+    ObjectName parseObjectName()
+    {
+        // name, schema.name, db.schema.name, db..name
+        QStringList parts;
+        const int start = peek().offset;
+        if (!atName())
+            fail();
+        parts << next().text;
+        while (atSymbol(".")) {
+            ++m_pos;
+            if (atSymbol(".")) {
+                parts << QString();
+                continue;
+            }
+            if (!atName())
+                fail();
+            parts << next().text;
+        }
+        if (parts.size() > 3 || parts.last().isEmpty())
+            fail();
+        ObjectName name;
+        name.name = parts.last();
+        if (parts.size() >= 2)
+            name.schema = parts[parts.size() - 2];
+        if (parts.size() == 3)
+            name.database = parts[0];
+        name.written = m_batch.mid(start, m_tokens[m_pos - 1].offset + m_tokens[m_pos - 1].source.size() - start);
+        return name;
+    }
+
+    // (nolock), with (nolock), with (rowlock): accepted and ignored.
+    void skipTableHints()
+    {
+        if (atKeyword("WITH") && atSymbol("(", 1))
+            ++m_pos;
+        else if (!(atSymbol("(") && peek(1).kind == Token::Identifier && !isWord(peek(1), "SELECT")))
+            return;
+        expectSymbol("(");
+        int depth = 1;
+        while (depth > 0) {
+            if (peek().kind == Token::End)
+                fail();
+            if (atSymbol("("))
+                ++depth;
+            else if (atSymbol(")"))
+                --depth;
+            ++m_pos;
+        }
+    }
+
+    StatementPtr parseInsert()
+    {
+        auto s = make(Statement::Insert, peek());
+        expectKeyword("INSERT");
+        acceptKeyword("INTO");
+        s->table = parseObjectName();
+        if (atSymbol("(") && !isWord(peek(1), "SELECT")) {
+            ++m_pos;
+            do {
+                s->columns << expectName();
+            } while (acceptSymbol(","));
+            expectSymbol(")");
+        }
+        if (acceptKeyword("VALUES")) {
+            do {
+                expectSymbol("(");
+                std::vector<ExprPtr> row;
+                do {
+                    row.push_back(parseExpr());
+                } while (acceptSymbol(","));
+                expectSymbol(")");
+                s->rows.push_back(std::move(row));
+            } while (acceptSymbol(","));
+        } else if (atKeyword("SELECT") || (atSymbol("(") && isWord(peek(1), "SELECT"))) {
+            s->select = parseSelect();
+        } else {
+            fail();
+        }
+        return s;
+    }
+
+    StatementPtr parseUpdate()
+    {
+        auto s = make(Statement::Update, peek());
+        expectKeyword("UPDATE");
+        s->table = parseObjectName();
+        skipTableHints();
+        expectKeyword("SET");
+        do {
+            QString column = expectName();
+            // SET a.col = ... names the target's column through its alias.
+            while (acceptSymbol("."))
+                column = expectName();
+            expectSymbol("=");
+            s->assignments.emplace_back(column, parseExpr());
+        } while (acceptSymbol(","));
+        if (acceptKeyword("FROM"))
+            s->from = parseFromList();
+        if (acceptKeyword("WHERE"))
+            s->where = parseExpr();
+        return s;
+    }
+
+    StatementPtr parseDelete()
+    {
+        auto s = make(Statement::Delete, peek());
+        expectKeyword("DELETE");
+        acceptKeyword("FROM");
+        s->table = parseObjectName();
+        skipTableHints();
+        if (acceptKeyword("FROM"))
+            s->from = parseFromList();
+        if (acceptKeyword("WHERE"))
+            s->where = parseExpr();
+        return s;
+    }
+
+    SqlType parseTypeName(bool fromConvert)
+    {
+        if (peek().kind != Token::Identifier && peek().kind != Token::QuotedIdentifier)
+            fail();
+        const QString name = next().text;
+        int length = -1;
+        bool isMax = false;
+        if (acceptSymbol("(")) {
+            if (acceptKeyword("MAX")) {
+                isMax = true;
+            } else {
+                if (peek().kind != Token::Integer)
+                    fail();
+                length = next().text.toInt();
+                if (acceptSymbol(",")) { // decimal(p, s)
+                    if (peek().kind != Token::Integer)
+                        fail();
+                    ++m_pos;
+                }
+            }
+            expectSymbol(")");
+        }
+        return parseType(name, length, isMax, fromConvert);
+    }
+
+    StatementPtr parseDeclare()
+    {
+        auto s = make(Statement::Declare, peek());
+        expectKeyword("DECLARE");
+        do {
+            if (peek().kind != Token::Variable)
+                fail();
+            Statement::VariableDeclaration v;
+            v.name = next().text;
+            acceptKeyword("AS");
+            v.type = parseTypeName(false);
+            if (acceptSymbol("="))
+                v.initial = parseExpr();
+            s->variables.push_back(std::move(v));
+        } while (acceptSymbol(","));
+        return s;
+    }
+
+    StatementPtr parseSet()
+    {
+        const Token &first = peek();
+        expectKeyword("SET");
+        if (peek().kind == Token::Variable) {
+            auto s = make(Statement::SetVariable, first);
+            s->variable = next().text;
+            expectSymbol("=");
+            s->value = parseExpr();
+            return s;
+        }
+        // Session options such as SET NOCOUNT ON change nothing here.
+        auto s = make(Statement::SetOption, first);
+        if (peek().kind != Token::Identifier)
+            fail();
+        ++m_pos;
+        if (!acceptKeyword("ON") && !acceptKeyword("OFF"))
+            fail();
+        return s;
+    }
+
+    StatementPtr parseIf()
+    {
+        auto s = make(Statement::If, peek());
+        expectKeyword("IF");
+        s->condition = parseExpr();
+        s->body.push_back(parseStatement());
+        while (acceptSymbol(";")) {
+        }
+        if (acceptKeyword("ELSE"))
+            s->body.push_back(parseStatement());
+        return s;
+    }
+
+    StatementPtr parseExec()
+    {
+        auto s = make(Statement::Exec, peek());
+        ++m_pos;
+        if (peek().kind == Token::Variable && atSymbol("=", 1)) // EXEC @status = proc
+            m_pos += 2;
+        s->procedure = parseObjectName();
+        if (peek().kind == Token::End || atSymbol(";") || (peek().kind == Token::Identifier && isReserved(peek())))
+            return s;
+        do {
+            Statement::Argument a;
+            if (peek().kind == Token::Variable && atSymbol("=", 1)) {
+                a.parameter = next().text;
+                ++m_pos;
+            }
+            a.value = parseExpr();
+            if (acceptKeyword("OUTPUT") || acceptKeyword("OUT"))
+                a.output = true;
+            s->arguments.push_back(std::move(a));
+        } while (acceptSymbol(","));
+        return s;
+    }
+
+    StatementPtr parseCreate()
+    {
+        const Token &first = peek();
+        expectKeyword("CREATE");
+        if (acceptKeyword("TABLE")) {
+            auto s = make(Statement::CreateTable, first);
+            s->table = parseObjectName();
+            expectSymbol("(");
+            do {
+                if (atKeyword("CONSTRAINT") || atKeyword("PRIMARY")) {
+                    if (acceptKeyword("CONSTRAINT"))
+                        expectName();
+                    expectKeyword("PRIMARY");
+                    expectKeyword("KEY");
+                    if (!acceptKeyword("CLUSTERED"))
+                        acceptKeyword("NONCLUSTERED");
+                    s->keyColumns = parseNameList();
+                    continue;
+                }
+                s->definitions.push_back(parseColumnDefinition());
+            } while (acceptSymbol(","));
+            expectSymbol(")");
+            return s;
+        }
+        auto s = make(Statement::CreateIndex, first);
+        s->unique = acceptKeyword("UNIQUE");
+        if (!acceptKeyword("CLUSTERED"))
+            acceptKeyword("NONCLUSTERED");
+        expectKeyword("INDEX");
+        s->indexName = expectName();
+        expectKeyword("ON");
+        s->table = parseObjectName();
+        s->columns = parseNameList();
+        return s;
+    }
+
+    QStringList parseNameList()
+    {
+        QStringList names;
+        expectSymbol("(");
+        do {
+            names << expectName();
+            if (!acceptKeyword("ASC"))
+                acceptKeyword("DESC");
+        } while (acceptSymbol(","));
+        expectSymbol(")");
+        return names;
+    }
+
+    ColumnDefinition parseColumnDefinition()
+    {
+        ColumnDefinition c;
+        c.name = expectName();
+        c.type = parseTypeName(false);
+        while (true) {
+            if (acceptKeyword("IDENTITY")) {
+                c.identity = true;
+                if (acceptSymbol("(")) {
+                    parseExpr();
+                    expectSymbol(",");
+                    parseExpr();
+                    expectSymbol(")");
+                }
+            } else if (acceptKeyword("NOT")) {
+                expectKeyword("NULL");
+                c.nullable = false;
+            } else if (acceptKeyword("NULL")) {
+                c.nullable = true;
+            } else if (acceptKeyword("CONSTRAINT")) {
+                expectName();
+            } else if (acceptKeyword("DEFAULT")) {
+                const int start = peek().offset;
+                parseUnary();
+                const Token &last = m_tokens[m_pos - 1];
+                c.defaultExpr = m_batch.mid(start, last.offset + last.source.size() - start);
+            } else if (acceptKeyword("PRIMARY")) {
+                expectKeyword("KEY");
+                if (!acceptKeyword("CLUSTERED"))
+                    acceptKeyword("NONCLUSTERED");
+                c.primaryKey = true;
+                c.nullable = false;
+            } else if (acceptKeyword("UNIQUE")) {
+                c.unique = true;
+            } else {
+                break;
+            }
+        }
+        return c;
+    }
+
+    // ---- queries ----
+    std::shared_ptr<Select> parseSelect()
+    {
+        auto select = std::make_shared<Select>();
+        select->cores.push_back(parseSelectCore());
+        while (acceptKeyword("UNION")) {
+            select->unionAll.push_back(acceptKeyword("ALL"));
+            select->cores.push_back(parseSelectCore());
+        }
+        if (acceptKeyword("ORDER")) {
+            expectKeyword("BY");
+            do {
+                OrderItem item;
+                item.expr = parseExpr();
+                if (acceptKeyword("DESC"))
+                    item.descending = true;
+                else
+                    acceptKeyword("ASC");
+                select->orderBy.push_back(std::move(item));
+            } while (acceptSymbol(","));
+        }
+        return select;
+    }
+
+    SelectCore parseSelectCore()
+    {
+        // (SELECT ...) UNION (SELECT ...): a parenthesised core.
+        if (atSymbol("(") && isWord(peek(1), "SELECT")) {
+            ++m_pos;
+            SelectCore core = parseSelectCore();
+            expectSymbol(")");
+            return core;
+        }
+        SelectCore core;
+        expectKeyword("SELECT");
+        if (acceptKeyword("DISTINCT"))
+            core.distinct = true;
+        else
+            acceptKeyword("ALL");
+        if (acceptKeyword("TOP")) {
+            if (acceptSymbol("(")) {
+                core.top = parseExpr();
+                expectSymbol(")");
+            } else {
+                if (peek().kind != Token::Integer)
+                    fail();
+                core.top = parsePrimary();
+            }
+        }
+        do {
+            core.items.push_back(parseSelectItem());
+        } while (acceptSymbol(","));
+        if (acceptKeyword("FROM"))
+            core.from = parseFromList();
+        if (acceptKeyword("WHERE"))
+            core.where = parseExpr();
+        if (acceptKeyword("GROUP")) {
+            expectKeyword("BY");
+            do {
+                core.groupBy.push_back(parseExpr());
+            } while (acceptSymbol(","));
+        }
+        if (acceptKeyword("HAVING"))
+            core.having = parseExpr();
+        return core;
+    }
+
+    SelectItem parseSelectItem()
+    {
+        SelectItem item;
+        if (atSymbol("*")) {
+            item.expr = makeExpr(Expr::Star, next());
+            return item;
+        }
+        // @v = expr
+        if (peek().kind == Token::Variable && atSymbol("=", 1)) {
+            item.variable = next().text;
+            ++m_pos;
+            item.expr = parseExpr();
+            return item;
+        }
+        // name = expr, 'name' = expr
+        if ((atName() || peek().kind == Token::String) && atSymbol("=", 1)) {
+            item.alias = next().text;
+            ++m_pos;
+            item.expr = parseExpr();
+            return item;
+        }
+        item.expr = parseExpr();
+        if (acceptKeyword("AS")) {
+            if (!atName() && peek().kind != Token::String)
+                fail();
+            item.alias = next().text;
+        } else if (atName() || peek().kind == Token::String) {
+            item.alias = next().text;
+        }
+        return item;
+    }
+
+    std::vector<TableRefPtr> parseFromList()
+    {
+        std::vector<TableRefPtr> list;
+        do {
+            list.push_back(parseJoinedTable());
+        } while (acceptSymbol(","));
+        return list;
+    }
+
+    TableRefPtr parseJoinedTable()
+    {
+        TableRefPtr left = parseTableSource();
+        while (true) {
+            TableRef::JoinKind kind;
+            if (acceptKeyword("JOIN")) {
+                kind = TableRef::Inner;
+            } else if (atKeyword("INNER")) {
+                ++m_pos;
+                expectKeyword("JOIN");
+                kind = TableRef::Inner;
+            } else if (atKeyword("LEFT") || atKeyword("RIGHT") || atKeyword("FULL")) {
+                kind = atKeyword("LEFT") ? TableRef::Left : atKeyword("RIGHT") ? TableRef::Right : TableRef::Full;
+                ++m_pos;
+                acceptKeyword("OUTER");
+                expectKeyword("JOIN");
+            } else if (atKeyword("CROSS")) {
+                ++m_pos;
+                expectKeyword("JOIN");
+                kind = TableRef::Cross;
+            } else {
+                break;
+            }
+            auto join = std::make_unique<TableRef>();
+            join->kind = TableRef::Join;
+            join->join = kind;
+            join->left = std::move(left);
+            join->right = parseTableSource();
+            if (kind != TableRef::Cross) {
+                expectKeyword("ON");
+                join->on = parseExpr();
+            }
+            left = std::move(join);
+        }
+        return left;
+    }
+
+    TableRefPtr parseTableSource()
+    {
+        auto ref = std::make_unique<TableRef>();
+        if (atSymbol("(")) {
+            if (!isWord(peek(1), "SELECT")) {
+                ++m_pos;
+                TableRefPtr inner = parseJoinedTable();
+                expectSymbol(")");
+                return inner;
+            }
+            ++m_pos;
+            ref->kind = TableRef::Derived;
+            ref->derived = parseSelect();
+            expectSymbol(")");
+            acceptKeyword("AS");
+            ref->alias = expectName();
+            return ref;
+        }
+        ref->kind = TableRef::Base;
+        ref->table = parseObjectName();
+        skipTableHints();
+        if (acceptKeyword("AS"))
+            ref->alias = expectName();
+        else if (atName())
+            ref->alias = next().text;
+        skipTableHints();
+        return ref;
+    }
+
+    // ---- expressions ----
+    ExprPtr makeExpr(Expr::Kind kind, const Token &at)
+    {
+        auto e = std::make_unique<Expr>();
+        e->kind = kind;
+        e->source = at.source;
+        return e;
+    }
+
+    ExprPtr binary(const QString &op, ExprPtr a, ExprPtr b)
+    {
+        auto e = std::make_unique<Expr>();
+        e->kind = Expr::Binary;
+        e->op = op;
+        e->source = op;
+        e->args.push_back(std::move(a));
+        e->args.push_back(std::move(b));
+        return e;
+    }
+
+    ExprPtr parseExpr() { return parseOr(); }
+
+    ExprPtr parseOr()
+    {
+        ExprPtr e = parseAnd();
+        while (acceptKeyword("OR"))
+            e = binary(QStringLiteral("OR"), std::move(e), parseAnd());
+        return e;
+    }
+
+    ExprPtr parseAnd()
+    {
+        ExprPtr e = parseNot();
+        while (acceptKeyword("AND"))
+            e = binary(QStringLiteral("AND"), std::move(e), parseNot());
+        return e;
+    }
+
+    ExprPtr parseNot()
+    {
+        if (atKeyword("NOT")) {
+            auto e = makeExpr(Expr::Not, next());
+            e->args.push_back(parseNot());
+            return e;
+        }
+        return parsePredicate();
+    }
+
+    ExprPtr parseSubselectInParens()
+    {
+        expectSymbol("(");
+        if (!atKeyword("SELECT"))
+            fail();
+        auto select = parseSelect();
+        expectSymbol(")");
+        auto e = std::make_unique<Expr>();
+        e->select = std::move(select);
+        return e;
+    }
+
+    ExprPtr parsePredicate()
+    {
+        if (atKeyword("EXISTS")) {
+            const Token &at = next();
+            ExprPtr sub = parseSubselectInParens();
+            sub->kind = Expr::Exists;
+            sub->source = at.source;
+            return sub;
+        }
+        ExprPtr left = parseAdditive();
+        static const char *const comparisons[] = {"=", "<>", "!=", "<", ">", "<=", ">=", "!<", "!>"};
+        for (const char *op : comparisons) {
+            if (atSymbol(op)) {
+                ++m_pos;
+                QString normalized = QString::fromLatin1(op);
+                if (normalized == QLatin1String("!="))
+                    normalized = QStringLiteral("<>");
+                else if (normalized == QLatin1String("!<"))
+                    normalized = QStringLiteral(">=");
+                else if (normalized == QLatin1String("!>"))
+                    normalized = QStringLiteral("<=");
+                return binary(normalized, std::move(left), parseAdditive());
+            }
+        }
+        const bool negated = atKeyword("NOT") && (atKeyword("LIKE", 1) || atKeyword("IN", 1) || atKeyword("BETWEEN", 1));
+        if (negated)
+            ++m_pos;
+        if (atKeyword("LIKE")) {
+            auto e = makeExpr(Expr::Like, next());
+            e->negated = negated;
+            e->args.push_back(std::move(left));
+            e->args.push_back(parseAdditive());
+            if (acceptKeyword("ESCAPE"))
+                e->args.push_back(parseAdditive());
+            return e;
+        }
+        if (atKeyword("IN")) {
+            const Token &at = next();
+            if (atSymbol("(") && isWord(peek(1), "SELECT")) {
+                ExprPtr e = parseSubselectInParens();
+                e->kind = Expr::InSelect;
+                e->source = at.source;
+                e->negated = negated;
+                e->args.push_back(std::move(left));
+                return e;
+            }
+            auto e = makeExpr(Expr::InList, at);
+            e->negated = negated;
+            e->args.push_back(std::move(left));
+            expectSymbol("(");
+            do {
+                e->args.push_back(parseExpr());
+            } while (acceptSymbol(","));
+            expectSymbol(")");
+            return e;
+        }
+        if (atKeyword("BETWEEN")) {
+            auto e = makeExpr(Expr::Between, next());
+            e->negated = negated;
+            e->args.push_back(std::move(left));
+            e->args.push_back(parseAdditive());
+            expectKeyword("AND");
+            e->args.push_back(parseAdditive());
+            return e;
+        }
+        if (negated)
+            fail();
+        if (atKeyword("IS")) {
+            auto e = makeExpr(Expr::IsNull, next());
+            e->negated = acceptKeyword("NOT");
+            expectKeyword("NULL");
+            e->args.push_back(std::move(left));
+            return e;
+        }
+        return left;
+    }
+
+    ExprPtr parseAdditive()
+    {
+        ExprPtr e = parseMultiplicative();
+        while (atSymbol("+") || atSymbol("-")) {
+            const QString op = next().text;
+            e = binary(op, std::move(e), parseMultiplicative());
+        }
+        return e;
+    }
+
+    ExprPtr parseMultiplicative()
+    {
+        ExprPtr e = parseUnary();
+        while (atSymbol("*") || atSymbol("/") || atSymbol("%")) {
+            const QString op = next().text;
+            e = binary(op, std::move(e), parseUnary());
+        }
+        return e;
+    }
+
+    ExprPtr parseUnary()
+    {
+        if (atSymbol("-")) {
+            auto e = makeExpr(Expr::Negate, next());
+            e->args.push_back(parseUnary());
+            return e;
+        }
+        if (acceptSymbol("+"))
+            return parseUnary();
+        return parsePrimary();
+    }
+
+    ExprPtr parsePrimary()
+    {
+        const Token &t = peek();
+        switch (t.kind) {
+        case Token::Integer: {
+            auto e = makeExpr(Expr::Integer, next());
+            e->text = t.text;
+            return e;
+        }
+        case Token::Decimal: {
+            auto e = makeExpr(Expr::Decimal, next());
+            e->text = t.text;
+            return e;
+        }
+        case Token::String: {
+            auto e = makeExpr(Expr::String, next());
+            e->text = t.text;
+            return e;
+        }
+        case Token::Variable: {
+            auto e = makeExpr(Expr::Variable, next());
+            e->text = t.text;
+            return e;
+        }
+        case Token::SystemVariable: {
+            auto e = makeExpr(Expr::SystemVariable, next());
+            e->text = t.text;
+            return e;
+        }
+        case Token::Symbol:
+            if (atSymbol("(")) {
+                if (isWord(peek(1), "SELECT")) {
+                    const Token &at = peek();
+                    ExprPtr e = parseSubselectInParens();
+                    e->kind = Expr::Subquery;
+                    e->source = at.source;
+                    return e;
+                }
+                ++m_pos;
+                ExprPtr e = parseExpr();
+                expectSymbol(")");
+                return e;
+            }
+            fail();
+        case Token::Identifier:
+        case Token::QuotedIdentifier:
+            break;
+        case Token::End:
+            fail();
+        }
+        if (t.kind == Token::Identifier) {
+            if (acceptKeyword("NULL"))
+                return makeExpr(Expr::Null, t);
+            if (atKeyword("CASE"))
+                return parseCase();
+            if (atKeyword("CAST") && atSymbol("(", 1)) {
+                auto e = makeExpr(Expr::Convert, next());
+                expectSymbol("(");
+                e->args.push_back(parseExpr());
+                expectKeyword("AS");
+                e->type = parseTypeName(true);
+                expectSymbol(")");
+                return e;
+            }
+            if (atKeyword("CONVERT") && atSymbol("(", 1)) {
+                auto e = makeExpr(Expr::Convert, next());
+                expectSymbol("(");
+                e->type = parseTypeName(true);
+                expectSymbol(",");
+                e->args.push_back(parseExpr());
+                if (acceptSymbol(","))
+                    e->args.push_back(parseExpr());
+                expectSymbol(")");
+                return e;
+            }
+            if (atKeyword("CURRENT_TIMESTAMP")) {
+                auto e = makeExpr(Expr::Function, next());
+                e->text = QStringLiteral("getdate");
+                return e;
+            }
+            // Functions, including the reserved LEFT and RIGHT.
+            if (atSymbol("(", 1) && (!isReserved(t) || atKeyword("LEFT") || atKeyword("RIGHT")))
+                return parseFunction();
+            if (isReserved(t))
+                fail();
+        }
+        return parseColumnReference();
+    }
+
+    ExprPtr parseFunction()
+    {
+        const Token &name = next();
+        auto e = makeExpr(Expr::Function, name);
+        e->text = name.text.toLower();
+        expectSymbol("(");
+        if (acceptSymbol(")"))
+            return e;
+        if (atSymbol("*") && atSymbol(")", 1)) {
+            auto star = makeExpr(Expr::Star, next());
+            e->args.push_back(std::move(star));
+            expectSymbol(")");
+            return e;
+        }
+        if (acceptKeyword("DISTINCT"))
+            e->distinct = true;
+        else
+            acceptKeyword("ALL");
+        do {
+            e->args.push_back(parseExpr());
+        } while (acceptSymbol(","));
+        expectSymbol(")");
+        return e;
+    }
+
+    // a, a.b, db..t.c, and a.* (select lists only; the compiler checks).
+    ExprPtr parseColumnReference()
+    {
+        const Token &first = peek();
+        auto e = makeExpr(Expr::Column, first);
+        const int start = first.offset;
+        e->parts << next().text;
+        while (atSymbol(".")) {
+            ++m_pos;
+            if (atSymbol(".")) {
+                e->parts << QString();
+                continue;
+            }
+            if (atSymbol("*")) {
+                ++m_pos;
+                e->kind = Expr::Star;
+                break;
+            }
+            if (peek().kind != Token::Identifier && peek().kind != Token::QuotedIdentifier)
+                fail();
+            e->parts << next().text;
+        }
+        if (e->parts.size() > 4 || (e->kind == Expr::Column && e->parts.last().isEmpty()))
+            fail();
+        const Token &last = m_tokens[m_pos - 1];
+        e->source = m_batch.mid(start, last.offset + last.source.size() - start);
+        return e;
+    }
+
+    ExprPtr parseCase()
+    {
+        auto e = makeExpr(Expr::Case, next());
+        if (!atKeyword("WHEN")) {
+            e->hasOperand = true;
+            e->args.push_back(parseExpr());
+        }
+        if (!atKeyword("WHEN"))
+            fail();
+        while (acceptKeyword("WHEN")) {
+            e->args.push_back(parseExpr());
+            expectKeyword("THEN");
+            e->args.push_back(parseExpr());
+        }
+        if (acceptKeyword("ELSE")) {
+            e->hasElse = true;
+            e->args.push_back(parseExpr());
+        }
+        expectKeyword("END");
+        return e;
+    }
+};
+
+} // namespace
+
+std::vector<StatementPtr> parseBatch(const QString &batch)
+{
+    Parser parser(batch);
+    return parser.parseBatch();
+}
+
+ExprPtr parseExpression(const QString &text)
+{
+    Parser parser(text);
+    return parser.parseStandaloneExpression();
+}
+
+SqlType parseTypeDeclaration(const QString &text)
+{
+    Parser parser(text);
+    return parser.parseStandaloneType();
+}
+
+} // namespace tsql

@@ -1,0 +1,70 @@
+#pragma once
+#include "server/tsql/ast.h"
+#include "server/tsql/types.h"
+#include "server/tsql/value.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace tsql {
+
+struct TableInfo;
+struct Procedure;
+
+// A value bound to a placeholder ?N of emitted SQL when the statement runs.
+struct Param {
+    enum Kind { Constant, Variable, Now, SystemVariable };
+    Kind kind = Constant;
+    Value constant;
+    QString name; // variable or system variable, lower case
+};
+
+// One SQLite statement and what its placeholders and columns mean.
+struct CompiledQuery {
+    QString sql;
+    std::vector<Param> params;
+    QStringList columnNames;
+    std::vector<SqlType> columnTypes;
+};
+
+// A statement of the batch, ready to run.
+struct Instruction {
+    enum Kind {
+        Query,        // result set
+        Assign,       // SELECT @v = ..., SET @v = ..., DECLARE @v = ...: targets per column
+        Declare,      // DECLARE without a value: targets become NULL
+        Dml,          // INSERT, UPDATE, DELETE
+        If,           // query gives 1 or 0; body[0] then, body[1] else
+        Block,
+        BeginTran,
+        CommitTran,
+        RollbackTran,
+        Return,
+        Exec,         // query gives the argument values; targets: output variable per parameter
+        CreateTable,
+        CreateIndex,
+        Nothing
+    };
+    Kind kind = Nothing;
+    CompiledQuery query;
+    QStringList targets;
+    std::vector<SqlType> targetTypes;
+    bool setsRowCount = true; // SELECT @v = sets @@ROWCOUNT to the rows read; DECLARE does not
+    std::vector<Instruction> body;
+    QString deferredError; // an object missing at compile time: raised when reached
+    const TableInfo *table = nullptr;
+    bool insert = false;
+    const Procedure *procedure = nullptr;
+    const Statement *ddl = nullptr;
+};
+
+// A compiled batch. Holds the parsed statements the DDL instructions point to.
+struct Program {
+    std::vector<StatementPtr> statements;
+    std::vector<Instruction> instructions;
+    QHash<QString, SqlType> variables; // lower-case name -> declared type
+};
+
+} // namespace tsql
