@@ -3,34 +3,77 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
+#include <optional>
 
 namespace wire {
 namespace {
 
 constexpr const char *kCodePage = "windows-950";
 
+// Converters are costly to set up, so each thread keeps one per direction.
+// A converter that met an error is dropped: its error state does not reset.
+template <class Converter>
+class ThreadConverter {
+public:
+    Converter &get()
+    {
+        if (!m_converter)
+            m_converter.emplace(kCodePage, QStringConverter::Flag::Stateless);
+        return *m_converter;
+    }
+    bool failed()
+    {
+        const bool error = m_converter && m_converter->hasError();
+        if (error)
+            m_converter.reset();
+        return error;
+    }
+
+private:
+    std::optional<Converter> m_converter;
+};
+
+thread_local ThreadConverter<QStringEncoder> t_encoder;
+thread_local ThreadConverter<QStringDecoder> t_decoder;
+
+bool is_ascii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+bool is_ascii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
 // One conversion each way; a result counts only when it reads back to what
-// was given, which also rules out best-fit substitutions.
+// was given, which also rules out best-fit substitutions. ASCII is the same
+// in the code page and needs no converter.
 bool encode_exactly(QStringView text, QByteArray &out)
 {
-    QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
-    out = encoder.encode(text);
-    if (encoder.hasError())
+    if (is_ascii(text)) {
+        out = text.toLatin1();
+        return true;
+    }
+    out = t_encoder.get().encode(text);
+    if (t_encoder.failed())
         return false;
-    QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
-    const QString back = decoder.decode(out);
-    return !decoder.hasError() && back == text;
+    const QString decoded = t_decoder.get().decode(out);
+    return !t_decoder.failed() && decoded == text;
 }
 
 bool decode_exactly(QByteArrayView bytes, QString &out)
 {
-    QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
-    out = decoder.decode(bytes);
-    if (decoder.hasError())
+    if (is_ascii(bytes)) {
+        out = QString::fromLatin1(bytes);
+        return true;
+    }
+    out = t_decoder.get().decode(bytes);
+    if (t_decoder.failed())
         return false;
-    QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
-    const QByteArray back = encoder.encode(out);
-    return !encoder.hasError() && back == bytes;
+    const QByteArray encoded = t_encoder.get().encode(out);
+    return !t_encoder.failed() && encoded == bytes;
 }
 
 QString describe_character(char32_t codePoint)

@@ -55,8 +55,10 @@ TEST(Cp950, RefusesCharactersItCannotHoldAndNamesThem)
         {text("〜"), "'〜' (U+301C) at position 1"},
         {QString(QChar(0xD800)), "a lone surrogate (U+D800) at position 1"},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_NE(refusal_of(c.text).find(c.named), std::string::npos) << refusal_of(c.text);
+        EXPECT_EQ(wire::to_cp950(text("學程")).toHex(), "bec7b57b");
+    }
 }
 
 TEST(Cp950, RefusesBytesThatDoNotDecode)
@@ -67,8 +69,11 @@ TEST(Cp950, RefusesBytesThatDoNotDecode)
         "41a17f",   // DEL as trail byte
         "bec7b5",   // second character cut short
     };
-    for (const char *hex : cases)
+    for (const char *hex : cases) {
         EXPECT_THROW(wire::from_cp950(QByteArray::fromHex(hex)), wire::TextEncodingError) << hex;
+        // A failure leaves nothing behind for the next text.
+        EXPECT_EQ(wire::from_cp950(QByteArray::fromHex("a140bec7")), text("　學")) << hex;
+    }
 }
 
 TEST(Cp950, ARefusedStatementProducesNoFrame)
