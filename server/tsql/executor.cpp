@@ -89,6 +89,11 @@ template <typename RowFn>
 qint64 Executor::each(const Instruction &in, RowFn row)
 {
     sqlite3_stmt *statement = m_session.prepare(in.query.sql);
+    // The statement is kept for the next batch: reset it however this ends.
+    struct Reset {
+        sqlite3_stmt *statement;
+        ~Reset() { sqlite3_reset(statement); }
+    } reset{statement};
     m_now.clear();
     bind(statement, in.query);
     qint64 rows = 0;
@@ -101,10 +106,8 @@ qint64 Executor::each(const Instruction &in, RowFn row)
         }
         if (rc == SQLITE_DONE)
             break;
-        sqlite3_reset(statement);
         fail(in);
     }
-    sqlite3_reset(statement);
     return rows;
 }
 

@@ -138,12 +138,13 @@ private:
 
     [[noreturn]] void fail() const
     {
-        const Token &t = peek();
-        if (t.kind != Token::End)
-            throw BatchError(incorrectSyntax(t.source));
         // At the end SQL Server names the last token it read.
-        const int last = m_tokens.size() - 2;
-        throw BatchError(incorrectSyntax(last >= 0 ? m_tokens[last].source : QString()));
+        const int at = peek().kind != Token::End ? std::min<int>(m_pos, m_tokens.size() - 1) : m_tokens.size() - 2;
+        if (at < 0)
+            throw BatchError(incorrectSyntax(QString()));
+        const Token &t = m_tokens[at];
+        const bool quoted = t.kind == Token::String || t.kind == Token::QuotedIdentifier;
+        throw BatchError(incorrectSyntax(quoted ? t.text : t.source));
     }
 
     // ---- statements ----

@@ -1,0 +1,76 @@
+#include "tests/server/tsql_fixture.h"
+
+namespace {
+
+class TsqlNames : public TsqlTest {
+protected:
+    void SetUp() override
+    {
+        TsqlTest::SetUp();
+        run("insert into velm_dbase..item (code, name, seq) values ('A1', 'first', 1)");
+        run("insert into velm_dbase..tag (item_code, label) values ('A1', 'red')");
+    }
+};
+
+TEST_F(TsqlNames, TablesAreFoundInEveryWrittenFormAndCase)
+{
+    check({
+        {"select code from velm_dbase..item", {"A1"}},
+        {"select code from VELM_DBASE..ITEM", {"A1"}},
+        {"select code from velm_dbase.dbo.item", {"A1"}},
+        {"select code from [VELM_DBASE].[dbo].[item]", {"A1"}},
+        {"select code from [velm_dbase]..[Item]", {"A1"}},
+        {"select CODE from velm_dbase..item", {"A1"}},
+        {"SELECT i.Code FROM velm_dbase..item I WHERE I.SEQ = 1", {"A1"}},
+        {"select velm_dbase..item.code from velm_dbase..item", {"A1"}},
+        {"select item.code from velm_dbase..item", {"A1"}},
+        {"declare @X int set @x = 1 select code from velm_dbase..item where seq = @X", {"A1"}},
+        {"SeLeCt IsNull(Max(seq), 0) from velm_dbase..item", {"1"}},
+    });
+}
+
+TEST_F(TsqlNames, TableHintsAreAcceptedAndIgnored)
+{
+    check({
+        {"select code from velm_dbase..item (nolock)", {"A1"}},
+        {"select a.code from velm_dbase..item a (nolock)", {"A1"}},
+        {"select a.code from velm_dbase..item a with (nolock) join velm_dbase..tag b (nolock) on a.code = b.item_code", {"A1"}},
+        {"select a.code from velm_dbase..item as a WITH (NOLOCK)", {"A1"}},
+    });
+    run("update velm_dbase..item with (rowlock) set seq = 2 where code = 'A1'");
+    EXPECT_EQ(scalar("select seq from velm_dbase..item"), "2");
+}
+
+TEST_F(TsqlNames, UnknownNamesGiveTheServerTexts)
+{
+    check({
+        {"select * from velm_dbase..missing", {}, "Invalid object name 'velm_dbase..missing'."},
+        {"select * from nowhere..item", {}, "Invalid object name 'nowhere..item'."},
+        {"select * from velm_dbase.other.item", {}, "Invalid object name 'velm_dbase.other.item'."},
+        {"select nothing from velm_dbase..item", {}, "Invalid column name 'nothing'."},
+        {"select a.code from velm_dbase..item b", {}, "The multi-part identifier \"a.code\" could not be bound."},
+        {"select item.code from velm_dbase..item a", {}, "The multi-part identifier \"item.code\" could not be bound."},
+        {"select code from velm_dbase..item a, velm_dbase..item b", {}, "Ambiguous column name 'code'."},
+        {"select @nothing", {}, "Must declare the scalar variable \"@nothing\"."},
+        {"declare @a int declare @A int", {}, "The variable name '@A' has already been declared. Variable names must be unique within a query batch or stored procedure."},
+        {"select nofunction(1)", {}, "'nofunction' is not a recognized built-in function name."},
+        {"exec velm_dbase..no_such_procedure 1", {}, "Could not find stored procedure 'velm_dbase..no_such_procedure'."},
+    });
+}
+
+TEST_F(TsqlNames, SyntaxErrorsNameTheTokenAndRunNothing)
+{
+    check({
+        {"select from velm_dbase..item", {}, "Incorrect syntax near 'from'."},
+        {"select code from", {}, "Incorrect syntax near 'from'."},
+        {"select code velm_dbase..item", {}, "Incorrect syntax near '.'."},
+        {"select 1 2", {}, "Incorrect syntax near '2'."},
+        {"insert into velm_dbase..item (code) values ('x'", {}, "Incorrect syntax near 'x'."},
+        {"select 'open", {}, "Unclosed quotation mark after the character string 'open'."},
+    });
+    // The insert before the bad statement never ran: the batch is checked first.
+    EXPECT_EQ(error("insert into velm_dbase..item (code) values ('B2') select from"), "Incorrect syntax near 'from'.");
+    EXPECT_EQ(scalar("select count(*) from velm_dbase..item"), "1");
+}
+
+} // namespace

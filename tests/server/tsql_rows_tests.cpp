@@ -1,0 +1,82 @@
+#include "tests/server/tsql_fixture.h"
+
+namespace {
+
+class TsqlRows : public TsqlTest {
+protected:
+    void SetUp() override
+    {
+        TsqlTest::SetUp();
+        // Inserted out of code order, with a NULL and a duplicate name.
+        run("insert into velm_dbase..item (code, name, seq, credit) values ('C', 'three', 30, 3)");
+        run("insert into velm_dbase..item (code, name, seq, credit) values ('A', 'one', NULL, 1)");
+        run("insert into velm_dbase..item (code, name, seq, credit) values ('B', 'two', 20, 2.5)");
+        run("insert into velm_dbase..item (code, name, seq, credit) values ('D', 'two', 10, 2)");
+    }
+};
+
+TEST_F(TsqlRows, OrderAndNulls)
+{
+    check({
+        // No ORDER BY: the order the rows were inserted in.
+        {"select code from velm_dbase..item", {"C", "A", "B", "D"}},
+        {"select a.code from velm_dbase..item a, velm_dbase..tag t", {}},
+        {"select a.code, b.code from velm_dbase..item a join velm_dbase..item b on a.name = b.name and a.code < b.code", {"B|D"}},
+        // NULL first ascending, last descending.
+        {"select code from velm_dbase..item order by seq", {"A", "D", "B", "C"}},
+        {"select code from velm_dbase..item order by seq desc", {"C", "B", "D", "A"}},
+        {"select code as c, seq s from velm_dbase..item order by s desc, c", {"C|30", "B|20", "D|10", "A|NULL"}},
+        {"select code, name from velm_dbase..item order by 2, 1 desc", {"A|one", "C|three", "D|two", "B|two"}},
+        {"select code from velm_dbase..item order by name, credit desc", {"A", "C", "B", "D"}},
+        {"select top 2 code from velm_dbase..item order by code desc", {"D", "C"}},
+        {"select top (1) code from velm_dbase..item", {"C"}},
+    });
+}
+
+TEST_F(TsqlRows, AggregatesOverNoRowsGiveOneNullRow)
+{
+    check({
+        {"select max(seq), min(code) from velm_dbase..item where code = 'none'", {"NULL|NULL"}},
+        {"select max(isnull(seq, 0)) as str_m from velm_dbase..item where code = 'none'", {"NULL"}},
+        {"select count(*), sum(seq) from velm_dbase..item where code = 'none'", {"0|NULL"}},
+        {"select count(*), count(seq), sum(seq), avg(seq), max(credit), avg(credit) from velm_dbase..item", {"4|3|60|20|3|2.125"}},
+        {"select name, count(*) n, max(seq) from velm_dbase..item group by name order by name", {"one|1|NULL", "three|1|30", "two|2|20"}},
+        {"select name from velm_dbase..item group by name having count(*) > 1", {"two"}},
+        {"select upper(name), count(*) from velm_dbase..item group by name order by 1", {"ONE|1", "THREE|1", "TWO|2"}},
+        {"select name, code from velm_dbase..item group by name", {}, "Column 'item.code' is invalid in the select list because it is not contained in either an aggregate function or the GROUP BY clause."},
+        {"select code, max(seq) from velm_dbase..item", {}, "Column 'item.code' is invalid in the select list because it is not contained in either an aggregate function or the GROUP BY clause."},
+        {"select code from velm_dbase..item where max(seq) > 1", {}, "An aggregate may not appear in the WHERE clause unless it is in a subquery contained in a HAVING clause or a select list, and the column being aggregated is an outer reference."},
+        {"select max(count(*)) from velm_dbase..item", {}, "Cannot perform an aggregate function on an expression containing an aggregate or a subquery."},
+    });
+}
+
+TEST_F(TsqlRows, UnionKeepsTheFirstOfEqualRowsInOrder)
+{
+    check({
+        {"select name from velm_dbase..item union select 'ONE' union select 'four'", {"three", "one", "two", "four"}},
+        {"select name from velm_dbase..item union all select 'one'", {"three", "one", "two", "two", "one"}},
+        {"select 'x' union all select 'X' union select 'y'", {"x", "y"}},
+        {"select 'x' union select 'X' union all select 'x'", {"x", "x"}},
+        {"select code, name from velm_dbase..item where seq > 15 union select 'A', 'one' order by 2, 1", {"A|one", "C|three", "B|two"}},
+        {"select name n from velm_dbase..item union select 'zz' order by n desc", {"zz", "two", "three", "one"}},
+        {"select 1, 2 union select 3", {}, "All queries combined using a UNION, INTERSECT or EXCEPT operator must have an equal number of expressions in their target lists."},
+        {"select code from velm_dbase..item union select 'q' order by seq", {}, "ORDER BY items must appear in the select list if the statement contains a UNION, INTERSECT or EXCEPT operator."},
+        {"select distinct name from velm_dbase..item order by name", {"one", "three", "two"}},
+    });
+}
+
+TEST_F(TsqlRows, IdentityNeverReusesAValue)
+{
+    run("delete from velm_dbase..item where code = 'D'");
+    run("insert into velm_dbase..item (code) values ('E')");
+    EXPECT_EQ(query("select ident, code from velm_dbase..item order by ident"),
+              (QStringList{"1|C", "2|A", "3|B", "5|E"}));
+    run("delete from velm_dbase..item");
+    run("insert into velm_dbase..item (code) values ('F')");
+    EXPECT_EQ(query("select max(ident) as str_ident from velm_dbase..item"), QStringList{"6"});
+    EXPECT_EQ(error("insert into velm_dbase..item (ident, code) values (9, 'G')"),
+              "Cannot insert explicit value for identity column in table 'item' when IDENTITY_INSERT is set to OFF.");
+    EXPECT_EQ(error("update velm_dbase..item set ident = 9"), "Cannot update identity column 'ident'.");
+}
+
+} // namespace
