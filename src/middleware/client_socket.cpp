@@ -150,7 +150,7 @@ void ClientSocket::Impl::handleFrame(const wire::Frame &frame)
         handleChallenge(frame);
     else if (state == State::AwaitVerdict && frame.kind == MessageKind::Verdict)
         handleVerdict(frame);
-    else if (state == State::Open && frame.kind == MessageKind::CodedMessage) {
+    else if ((state == State::Open || state == State::Accepting) && frame.kind == MessageKind::CodedMessage) {
         const auto message = wire::from_frame<wire::CodedMessage>(frame);
         emit q->OnCodedMessage(message.id, message.text);
     } else if (state == State::Open
@@ -165,7 +165,7 @@ void ClientSocket::Impl::handleChallenge(const wire::Frame &frame)
     namespace scram = wire::scram;
     const auto challenge = wire::from_frame<wire::Challenge>(frame);
     if (!challenge.nonce.startsWith(clientNonce) || challenge.nonce.size() == clientNonce.size()
-        || !scram::is_valid_nonce(challenge.nonce) || challenge.salt.isEmpty() || challenge.iterations == 0
+        || !scram::is_valid_nonce(challenge.nonce) || challenge.salt.isEmpty() || challenge.iterations < scram::kMinIterations
         || challenge.iterations > scram::kMaxIterations)
         throw wire::WireError(QStringLiteral("the server's log-in challenge is not valid"));
 
@@ -186,12 +186,13 @@ void ClientSocket::Impl::handleVerdict(const wire::Frame &frame)
         verdict.accepted && wire::scram::equal_in_constant_time(verdict.serverSignature, expectedServerSignature);
     const QPointer<QTcpSocket> connection = socket;
     const QPointer<ClientSocket> alive = q;
+    state = accepted ? State::Accepting : State::AwaitVerdict;
     emit q->OnLoginAttempt(accepted);
-    if (!alive || socket != connection || state != State::AwaitVerdict)
+    if (!alive || socket != connection)
         return; // the handler closed or reconnected
-    if (accepted)
+    if (accepted && state == State::Accepting)
         state = State::Open;
-    else
+    else if (!accepted)
         close();
 }
 

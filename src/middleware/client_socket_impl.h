@@ -27,7 +27,9 @@ struct ClientSocket::Impl {
     // text code page 950 cannot hold) or ServerError.
     RequestReply request(RequestKind kind, const QString &statement);
 
-    enum class State { Closed, Connecting, AwaitChallenge, AwaitVerdict, Open };
+    // Accepting: the server accepted; the verdict is being reported and the
+    // connection does not count as open yet.
+    enum class State { Closed, Connecting, AwaitChallenge, AwaitVerdict, Accepting, Open };
 
     void connectToServer();
     void close();

@@ -7,7 +7,10 @@
 namespace wire::scram {
 
 constexpr quint32 kDefaultIterations = 4096;
-constexpr quint32 kMaxIterations = 1000000; // a client refuses more (a hostile server could stall it)
+// A client refuses fewer (a proof made with few iterations is cheap to attack
+// offline) and more (a hostile server could stall it).
+constexpr quint32 kMinIterations = 4096;
+constexpr quint32 kMaxIterations = 1000000;
 
 // What the server stores for one account.
 struct StoredCredentials {

@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,33 +104,103 @@ TEST_F(ClientSocketTest, AnUnreachableServerNeverOpens)
     EXPECT_TRUE(wait_until([&] { return socket.Active(); }));
 }
 
-// A server that does not know the account's keys but claims acceptance.
-TEST(ClientSocketImpostor, AnAcceptanceWithoutTheServerSignatureIsRefused)
-{
-    QTcpServer impostor;
-    ASSERT_TRUE(impostor.listen(QHostAddress::LocalHost, 0));
+// A log-in partner under the test's control: answers the log-in start and
+// the proof through the given functions.
+class ScriptedServer {
+public:
+    std::function<wire::Challenge(const wire::LoginStart &)> onStart;
+    std::function<void(QTcpSocket *, const wire::Proof &)> onProof;
+    bool proofArrived = false;
     QTcpSocket *peer = nullptr;
-    wire::FrameReader reader;
-    QObject::connect(&impostor, &QTcpServer::newConnection, [&] {
-        peer = impostor.nextPendingConnection();
-        QObject::connect(peer, &QTcpSocket::readyRead, [&] {
-            reader.append(peer->readAll());
-            while (const auto frame = reader.next()) {
-                if (frame->kind == wire::MessageKind::LoginStart) {
-                    const auto start = wire::from_frame<wire::LoginStart>(*frame);
-                    peer->write(wire::encode_message(wire::Challenge{"salt", 4096, start.clientNonce + "server"}, 0));
-                } else {
-                    peer->write(wire::encode_message(wire::Verdict{true, QByteArray(32, 'x')}, 0));
+
+    ScriptedServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            peer = m_server.nextPendingConnection();
+            QObject::connect(peer, &QTcpSocket::readyRead, [this] {
+                m_reader.append(peer->readAll());
+                while (const auto frame = m_reader.next()) {
+                    if (frame->kind == wire::MessageKind::LoginStart) {
+                        peer->write(wire::encode_message(onStart(wire::from_frame<wire::LoginStart>(*frame)), 0));
+                    } else {
+                        proofArrived = true;
+                        onProof(peer, wire::from_frame<wire::Proof>(*frame));
+                    }
                 }
-            }
+            });
         });
-    });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    QTcpServer m_server;
+    wire::FrameReader m_reader;
+};
+
+TEST(ClientSocketScripted, AVerdictHandlerMayRunTheEventLoop)
+{
+    namespace scram = wire::scram;
+    const scram::StoredCredentials keys = scram::derive_credentials(InProcessServer::kPassword, "salt", 4096);
+    ScriptedServer server;
+    wire::LoginStart start;
+    wire::Challenge challenge;
+    server.onStart = [&](const wire::LoginStart &s) {
+        start = s;
+        challenge = wire::Challenge{keys.salt, keys.iterations, s.clientNonce + "server"};
+        return challenge;
+    };
+    server.onProof = [&](QTcpSocket *peer, const wire::Proof &) {
+        const QByteArray authMessage = scram::auth_message(start.account, start.clientNonce, challenge.nonce, keys.salt, keys.iterations);
+        peer->write(wire::encode_message(wire::Verdict{true, scram::server_signature(keys.serverKey, authMessage)}, 0));
+        // The welcome arrives while the verdict handler still runs.
+        QTimer::singleShot(20, peer, [peer] { peer->write(wire::encode_message(wire::CodedMessage{5000, "hello"}, 0)); });
+    };
 
     ClientSocket socket;
-    configure(socket, impostor.serverPort(), InProcessServer::kAccount, InProcessServer::kPassword);
-    QSignalSpy verdicts(&socket, &ClientSocket::OnLoginAttempt);
+    configure(socket, server.port(), InProcessServer::kAccount, InProcessServer::kPassword);
+    QSignalSpy coded(&socket, &ClientSocket::OnCodedMessage);
+    QObject::connect(&socket, &ClientSocket::OnLoginAttempt, [&] { wait_until([&] { return !coded.isEmpty(); }, 1000); });
     socket.SetActive(true);
-    ASSERT_TRUE(wait_until([&] { return !verdicts.isEmpty(); }));
-    EXPECT_FALSE(verdicts.at(0).at(0).toBool());
-    EXPECT_FALSE(socket.Active());
+    ASSERT_TRUE(wait_until([&] { return socket.Active(); }));
+    EXPECT_EQ(coded.size(), 1); // taken in turn, not as a break of the protocol
+}
+
+// Servers that do not know the account's keys, or ask for a weak proof.
+TEST(ClientSocketScripted, NeitherAnUnprovenAcceptanceNorAWeakChallengeLogsIn)
+{
+    struct Case {
+        const char *name;
+        quint32 iterations;
+        bool prefixNonce;
+        bool expectProof;
+    };
+    const QList<Case> cases = {
+        {"acceptance without the server signature", 4096, true, true},
+        {"too few iterations", 1, true, false},
+        {"nonce not extending the client's", 4096, false, false},
+    };
+    for (const Case &c : cases) {
+        ScriptedServer impostor;
+        impostor.onStart = [&](const wire::LoginStart &start) {
+            const QByteArray nonce = (c.prefixNonce ? start.clientNonce : QByteArray("other")) + "server";
+            return wire::Challenge{"salt", c.iterations, nonce};
+        };
+        impostor.onProof = [](QTcpSocket *peer, const wire::Proof &) {
+            peer->write(wire::encode_message(wire::Verdict{true, QByteArray(32, 'x')}, 0));
+        };
+
+        ClientSocket socket;
+        configure(socket, impostor.port(), InProcessServer::kAccount, InProcessServer::kPassword);
+        QSignalSpy verdicts(&socket, &ClientSocket::OnLoginAttempt);
+        socket.SetActive(true);
+        wait_until([&] {
+            return !verdicts.isEmpty() || (impostor.peer && impostor.peer->state() == QAbstractSocket::UnconnectedState);
+        });
+        EXPECT_FALSE(socket.Active()) << c.name;
+        EXPECT_EQ(impostor.proofArrived, c.expectProof) << c.name;
+        if (!verdicts.isEmpty()) {
+            EXPECT_FALSE(verdicts.at(0).at(0).toBool()) << c.name;
+        }
+    }
 }

@@ -43,6 +43,46 @@ TEST(ServerProcess, ServesLogInsForAccountsAddedThroughTheCommand)
     EXPECT_FALSE(log.contains(QString::fromUtf8("pässwörd")));
 }
 
+TEST(ServerProcess, RunsBatchesOfTheInterpreterOverTheWireAndThroughSql)
+{
+    ServerProcess server;
+    server.init();
+    server.addAccount("alice", "pw");
+    server.start();
+
+    ClientSocket socket;
+    socket.SetAddress(server.address());
+    socket.SetPort(server.port());
+    socket.SetUserName("alice");
+    socket.SetPassword("pw");
+    socket.SetApplicationName("Pelmora_asta");
+    socket.SetApplicationVersion("1.0.6.15");
+    socket.SetActive(true);
+    ASSERT_TRUE(wait_until([&] { return socket.Active(); })) << server.serverLog().toStdString();
+
+    ClientDataSet data(&socket, "q_tmp");
+    data.SetSQL(QString::fromUtf8("select 1 as x, '學程' as y, null as z"));
+    data.Open();
+    ASSERT_EQ(data.RecordCount(), 1);
+    EXPECT_EQ(data.FieldByName("X").AsInteger(), 1);
+    EXPECT_EQ(data.FieldByName("y").AsString(), QString::fromUtf8("學程"));
+    EXPECT_TRUE(data.FieldByName("z").IsNull());
+    data.SetSQL("select * from nowhere");
+    try {
+        data.Open();
+        FAIL() << "no error";
+    } catch (const ServerError &e) {
+        EXPECT_EQ(e.message(), "[ASTA SERVER ERROR]Invalid object name 'nowhere'.");
+    }
+
+    const ServerProcess::Outcome rows = server.sql(QString::fromUtf8("select 1 as x, '學程' as y, null as z"));
+    EXPECT_EQ(rows.exitCode, 0) << rows.err.toStdString();
+    EXPECT_EQ(rows.out, QString::fromUtf8("x\ty\tz\n1\t學程\tNULL\n"));
+    const ServerProcess::Outcome error = server.sql("select * from nowhere");
+    EXPECT_EQ(error.exitCode, 1);
+    EXPECT_EQ(error.err.trimmed(), "Invalid object name 'nowhere'.");
+}
+
 TEST(ServerProcess, RefusesBadCommandLines)
 {
     ServerProcess server;
