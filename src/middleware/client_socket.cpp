@@ -240,7 +240,7 @@ RequestReply ClientSocket::Impl::request(RequestKind kind, const QString &statem
         throw ConnectionError(e.message() + QStringLiteral(" The statement was not sent."));
     }
 
-    Pending waiting{kind, {}, false, std::nullopt, std::nullopt, nullptr};
+    Pending waiting(kind);
     pending.insert(id, &waiting);
     send(bytes);
     const QPointer<ClientSocket> alive = q;

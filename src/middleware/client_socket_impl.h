@@ -45,6 +45,7 @@ struct ClientSocket::Impl {
 
     // One request waiting for its answer.
     struct Pending {
+        explicit Pending(RequestKind requestKind) : kind(requestKind) {}
         RequestKind kind;
         RequestReply reply;
         bool finished = false;
