@@ -1,0 +1,7 @@
+#include "workspace/drop_down_box.h"
+
+void DropDownBox::showPopup()
+{
+    emit DropDown();
+    QComboBox::showPopup();
+}

@@ -1,0 +1,346 @@
+#include "workspace/unit_load.h"
+#include "core/chinese_numerals.h"
+#include "core/dialogs.h"
+#include "core/number_text.h"
+#include "core/sql_literal.h"
+#include "core/tdm.h"
+#include "core/text_trim.h"
+#include "workspace/drop_down_box.h"
+#include "workspace/f_kestrova.h"
+#include "workspace/program_page.h"
+#include "workspace/rule_definition_page.h"
+#include "workspace/tnodedata.h"
+#include "workspace/top_panel.h"
+#include "workspace/unit_panel.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QThread>
+#include <QTreeWidget>
+
+#include <utility>
+
+namespace {
+
+const QString college_kind = QStringLiteral("院");
+const QString department_kind = QStringLiteral("系");
+
+bool choosable(const Tnodedata &unit, const QTreeWidgetItem *node)
+{
+    return (unit.d_type == QLatin1String("B") || unit.d_type == QLatin1String("G"))
+           && unit.aa_flag == QLatin1String("2") && node->childCount() == 0;
+}
+
+// The kind of unit a class belongs to, from the type of its parent; empty
+// when the parent's type decides none.
+QString unit_kind_of(const QString &department_d_type, const QString &class_d_type)
+{
+    if (department_d_type == QLatin1String("C"))
+        return college_kind;
+    if (department_d_type == QLatin1String("D"))
+        return department_kind;
+    if (department_d_type == QLatin1String("B") && class_d_type == QLatin1String("G"))
+        return department_kind;
+    return {};
+}
+
+// The program types a unit may keep, by its kind and the rule year.
+QString program_types_of(const QString &unit_kind, int rule_year)
+{
+    if (unit_kind != college_kind)
+        return QStringLiteral("'1','2','3'");
+    if (rule_year >= 110)
+        return QStringLiteral("'1','3','4'");
+    if (rule_year >= 106)
+        return QStringLiteral("'1','4'");
+    return QStringLiteral("'1','3'");
+}
+
+} // namespace
+
+UnitLoad::UnitLoad(Tf_kestrova &owner, UnitPanel &panel)
+    : QObject(&owner), f_kestrova(owner), DM(owner.DM), unit_panel(panel)
+{
+    setObjectName(QStringLiteral("unit_load"));
+
+    show1 = new QLineEdit(owner.Tab_prt);
+    show1->setObjectName(QStringLiteral("show1"));
+    show1->setReadOnly(true);
+    show1->hide();
+    owner.Tab_prt->layout()->addWidget(show1);
+
+    Tf_kestrova::connect_guarded(panel.tr, &QTreeWidget::itemClicked, this, &UnitLoad::trClick);
+
+    // Only the user's choice of a tab reloads it; tabs shown or hidden from
+    // code move the current tab without a load.
+    QTabWidget *pages = owner.Page_prg;
+    connect(pages->tabBar(), &QTabBar::tabBarClicked, this, [this, pages](int index) {
+        m_clicked_prg_tab = index != pages->currentIndex() ? index : -1;
+    });
+    connect(pages, &QTabWidget::currentChanged, this, [this](int index) {
+        if (std::exchange(m_clicked_prg_tab, -1) == index)
+            run_guarded([this] { Page_prgChange(); });
+    });
+}
+
+void UnitLoad::trClick()
+{
+    reset_workspace();
+    QTreeWidgetItem *node = unit_panel.tr->currentItem();
+    if (!node)
+        return;
+    const Tnodedata *record = unit_panel.node_data(node);
+    if (!record || !choosable(*record, node)) {
+        drop_unit();
+        return;
+    }
+    const Tnodedata unit = *record;
+    f_kestrova.cur_dep_id = unit.dep_code;
+    f_kestrova.cur_depyr_code = unit.depyr_code;
+    f_kestrova.Page_bs->show();
+    unit_panel.login_depyr_code->setText(f_kestrova.cur_depyr_code);
+
+    DM.q_tempget.Close();
+    DM.q_tempget.SetSQL(
+        QStringLiteral(
+            "select a.DEPYR_CODE as college_code,a.dep_name as college_name,a.D_TYPE as college_d_type,"
+            "a.dep_level as college_level,b.DEPYR_CODE as department_code,b.dep_name as department_name,"
+            "b.D_TYPE as department_d_type,b.dep_level as department_level,c.DEPYR_CODE as class_code,"
+            "c.dep_name as class_name,c.D_TYPE as class_d_type,c.dep_level as class_dep_level,"
+            "c.location as class_location "
+            "from ACADEMIC..tbZT_DEPYEAR c "
+            "inner join ACADEMIC..tbZT_DEPYEAR b on c.parent=b.DEPYR_ID "
+            "inner join ACADEMIC..tbZT_DEPYEAR a on b.parent=a.DEPYR_ID "
+            "where c.YEAR=")
+        + sql_text(f_kestrova.cur_rule_year) + QStringLiteral(" and c.DEPYR_CODE=")
+        + sql_text(f_kestrova.cur_depyr_code));
+    DM.q_tempget.Open();
+    QThread::msleep(10); // the short pause the workspace has always made after the chain
+
+    if (DM.q_tempget.RecordCount() == 0) {
+        Dialogs::instance().notice(QStringLiteral("查無學制，請洽課務組"));
+        drop_unit();
+        return;
+    }
+    const QString class_d_type = DM.q_tempget.FieldByName(QStringLiteral("class_d_type")).AsString();
+    const QString unit_kind =
+        unit_kind_of(DM.q_tempget.FieldByName(QStringLiteral("department_d_type")).AsString(), class_d_type);
+    if (unit_kind.isEmpty()) {
+        drop_unit();
+        return;
+    }
+    f_kestrova.cur_unit_kind = unit_kind;
+
+    QString chosen = f_kestrova.cur_dep_id + QLatin1Char(':') + f_kestrova.cur_depyr_code;
+    if (f_kestrova.is_office != QLatin1String("false"))
+        chosen += QLatin1Char('(') + AllTrim(f_kestrova.login_account) + QLatin1Char(')');
+    f_kestrova.status_panel(1)->setText(chosen);
+    unit_panel.login_college->setEditText(DM.q_tempget.FieldByName(QStringLiteral("college_name")).AsString());
+    unit_panel.login_dep->setEditText(DM.q_tempget.FieldByName(QStringLiteral("department_name")).AsString());
+    unit_panel.login_class->setEditText(unit.dep_name);
+    f_kestrova.top_panel->lab_d_type->setText(class_d_type);
+
+    // A load that stops or fails leaves no unit whose rights were not decided.
+    try {
+        if (!btn_getClick()) {
+            drop_unit();
+            return;
+        }
+    } catch (...) {
+        drop_unit();
+        throw;
+    }
+    f_kestrova.status_panel(1)->setText(f_kestrova.cur_dep_id + QLatin1Char(':') + f_kestrova.cur_depyr_code
+                                        + QLatin1Char(':') + f_kestrova.user_cname);
+    f_kestrova.cur_s1_class = unit.s1_class;
+}
+
+// Every editor and list of the workspace forgets the unit chosen before.
+void UnitLoad::reset_workspace()
+{
+    f_kestrova.clear_rule_fields();
+    f_kestrova.clear_program_fields();
+    f_kestrova.clear_program_grid();
+    f_kestrova.clear_subject_fields();
+    f_kestrova.clear_subject_grid();
+    f_kestrova.list_pre_subj->clear();
+    f_kestrova.list_pre_subj2->clear();
+    f_kestrova.list_pre_subj3->clear();
+    f_kestrova.reset_det_owner();
+    f_kestrova.hide_year_curriculum();
+    f_kestrova.clear_dna_fields();
+    f_kestrova.hide_college_subjects();
+    Tf_kestrova::activate_tab(f_kestrova.Tab_program);
+    Tf_kestrova::activate_tab(f_kestrova.tab_prg);
+    f_kestrova.rule_definition_page->show_chinese_memo();
+}
+
+// The click chose no unit: the work area goes away and nothing names a unit.
+void UnitLoad::drop_unit()
+{
+    f_kestrova.Page_bs->hide();
+    f_kestrova.cur_dep_id.clear();
+    f_kestrova.cur_depyr_code.clear();
+    f_kestrova.cur_unit_kind.clear();
+    f_kestrova.cur_s1_class.clear();
+    unit_panel.login_depyr_code->clear();
+    f_kestrova.status_panel(1)->clear();
+    unit_panel.login_college->setEditText(QString());
+    unit_panel.login_dep->setEditText(QString());
+    unit_panel.login_class->setEditText(QString());
+    f_kestrova.top_panel->lab_d_type->clear();
+}
+
+bool UnitLoad::btn_getClick()
+{
+    if (unit_panel.e_rule_year->currentText().isEmpty()) {
+        Dialogs::instance().notice(QStringLiteral("請填寫『課規年度』!!"));
+        return false;
+    }
+    if (unit_panel.login_dep->currentText().isEmpty()) {
+        Dialogs::instance().notice(QStringLiteral("院系別不可空白，請確認!!"));
+        return false;
+    }
+    f_kestrova.cur_rule_year = unit_panel.e_rule_year->currentText();
+    const int rule_year = str_to_int(f_kestrova.cur_rule_year);
+
+    load_program_types(rule_year);
+    show_work_tabs();
+
+    f_kestrova.load_program_grid();
+    f_kestrova.clear_program_fields();
+    f_kestrova.show_program(f_kestrova.get_max_program_id());
+
+    if (f_kestrova.cur_unit_kind == college_kind) {
+        Tf_kestrova::hide_tab(f_kestrova.Tab_prgsel);
+        Tf_kestrova::show_tab(f_kestrova.tab_prgdep);
+    } else {
+        Tf_kestrova::show_tab(f_kestrova.Tab_prgsel);
+        Tf_kestrova::hide_tab(f_kestrova.tab_prgdep);
+    }
+    f_kestrova.desg_bs_page->show();
+
+    show_rule_definition();
+    show_program_rule();
+    decide_rights();
+
+    f_kestrova.btn_getseleClick();
+    f_kestrova.btn_getprgselClick();
+    f_kestrova.btn_get_depClick();
+
+    f_kestrova.clear_group_fields();
+    f_kestrova.load_group_grid();
+    f_kestrova.show_group(f_kestrova.get_max_group_id());
+    return true;
+}
+
+void UnitLoad::load_program_types(int rule_year)
+{
+    QComboBox *types = f_kestrova.program_page->e_program_type_id;
+    types->clear();
+    DM.q_tmp.Close();
+    DM.q_tmp.SetSQL(QStringLiteral("select * from velm_dbase..rule_program_type where program_type_id in (")
+                    + program_types_of(f_kestrova.cur_unit_kind, rule_year)
+                    + QStringLiteral(") order by program_type_id"));
+    DM.q_tmp.Open();
+    for (DM.q_tmp.First(); !DM.q_tmp.Eof(); DM.q_tmp.Next())
+        types->addItem(DM.q_tmp.FieldByName(QStringLiteral("program_type_id")).AsString() + QLatin1Char(':')
+                       + DM.q_tmp.FieldByName(QStringLiteral("program_type_name")).AsString());
+}
+
+void UnitLoad::show_work_tabs()
+{
+    Tf_kestrova::show_tab(f_kestrova.Tab_program);
+    Tf_kestrova::show_tab(f_kestrova.Tab_bs);
+    Tf_kestrova::show_tab(f_kestrova.Tab_prt);
+    Tf_kestrova::hide_tab(f_kestrova.Tab_bs_pre_subj);
+    Tf_kestrova::hide_tab(f_kestrova.tab_subj_overlap);
+    Tf_kestrova::show_tab(f_kestrova.tab_bs_subject_group);
+    Tf_kestrova::hide_tab(f_kestrova.tab_bs_subject_use);
+    Tf_kestrova::hide_tab(f_kestrova.tab_bs_subject_grp);
+}
+
+void UnitLoad::show_rule_definition()
+{
+    f_kestrova.clear_rule_fields();
+    f_kestrova.load_rule_definition();
+    RuleDefinitionPage &page = *f_kestrova.rule_definition_page;
+    if (DM.q_title.RecordCount() == 0) {
+        f_kestrova.clear_rule_fields();
+        page.e_graduate_credit->setText(QStringLiteral("128"));
+        return;
+    }
+    page.e_bs_general_credit->setText(DM.q_title.FieldByName(QStringLiteral("bs_general_credit")).AsString());
+    page.e_graduate_credit->setText(DM.q_title.FieldByName(QStringLiteral("graduate_credit")).AsString());
+    page.e_rule_memo->setPlainText(DM.q_title.FieldByName(QStringLiteral("rule_memo")).AsString());
+    page.e_rule_engmemo->setPlainText(DM.q_title.FieldByName(QStringLiteral("rule_engmemo")).AsString());
+    page.e_bs_must_credit->setText(DM.q_title.FieldByName(QStringLiteral("bs_must_credit")).AsString());
+}
+
+// The unit's program N-choose-M rule, as 三選二.
+void UnitLoad::show_program_rule()
+{
+    DM.q_prgsel.Close();
+    DM.q_prgsel.SetSQL(QStringLiteral("select * from velm_dbase..rule_program_selmas where rule_year=")
+                       + sql_text(f_kestrova.cur_rule_year) + QStringLiteral(" and dep_id=")
+                       + sql_text(f_kestrova.cur_dep_id) + QStringLiteral(" and depyr_code=")
+                       + sql_text(f_kestrova.cur_depyr_code));
+    DM.q_prgsel.Open();
+    QLineEdit *rule_text = f_kestrova.rule_definition_page->e_program_nm;
+    if (DM.q_prgsel.RecordCount() == 0) {
+        rule_text->clear();
+        return;
+    }
+    f_kestrova.e_selmas_id->setText(DM.q_prgsel.FieldByName(QStringLiteral("program_selmas_id")).AsString());
+    rule_text->setText(NumToChinese(DM.q_prgsel.FieldByName(QStringLiteral("program_n")).AsInteger())
+                       + QStringLiteral("選")
+                       + NumToChinese(DM.q_prgsel.FieldByName(QStringLiteral("program_m")).AsInteger()));
+}
+
+// Full maintenance for the office, and for department staff in the planning
+// year while the office keeps maintenance open; the report tab alone otherwise.
+void UnitLoad::decide_rights()
+{
+    const QString planning_year = QString::number(f_kestrova.plan_year);
+    const bool closed = f_kestrova.plan_control == QLatin1String("OFF");
+    if (f_kestrova.is_office == QLatin1String("true") || (!closed && f_kestrova.cur_rule_year == planning_year)) {
+        Tf_kestrova::show_tab(f_kestrova.Tab_program);
+        Tf_kestrova::show_tab(f_kestrova.Tab_bs);
+        Tf_kestrova::show_tab(f_kestrova.Tab_prt);
+        show1->hide();
+        show1->clear();
+        return;
+    }
+    if (f_kestrova.cur_rule_year != planning_year)
+        Dialogs::instance().notice(Dialogs::lines(
+            {QStringLiteral("目前規劃年為") + planning_year + QStringLiteral("年，您取出的資料為")
+                 + f_kestrova.cur_rule_year + QStringLiteral("年；"),
+             QStringLiteral("因此僅有報表查詢功能，請確認!!")}));
+    if (closed) {
+        show1->setText(QStringLiteral("課務組尚未開放維護權限，目前僅有報表查詢功能!!"));
+        show1->show();
+    } else {
+        show1->hide();
+        show1->clear();
+    }
+    Tf_kestrova::hide_tab(f_kestrova.Tab_program);
+    Tf_kestrova::hide_tab(f_kestrova.Tab_bs);
+    Tf_kestrova::show_tab(f_kestrova.Tab_prt);
+}
+
+void UnitLoad::Page_prgChange()
+{
+    QWidget *page = f_kestrova.Page_prg->currentWidget();
+    if (page == f_kestrova.Tab_prgsel) {
+        f_kestrova.btn_getprgselClick();
+    } else if (page == f_kestrova.tab_prgdep) {
+        f_kestrova.clear_college_use_fields();
+        f_kestrova.btn_get_depClick();
+    }
+}

@@ -1,0 +1,253 @@
+#include "workspace/unit_panel.h"
+#include "core/dialogs.h"
+#include "core/number_text.h"
+#include "core/sql_literal.h"
+#include "core/tdm.h"
+#include "core/text_trim.h"
+#include "workspace/drop_down_box.h"
+#include "workspace/f_kestrova.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int first_rule_year = 96;
+
+// Units that never appear in the tree: centres and offices that keep no
+// programs of their own.
+const QStringList excluded_dep_codes = {
+    QStringLiteral("GC__"), QStringLiteral("EP__"), QStringLiteral("ETH_"), QStringLiteral("TH__"),
+    QStringLiteral("TC__"), QStringLiteral("LB__"), QStringLiteral("CBTH"), QStringLiteral("LC__"),
+    QStringLiteral("CLC_"), QStringLiteral("PEC_"), QStringLiteral("PSTH"),
+};
+
+QString sql_text_list(const QStringList &texts)
+{
+    QStringList literals;
+    for (const QString &text : texts)
+        literals << sql_text(text);
+    return literals.join(QLatin1Char(','));
+}
+
+template <typename Box>
+Box *unit_box(const QString &objectName, QWidget *parent)
+{
+    auto *box = new Box(parent);
+    box->setObjectName(objectName);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    return box;
+}
+
+} // namespace
+
+UnitPanel::UnitPanel(Tf_kestrova &owner, QWidget *parent) : QWidget(parent), f_kestrova(owner), DM(owner.DM)
+{
+    setObjectName(QStringLiteral("unit_panel"));
+
+    e_rule_year = unit_box<QComboBox>(QStringLiteral("e_rule_year"), this);
+    QFont bold = e_rule_year->font();
+    bold.setBold(true);
+    e_rule_year->setFont(bold);
+    btn_supper = new QPushButton(QStringLiteral("年度查詢"), this);
+    btn_supper->setObjectName(QStringLiteral("btn_supper"));
+
+    tr = new QTreeWidget(this);
+    tr->setObjectName(QStringLiteral("tr"));
+    tr->setHeaderHidden(true);
+    tr->setColumnCount(1);
+
+    login_college = unit_box<QComboBox>(QStringLiteral("login_college"), this);
+    login_dep = unit_box<DropDownBox>(QStringLiteral("login_dep"), this);
+    login_class = unit_box<DropDownBox>(QStringLiteral("login_class"), this);
+    login_class->setEnabled(false);
+    login_depyr_code = new QLineEdit(this);
+    login_depyr_code->setObjectName(QStringLiteral("login_depyr_code"));
+    login_depyr_code->hide();
+
+    auto *year_row = new QHBoxLayout;
+    year_row->addWidget(new QLabel(QStringLiteral("年度"), this));
+    year_row->addWidget(e_rule_year, 1);
+    year_row->addWidget(btn_supper);
+
+    auto *boxes = new QFormLayout;
+    boxes->addRow(QStringLiteral("學院"), login_college);
+    boxes->addRow(QStringLiteral("系所"), login_dep);
+    boxes->addRow(QStringLiteral("學制"), login_class);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->addLayout(year_row);
+    column->addWidget(tr, 1);
+    column->addLayout(boxes);
+    column->addWidget(login_depyr_code);
+
+    Tf_kestrova::connect_guarded(btn_supper, &QPushButton::clicked, this, &UnitPanel::btn_supperClick);
+    // A year chosen from the list or typed; filling the list from code builds nothing.
+    Tf_kestrova::connect_guarded(e_rule_year, &QComboBox::activated, this, &UnitPanel::e_rule_yearChange);
+    Tf_kestrova::connect_guarded(e_rule_year->lineEdit(), &QLineEdit::textEdited, this, &UnitPanel::e_rule_yearChange);
+    Tf_kestrova::connect_guarded(login_college, &QComboBox::activated, this, &UnitPanel::login_collegeChange);
+    Tf_kestrova::connect_guarded(login_college->lineEdit(), &QLineEdit::textEdited, this,
+                                 &UnitPanel::login_collegeChange);
+    Tf_kestrova::connect_guarded(login_dep, &DropDownBox::DropDown, this, &UnitPanel::login_depDropDown);
+    Tf_kestrova::connect_guarded(login_class, &DropDownBox::DropDown, this, &UnitPanel::login_depDropDown);
+}
+
+UnitPanel::~UnitPanel() = default;
+
+void UnitPanel::btn_supperClick()
+{
+    f_kestrova.cur_rule_year = e_rule_year->currentText();
+    // Nothing is maintained under a year whose rights are not decided, and
+    // no node of the year before stays clickable, whatever happens below.
+    Tf_kestrova::hide_tab(f_kestrova.Tab_program);
+    Tf_kestrova::hide_tab(f_kestrova.Tab_bs);
+    Tf_kestrova::hide_tab(f_kestrova.Tab_prt);
+    clear_nodes(tr);
+    str_to_int(f_kestrova.cur_rule_year);
+
+    QString sql = QStringLiteral(
+                      "select d1.depyr_id as depyr_id1,d1.dep_name as dep_name1,d1.d_type,d1.dep_level,d1.aa_flag,"
+                      "d1.s1_class,d1.dorder,d1.parent,d.d_order,d1.depyr_code,d1.dep_code,d1.location "
+                      "from ACADEMIC..tbZT_DEPYEAR d1 "
+                      "inner join ACADEMIC..tbZT_DEPYEAR d2 on d1.parent=d2.depyr_id "
+                      "left outer join academic..tbZT_DEPYEAR_DTYPE d on d1.d_type=d.d_type "
+                      "where d1.year=")
+                  + sql_text(f_kestrova.cur_rule_year)
+                  + QStringLiteral(" and d1.d_type in ('X','Y','C','D','B','G') and d2.d_type not in ('M','P')"
+                                   " and d1.DEP_CODE not in (")
+                  + sql_text_list(excluded_dep_codes) + QStringLiteral(")");
+    if (f_kestrova.is_office != QLatin1String("true")) {
+        sql += QStringLiteral(" and d1.DEPYR_CODE in (select pmd.DEPYR_CODE from velmcc_db..prog_role pr with (nolock)"
+                              " inner join velmcc_db..prog_role_member prm with (nolock) on prm.role_ident=pr.ident"
+                              " inner join velmcc_db..prog_member_depyr pmd with (nolock) on pmd.member_ident=prm.ident"
+                              " where pr.ver_ident=0 and pr.role_name=")
+               + sql_text(QStringLiteral("課務系統使用人員")) + QStringLiteral(" and prm.user_ident=")
+               + sql_text(f_kestrova.user_ident) + QStringLiteral(" and pmd.year=")
+               + sql_text(f_kestrova.cur_rule_year) + QStringLiteral(")");
+    }
+    sql += QStringLiteral(" order by d1.dep_level,d1.parent,d.d_order,d1.dorder");
+    DM.q1.Close();
+    DM.q1.SetSQL(sql);
+    DM.q1.Open();
+
+    if (DM.q1.RecordCount() == 0) {
+        Dialogs::instance().notice(QStringLiteral("無助理權限資料!!請洽課務組!!"));
+        return;
+    }
+    for (DM.q1.First(); !DM.q1.Eof(); DM.q1.Next()) {
+        Tnodedata unit;
+        unit.depyr_id = DM.q1.FieldByName(QStringLiteral("depyr_id1")).AsInteger();
+        unit.parent = DM.q1.FieldByName(QStringLiteral("parent")).AsInteger();
+        unit.dep_level = DM.q1.FieldByName(QStringLiteral("dep_level")).AsInteger();
+        unit.d_type = DM.q1.FieldByName(QStringLiteral("d_type")).AsString();
+        unit.depyr_code = DM.q1.FieldByName(QStringLiteral("depyr_code")).AsString();
+        unit.dep_code = DM.q1.FieldByName(QStringLiteral("dep_code")).AsString();
+        unit.dep_name = DM.q1.FieldByName(QStringLiteral("dep_name1")).AsString();
+        unit.location = DM.q1.FieldByName(QStringLiteral("location")).AsString();
+        unit.aa_flag = DM.q1.FieldByName(QStringLiteral("aa_flag")).AsString();
+        unit.s1_class = DM.q1.FieldByName(QStringLiteral("s1_class")).AsString();
+        add_node(unit);
+    }
+    tr->topLevelItem(0)->setExpanded(true);
+}
+
+// Colleges and departments follow the query order under their parent; the
+// other units are put first, so siblings of those types come out reversed.
+// A unit whose parent is not in the tree stands at the root level.
+void UnitPanel::add_node(const Tnodedata &unit)
+{
+    auto *node = new QTreeWidgetItem(QStringList{unit.dep_name});
+    const bool appended = unit.d_type == QLatin1String("C") || unit.d_type == QLatin1String("D");
+    if (tr->topLevelItemCount() == 0) {
+        tr->addTopLevelItem(node);
+    } else if (QTreeWidgetItem *parent = find_parent(tr, unit.parent)) {
+        if (appended)
+            parent->addChild(node);
+        else
+            parent->insertChild(0, node);
+    } else if (appended) {
+        tr->addTopLevelItem(node);
+    } else {
+        tr->insertTopLevelItem(0, node);
+    }
+    m_nodes.emplace(node, std::make_unique<Tnodedata>(unit));
+}
+
+void UnitPanel::e_rule_yearChange()
+{
+    btn_supperClick();
+    f_kestrova.hide_year_curriculum();
+}
+
+QTreeWidgetItem *UnitPanel::find_parent(QTreeWidget *tree, int depyr_id) const
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const Tnodedata *unit = node_data(*it);
+        if (unit && unit->depyr_id == depyr_id)
+            return *it;
+    }
+    return nullptr;
+}
+
+void UnitPanel::clear_nodes(QTreeWidget *tree)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        m_nodes.erase(*it);
+    tree->clear();
+}
+
+const Tnodedata *UnitPanel::node_data(QTreeWidgetItem *node) const
+{
+    const auto found = m_nodes.find(node);
+    return found == m_nodes.end() ? nullptr : found->second.get();
+}
+
+void UnitPanel::login_collegeChange()
+{
+    DM.q_tmp.Close();
+    DM.q_tmp.SetSQL(QStringLiteral("select * from velm_dbase..sub_class where college like ")
+                    + sql_text(QLatin1Char('%') + AllTrim(login_college->currentText()) + QLatin1Char('%'))
+                    + QStringLiteral(" order by dep_level,class_id"));
+    DM.q_tmp.Open();
+    const QString shown = login_dep->currentText();
+    login_dep->clear();
+    for (DM.q_tmp.First(); !DM.q_tmp.Eof(); DM.q_tmp.Next())
+        login_dep->addItem(DM.q_tmp.FieldByName(QStringLiteral("class_id")).AsString() + QLatin1Char(':')
+                           + DM.q_tmp.FieldByName(QStringLiteral("short_name")).AsString());
+    login_dep->setEditText(shown);
+}
+
+// Another department in the box is no longer the unit whose rights were decided.
+void UnitPanel::login_depDropDown()
+{
+    Tf_kestrova::hide_tab(f_kestrova.Tab_program);
+    Tf_kestrova::hide_tab(f_kestrova.Tab_bs);
+    Tf_kestrova::hide_tab(f_kestrova.Tab_prt);
+    Tf_kestrova::hide_tab(f_kestrova.Tab_bs_pre_subj);
+}
+
+void UnitPanel::fill_rule_years(int plan_year)
+{
+    e_rule_year->clear();
+    for (int year = plan_year; year >= first_rule_year; --year)
+        e_rule_year->addItem(QString::number(year));
+    if (e_rule_year->count() > 0)
+        e_rule_year->setCurrentIndex(0);
+}
+
+void UnitPanel::clear_unit_boxes()
+{
+    for (QComboBox *box : {login_college, static_cast<QComboBox *>(login_dep), static_cast<QComboBox *>(login_class)})
+        box->clear(); // an editable box loses its text with its items
+    login_depyr_code->clear();
+}

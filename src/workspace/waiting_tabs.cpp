@@ -1,0 +1,21 @@
+#include "workspace/f_kestrova.h"
+
+// The loads and clears that the unit choice, the unit load and the log-out
+// call on tabs whose pages are not built yet. Each does nothing until its
+// page exists; the page then takes its routine over.
+
+void Tf_kestrova::clear_subject_fields() {}  // 科目明細維護
+void Tf_kestrova::clear_subject_grid() {}    // 科目明細維護
+void Tf_kestrova::reset_det_owner() {}       // 科目明細維護
+void Tf_kestrova::clear_subjsel_fields() {}  // 科目N選M
+void Tf_kestrova::btn_getseleClick() {}      // 科目N選M
+void Tf_kestrova::btn_getprgselClick() {}    // 專業選修學程N選M
+void Tf_kestrova::clear_college_use_fields() {} // 基礎學程適用系所維護
+void Tf_kestrova::btn_get_depClick() {}      // 基礎學程適用系所維護
+void Tf_kestrova::hide_college_subjects() {} // 基礎學程適用系所維護
+void Tf_kestrova::clear_dna_fields() {}      // 跨年度相同學程維護
+void Tf_kestrova::hide_year_curriculum() {}  // 該學年課規
+void Tf_kestrova::clear_group_fields() {}    // 課群或學群(領域)維護
+void Tf_kestrova::load_group_grid() {}       // 課群或學群(領域)維護
+QString Tf_kestrova::get_max_group_id() { return {}; } // 課群或學群(領域)維護
+void Tf_kestrova::show_group(const QString &) {}       // 課群或學群(領域)維護
