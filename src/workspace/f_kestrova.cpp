@@ -1,9 +1,12 @@
 #include "workspace/f_kestrova.h"
 #include "core/settings.h"
 #include "core/tdm.h"
+#include "workspace/login_page.h"
+#include "workspace/top_panel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -127,6 +130,8 @@ Tf_kestrova::~Tf_kestrova() = default;
 void Tf_kestrova::create_pages()
 {
     // One page object per tab and panel, placed here as each page is built.
+    login_page = place_page<LoginPage>(Tab_login);
+    top_panel = place_page<TopPanel>(p_get);
 }
 
 void Tf_kestrova::attach_page(QWidget *container, QWidget *page)
@@ -171,11 +176,17 @@ void Tf_kestrova::FormCreate()
     hide_tab(Tab_program);
     hide_tab(Tab_bs);
     hide_tab(Tab_prt);
-    // e_account and e_pwd belong to the log-in page, which empties them here.
+    login_page->e_account->clear();
+    login_page->e_pwd->clear();
     m_status_panels[0]->setText(QStringLiteral("版本:") + QString::fromUtf8(app_version));
 }
 
 void Tf_kestrova::ColorButton10Click()
 {
     close();
+}
+
+void Tf_kestrova::fill_rule_years(int plan_year)
+{
+    unit_panel->fill_rule_years(plan_year);
 }

@@ -12,8 +12,10 @@ class QLabel;
 class QStatusBar;
 class QTabWidget;
 class QWidget;
+class LoginPage;
 class TDM;
 class TForm1;
+class TopPanel;
 
 // The main window. It owns the log-in state, the tab pages and one page
 // object per tab; each page object lives in its own file, keeps the
@@ -73,6 +75,10 @@ public:
     QWidget *tab_bs_subject_use;
     QWidget *tab_bs_subject_grp;
 
+    // Page objects.
+    LoginPage *login_page = nullptr; // Tab_login
+    TopPanel *top_panel = nullptr;   // p_get
+
     // Status panels of sb1: 0 the client version, 1 the current unit.
     QLabel *status_panel(int index) const;
 
@@ -85,6 +91,10 @@ public:
 
     void FormCreate();
     void ColorButton10Click();
+
+    // The log-in fills the year selector with the planning year, chosen, and
+    // every year below it down to 96, without building the unit tree.
+    void fill_rule_years(int plan_year);
 
     // Connects a signal to a member handler run through the guard: an
     // exception ends the handler with an error box and never reaches Qt.
