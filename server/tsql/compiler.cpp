@@ -894,10 +894,19 @@ public:
         QStringList branches;
         for (size_t b = 0; b < cores.size(); ++b) {
             Core &c = *cores[b];
-            const QString window = c.tieBreaks.isEmpty() ? QStringLiteral("row_number() OVER ()")
-                                                         : QStringLiteral("row_number() OVER (ORDER BY %1)").arg(c.tieBreaks.join(QStringLiteral(", ")));
-            QString branch = QStringLiteral("SELECT %1, (%2 * 4294967296 + %3) AS _k%4")
-                                 .arg(selectList(c, out.types, targets)).arg(b).arg(window, c.body);
+            // A row's place: its branch, then its order within the branch. One
+            // table's own order key serves directly; a join needs numbering.
+            QString place;
+            if (c.scope.sources.empty())
+                place = QStringLiteral("0");
+            else if (c.tieBreaks.size() == 1 && c.scope.sources.size() == 1)
+                place = c.tieBreaks[0];
+            else if (c.tieBreaks.isEmpty())
+                place = QStringLiteral("row_number() OVER ()");
+            else
+                place = QStringLiteral("row_number() OVER (ORDER BY %1)").arg(c.tieBreaks.join(QStringLiteral(", ")));
+            QString branch = QStringLiteral("SELECT %1, (%2 * 17592186044416 + %3) AS _k%4")
+                                 .arg(selectList(c, out.types, targets)).arg(b).arg(place, c.body);
             if (!c.limit.isEmpty() && !(distinct && cores.size() == 1))
                 branch = QStringLiteral("SELECT * FROM (%1%2)").arg(branch, c.limit);
             branches << branch;

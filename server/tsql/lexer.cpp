@@ -22,6 +22,7 @@ bool isNamePart(QChar c)
 QList<Token> tokenize(const QString &batch)
 {
     QList<Token> tokens;
+    tokens.reserve(batch.size() / 4 + 1);
     const int n = batch.size();
     int i = 0;
     bool lineStart = true;
@@ -29,8 +30,8 @@ QList<Token> tokenize(const QString &batch)
         Token t;
         t.kind = kind;
         t.text = text;
-        t.source = batch.mid(start, i - start);
         t.offset = start;
+        t.length = i - start;
         t.lineStart = lineStart;
         lineStart = false;
         tokens.append(t);

@@ -19,8 +19,8 @@ struct Token {
     };
     Kind kind = End;
     QString text;      // the value (identifier without brackets, string without quotes)
-    QString source;    // the token as written, for error texts
-    int offset = 0;
+    int offset = 0;    // where the token is written in the batch
+    int length = 0;
     bool lineStart = false; // first token on its line (GO separates admin batches)
 };
 

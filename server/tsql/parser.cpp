@@ -3,40 +3,29 @@
 #include "server/batch_executor.h"
 #include "server/tsql/errors.h"
 
-#include <QSet>
+#include <algorithm>
 
 namespace tsql {
 
 namespace {
 
 // Words that cannot be an alias or a transaction name.
-const QSet<QString> &reservedWords()
+bool isReservedWord(QStringView word)
 {
-    static const QSet<QString> words = {
-        QStringLiteral("ADD"), QStringLiteral("ALL"), QStringLiteral("ALTER"), QStringLiteral("AND"),
-        QStringLiteral("ANY"), QStringLiteral("AS"), QStringLiteral("ASC"), QStringLiteral("BEGIN"),
-        QStringLiteral("BETWEEN"), QStringLiteral("BREAK"), QStringLiteral("BY"), QStringLiteral("CASE"),
-        QStringLiteral("CHECK"), QStringLiteral("CLUSTERED"), QStringLiteral("COLLATE"), QStringLiteral("COLUMN"),
-        QStringLiteral("COMMIT"), QStringLiteral("CONSTRAINT"), QStringLiteral("CONTINUE"), QStringLiteral("CONVERT"),
-        QStringLiteral("CREATE"), QStringLiteral("CROSS"), QStringLiteral("CURRENT_TIMESTAMP"), QStringLiteral("DECLARE"),
-        QStringLiteral("DEFAULT"), QStringLiteral("DELETE"), QStringLiteral("DESC"), QStringLiteral("DISTINCT"),
-        QStringLiteral("DROP"), QStringLiteral("ELSE"), QStringLiteral("END"), QStringLiteral("ESCAPE"),
-        QStringLiteral("EXCEPT"), QStringLiteral("EXEC"), QStringLiteral("EXECUTE"), QStringLiteral("EXISTS"),
-        QStringLiteral("FOR"), QStringLiteral("FOREIGN"), QStringLiteral("FROM"), QStringLiteral("FULL"),
-        QStringLiteral("GOTO"), QStringLiteral("GROUP"), QStringLiteral("HAVING"), QStringLiteral("IDENTITY"),
-        QStringLiteral("IF"), QStringLiteral("IN"), QStringLiteral("INDEX"), QStringLiteral("INNER"),
-        QStringLiteral("INSERT"), QStringLiteral("INTERSECT"), QStringLiteral("INTO"), QStringLiteral("IS"),
-        QStringLiteral("JOIN"), QStringLiteral("KEY"), QStringLiteral("LEFT"), QStringLiteral("LIKE"),
-        QStringLiteral("NOT"), QStringLiteral("NULL"), QStringLiteral("OF"), QStringLiteral("ON"),
-        QStringLiteral("OPTION"), QStringLiteral("OR"), QStringLiteral("ORDER"), QStringLiteral("OUTER"),
-        QStringLiteral("PRIMARY"), QStringLiteral("PRINT"), QStringLiteral("PROC"), QStringLiteral("PROCEDURE"),
-        QStringLiteral("REFERENCES"), QStringLiteral("RETURN"), QStringLiteral("RIGHT"), QStringLiteral("ROLLBACK"),
-        QStringLiteral("SELECT"), QStringLiteral("SET"), QStringLiteral("TABLE"), QStringLiteral("THEN"),
-        QStringLiteral("TO"), QStringLiteral("TOP"), QStringLiteral("TRAN"), QStringLiteral("TRANSACTION"),
-        QStringLiteral("TRUNCATE"), QStringLiteral("UNION"), QStringLiteral("UNIQUE"), QStringLiteral("UPDATE"),
-        QStringLiteral("VALUES"), QStringLiteral("WHEN"), QStringLiteral("WHERE"), QStringLiteral("WHILE"),
-        QStringLiteral("WITH")};
-    return words;
+    // Sorted without regard to case, for the binary search.
+    static const char *const words[] = {
+        "ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "BEGIN", "BETWEEN", "BREAK", "BY", "CASE", "CHECK",
+        "CLUSTERED", "COLLATE", "COLUMN", "COMMIT", "CONSTRAINT", "CONTINUE", "CONVERT", "CREATE", "CROSS",
+        "CURRENT_TIMESTAMP", "DECLARE", "DEFAULT", "DELETE", "DESC", "DISTINCT", "DROP", "ELSE", "END",
+        "ESCAPE", "EXCEPT", "EXEC", "EXECUTE", "EXISTS", "FOR", "FOREIGN", "FROM", "FULL", "GOTO", "GROUP",
+        "HAVING", "IDENTITY", "IF", "IN", "INDEX", "INNER", "INSERT", "INTERSECT", "INTO", "IS", "JOIN",
+        "KEY", "LEFT", "LIKE", "NOT", "NULL", "OF", "ON", "OPTION", "OR", "ORDER", "OUTER", "PRIMARY",
+        "PRINT", "PROC", "PROCEDURE", "REFERENCES", "RETURN", "RIGHT", "ROLLBACK", "SELECT", "SET", "TABLE",
+        "THEN", "TO", "TOP", "TRAN", "TRANSACTION", "TRUNCATE", "UNION", "UNIQUE", "UPDATE", "VALUES",
+        "WHEN", "WHERE", "WHILE", "WITH"};
+    const auto less = [](const char *a, QStringView b) { return QLatin1StringView(a).compare(b, Qt::CaseInsensitive) < 0; };
+    const auto it = std::lower_bound(std::begin(words), std::end(words), word, less);
+    return it != std::end(words) && QLatin1StringView(*it).compare(word, Qt::CaseInsensitive) == 0;
 }
 
 class Parser {
@@ -78,6 +67,8 @@ private:
     int m_pos = 0;
 
     // ---- token helpers ----
+    QString sourceOf(const Token &t) const { return m_batch.mid(t.offset, t.length); }
+
     const Token &peek(int ahead = 0) const
     {
         const int i = std::min<int>(m_pos + ahead, m_tokens.size() - 1);
@@ -121,7 +112,7 @@ private:
     }
     static bool isReserved(const Token &t)
     {
-        return t.kind == Token::Identifier && reservedWords().contains(t.text.toUpper());
+        return t.kind == Token::Identifier && isReservedWord(t.text);
     }
     // A name: an identifier that is not a reserved word, or a quoted one.
     bool atName(int ahead = 0) const
@@ -144,7 +135,7 @@ private:
             throw BatchError(incorrectSyntax(QString()));
         const Token &t = m_tokens[at];
         const bool quoted = t.kind == Token::String || t.kind == Token::QuotedIdentifier;
-        throw BatchError(incorrectSyntax(quoted ? t.text : t.source));
+        throw BatchError(incorrectSyntax(quoted ? t.text : sourceOf(t)));
     }
 
     // ---- statements ----
@@ -152,7 +143,7 @@ private:
     {
         auto s = std::make_unique<Statement>();
         s->kind = kind;
-        s->source = first.source;
+        s->source = sourceOf(first);
         s->offset = first.offset;
         return s;
     }
@@ -254,7 +245,7 @@ private:
             name.schema = parts[parts.size() - 2];
         if (parts.size() == 3)
             name.database = parts[0];
-        name.written = m_batch.mid(start, m_tokens[m_pos - 1].offset + m_tokens[m_pos - 1].source.size() - start);
+        name.written = m_batch.mid(start, m_tokens[m_pos - 1].offset + m_tokens[m_pos - 1].length - start);
         return name;
     }
 
@@ -519,7 +510,7 @@ private:
                 const int start = peek().offset;
                 parseUnary();
                 const Token &last = m_tokens[m_pos - 1];
-                c.defaultExpr = m_batch.mid(start, last.offset + last.source.size() - start);
+                c.defaultExpr = m_batch.mid(start, last.offset + last.length - start);
             } else if (acceptKeyword("PRIMARY")) {
                 expectKeyword("KEY");
                 if (!acceptKeyword("CLUSTERED"))
@@ -714,7 +705,7 @@ private:
     {
         auto e = std::make_unique<Expr>();
         e->kind = kind;
-        e->source = at.source;
+        e->source = sourceOf(at);
         return e;
     }
 
@@ -775,7 +766,7 @@ private:
             const Token &at = next();
             ExprPtr sub = parseSubselectInParens();
             sub->kind = Expr::Exists;
-            sub->source = at.source;
+            sub->source = sourceOf(at);
             return sub;
         }
         ExprPtr left = parseAdditive();
@@ -810,7 +801,7 @@ private:
             if (atSymbol("(") && isWord(peek(1), "SELECT")) {
                 ExprPtr e = parseSubselectInParens();
                 e->kind = Expr::InSelect;
-                e->source = at.source;
+                e->source = sourceOf(at);
                 e->negated = negated;
                 e->args.push_back(std::move(left));
                 return e;
@@ -913,7 +904,7 @@ private:
                     const Token &at = peek();
                     ExprPtr e = parseSubselectInParens();
                     e->kind = Expr::Subquery;
-                    e->source = at.source;
+                    e->source = sourceOf(at);
                     return e;
                 }
                 ++m_pos;
@@ -1017,7 +1008,7 @@ private:
         if (e->parts.size() > 4 || (e->kind == Expr::Column && e->parts.last().isEmpty()))
             fail();
         const Token &last = m_tokens[m_pos - 1];
-        e->source = m_batch.mid(start, last.offset + last.source.size() - start);
+        e->source = m_batch.mid(start, last.offset + last.length - start);
         return e;
     }
 

@@ -41,6 +41,11 @@ sqlite3 *openConnection(const QString &file)
 Session::Session(const QString &dataDir)
     : m_statements(kCachedStatements, [](sqlite3_stmt *&s) { sqlite3_finalize(s); }), m_programs(kCachedPrograms)
 {
+    // No bulk page-cache allocation per cache: every temporary b-tree of a
+    // query would otherwise take and touch tens of kilobytes first. Only
+    // possible before SQLite's first use in the process; harmless otherwise.
+    static const int pageCacheConfigured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, static_cast<void *>(nullptr), 0, 0);
+    Q_UNUSED(pageCacheConfigured);
     if (!QDir().mkpath(dataDir))
         throw BatchError(QStringLiteral("Cannot create the data directory %1.").arg(dataDir));
     m_db = openConnection(QStringLiteral(":memory:"));
@@ -117,7 +122,7 @@ BatchResult Session::runScript(const QString &script)
             const QString batch = script.mid(start, t.offset - start);
             if (!batch.trimmed().isEmpty())
                 last = runBatch(batch, true, true, false);
-            start = t.offset + int(t.source.size());
+            start = t.offset + t.length;
         }
     } catch (const BatchError &) {
         if (m_transactions > outerTransactions)

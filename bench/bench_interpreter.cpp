@@ -1,0 +1,154 @@
+// bench-libraries: kestrova_tsql kestrova_schema
+// The interpreter's overhead: the program grid's list query of the demo
+// database's department class 數學系學士班, run through the T-SQL
+// interpreter and as the same query written by hand for SQLite on the same
+// files. The interpreter's figure over the hand-written one is the overhead
+// factor (goal: under 2).
+#include "server/schema/demo_seed.h"
+#include "server/schema/schema_install.h"
+#include "server/tsql/functions.h"
+#include "server/tsql/tsql_engine.h"
+#include "server/tsql/value.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <sqlite3.h>
+#include <stdexcept>
+
+namespace {
+
+// As the program page sends it for the unit (114, MA__, 2100114B0001).
+const char *const kClientQuery =
+    "select a.rule_year, a.depyr_code, b.program_seq, a.program_id, b.program_type_id, b.program_name, "
+    "b.program_engname, a.program_credit, b.program_must_sele, b.program_memo, b.program_engmemo, "
+    "b.program_note, b.program_dep_id, b.unit_level, g.program_n, g.program_m "
+    "from (select rule_year, program_id, dep_id, depyr_code, program_credit "
+    "from velm_dbase..rule_program_basic "
+    "union select rule_year, program_id, class_id, depyr_code, program_credit "
+    "from velm_dbase..rule_college_use) a "
+    "left outer join velm_dbase..rule_program_basic b (nolock) "
+    "on a.rule_year = b.rule_year and a.program_id = b.program_id "
+    "left join velm_dbase..sub_class d (nolock) on a.dep_id = d.class_id "
+    "left join (select e.rule_year, e.dep_id, e.depyr_code, e.program_n, e.program_m, f.program_id "
+    "from velm_dbase..rule_program_selmas e (nolock) "
+    "left outer join velm_dbase..rule_program_seldet f (nolock) "
+    "on e.rule_year = f.rule_year and e.program_selmas_id = f.program_selmas_id) g "
+    "on a.rule_year = g.rule_year and a.dep_id = g.dep_id and a.depyr_code = g.depyr_code "
+    "and a.program_id = g.program_id "
+    "where a.rule_year = 114 and a.dep_id = 'MA__' and a.depyr_code = '2100114B0001' "
+    "order by d.college, d.dep_level, a.dep_id, a.depyr_code, b.program_seq";
+
+// The same query for SQLite by hand: attached schemas, bound values; the
+// columns' own collation compares the texts.
+const char *const kHandWritten =
+    "select a.rule_year, a.depyr_code, b.program_seq, a.program_id, b.program_type_id, b.program_name, "
+    "b.program_engname, a.program_credit, b.program_must_sele, b.program_memo, b.program_engmemo, "
+    "b.program_note, b.program_dep_id, b.unit_level, g.program_n, g.program_m "
+    "from (select rule_year, program_id, dep_id, depyr_code, program_credit from velm_dbase.rule_program_basic "
+    "union select rule_year, program_id, class_id, depyr_code, program_credit from velm_dbase.rule_college_use) a "
+    "left join velm_dbase.rule_program_basic b on a.rule_year = b.rule_year and a.program_id = b.program_id "
+    "left join velm_dbase.sub_class d on a.dep_id = d.class_id "
+    "left join (select e.rule_year, e.dep_id, e.depyr_code, e.program_n, e.program_m, f.program_id "
+    "from velm_dbase.rule_program_selmas e left join velm_dbase.rule_program_seldet f "
+    "on e.rule_year = f.rule_year and e.program_selmas_id = f.program_selmas_id) g "
+    "on a.rule_year = g.rule_year and a.dep_id = g.dep_id and a.depyr_code = g.depyr_code "
+    "and a.program_id = g.program_id "
+    "where a.rule_year = ?1 and a.dep_id = ?2 and a.depyr_code = ?3 "
+    "order by d.college, d.dep_level, a.dep_id, a.depyr_code, b.program_seq";
+
+struct Demo {
+    QTemporaryDir dir;
+    std::unique_ptr<TsqlEngine> engine;
+    sqlite3 *plain = nullptr;
+    sqlite3_stmt *handWritten = nullptr;
+
+    Demo()
+    {
+        if (!dir.isValid())
+            throw std::runtime_error("no temporary directory");
+        engine = std::make_unique<TsqlEngine>(dir.path());
+        install_schema(*engine);
+        load_demo_seed(*engine);
+        sqlite3_open(":memory:", &plain);
+        tsql::registerFunctions(plain);
+        for (const char *db : {"velm_dbase", "velmcc_db", "academic"}) {
+            const QByteArray sql = QStringLiteral("ATTACH DATABASE '%1' AS %2")
+                                       .arg(QDir(dir.path()).filePath(QLatin1String(db) + QStringLiteral(".db")), QLatin1String(db))
+                                       .toUtf8();
+            sqlite3_exec(plain, sql.constData(), nullptr, nullptr, nullptr);
+        }
+        if (sqlite3_prepare_v3(plain, kHandWritten, -1, SQLITE_PREPARE_PERSISTENT, &handWritten, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(plain));
+    }
+
+    ~Demo()
+    {
+        sqlite3_finalize(handWritten);
+        sqlite3_close(plain);
+    }
+};
+
+std::unique_ptr<Demo> demo;
+
+void setUp(const benchmark::State &)
+{
+    demo = std::make_unique<Demo>();
+}
+
+void tearDown(const benchmark::State &)
+{
+    demo.reset();
+}
+
+// The grid query as the server runs it for the client: parse, resolve and
+// emit (cached by batch text after the first run), run, rows as texts.
+void BM_ProgramGridInterpreter(benchmark::State &state)
+{
+    const QString batch = QString::fromUtf8(kClientQuery);
+    for (auto _ : state) {
+        const BatchResult result = demo->engine->run(batch, true);
+        benchmark::DoNotOptimize(result.rows.size());
+    }
+}
+BENCHMARK(BM_ProgramGridInterpreter)->Setup(setUp)->Teardown(tearDown)->Unit(benchmark::kMicrosecond);
+
+// The same, with a batch text never seen before each time (a trailing
+// comment differs), so every run parses and compiles anew.
+void BM_ProgramGridInterpreterNewText(benchmark::State &state)
+{
+    const QString batch = QString::fromUtf8(kClientQuery);
+    qint64 n = 0;
+    for (auto _ : state) {
+        const BatchResult result = demo->engine->run(batch + QStringLiteral(" -- %1").arg(++n), true);
+        benchmark::DoNotOptimize(result.rows.size());
+    }
+}
+BENCHMARK(BM_ProgramGridInterpreterNewText)->Setup(setUp)->Teardown(tearDown)->Unit(benchmark::kMicrosecond);
+
+// The hand-written statement, prepared once: bind, step, read each value as
+// the same texts the interpreter returns.
+void BM_ProgramGridHandWrittenSqlite(benchmark::State &state)
+{
+    sqlite3_stmt *statement = demo->handWritten;
+    for (auto _ : state) {
+        sqlite3_bind_int(statement, 1, 114);
+        sqlite3_bind_text(statement, 2, "MA__", -1, SQLITE_STATIC);
+        sqlite3_bind_text(statement, 3, "2100114B0001", -1, SQLITE_STATIC);
+        QList<QList<std::optional<QString>>> rows;
+        const int width = sqlite3_column_count(statement);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            QList<std::optional<QString>> row;
+            row.reserve(width);
+            for (int c = 0; c < width; ++c)
+                row.append(tsql::columnDisplay(statement, c));
+            rows.append(std::move(row));
+        }
+        sqlite3_reset(statement);
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+BENCHMARK(BM_ProgramGridHandWrittenSqlite)->Setup(setUp)->Teardown(tearDown)->Unit(benchmark::kMicrosecond);
+
+} // namespace
