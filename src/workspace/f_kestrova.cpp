@@ -2,11 +2,13 @@
 #include "core/settings.h"
 #include "core/tdm.h"
 #include "workspace/login_page.h"
+#include "workspace/rule_definition_page.h"
 #include "workspace/top_panel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -54,6 +56,16 @@ QTabWidget *tab_owner(QWidget *page)
         if (auto *pages = qobject_cast<QTabWidget *>(up); pages && pages->indexOf(page) >= 0)
             return pages;
     return nullptr;
+}
+
+// A widget of a page not built yet: the window keeps it, hidden.
+template <typename Widget>
+Widget *waiting_widget(QWidget *window, const QString &objectName)
+{
+    auto *widget = new Widget(window);
+    widget->setObjectName(objectName);
+    widget->hide();
+    return widget;
 }
 
 void set_tab_visible(QWidget *page, bool visible)
@@ -130,8 +142,16 @@ Tf_kestrova::~Tf_kestrova() = default;
 void Tf_kestrova::create_pages()
 {
     // One page object per tab and panel, placed here as each page is built.
+    list_pre_subj = waiting_widget<QListWidget>(this, QStringLiteral("list_pre_subj"));
+    list_pre_subj2 = waiting_widget<QListWidget>(this, QStringLiteral("list_pre_subj2"));
+    list_pre_subj3 = waiting_widget<QListWidget>(this, QStringLiteral("list_pre_subj3"));
+    e_subj_use = waiting_widget<QLineEdit>(this, QStringLiteral("e_subj_use"));
+    e_subj_grp = waiting_widget<QLineEdit>(this, QStringLiteral("e_subj_grp"));
+    e_selmas_id = waiting_widget<QLineEdit>(this, QStringLiteral("e_selmas_id"));
+    list_program_dep = waiting_widget<QListWidget>(this, QStringLiteral("list_program_dep"));
     login_page = place_page<LoginPage>(Tab_login);
     top_panel = place_page<TopPanel>(p_get);
+    rule_definition_page = place_page<RuleDefinitionPage>(tab_bs_mas);
 }
 
 void Tf_kestrova::attach_page(QWidget *container, QWidget *page)

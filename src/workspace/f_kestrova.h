@@ -9,12 +9,15 @@
 #include <type_traits>
 
 class QLabel;
+class QLineEdit;
+class QListWidget;
 class QStatusBar;
 class QTabWidget;
 class QWidget;
 class LoginPage;
 class TDM;
 class TForm1;
+class RuleDefinitionPage;
 class TopPanel;
 
 // The main window. It owns the log-in state, the tab pages and one page
@@ -78,6 +81,33 @@ public:
     // Page objects.
     LoginPage *login_page = nullptr; // Tab_login
     TopPanel *top_panel = nullptr;   // p_get
+    RuleDefinitionPage *rule_definition_page = nullptr; // tab_bs_mas
+
+    // Widgets that look-ups fill for pages not built yet; kept hidden here
+    // until their page takes them over.
+    QListWidget *list_pre_subj;  // Tab_bs_pre_subj: the prerequisite list
+    QListWidget *list_pre_subj2; // Tab_bs_pre_subj: "*" prerequisite subjects
+    QListWidget *list_pre_subj3; // Tab_bs_pre_subj: "#" background subjects
+    QLineEdit *e_subj_use;       // tab_bs_det: the subject editor's use field
+    QLineEdit *e_subj_grp;       // tab_bs_det: the subject editor's group field
+    QLineEdit *e_selmas_id;      // Tab_prgsel: the key of the program selection rule
+    QListWidget *list_program_dep; // tab_prgdep: the departments a program applies to
+
+    // Rule definition (workspace/rule_definition_page.cpp).
+    void clear_rule_fields();
+    void load_rule_definition(); // the definition query on DM.q_title; the caller reads it
+
+    // Look-up routines (workspace/lookups.cpp). Each runs its query on a
+    // scratch data set (q_tmp1 or q_tmp) and assigns the last argument.
+    void get_pre_subjects(QString rule_year, QString dep_id, QString depyr_code, QString program_id,
+                          QString subject_sysno, QString &pre_names);
+    void get_subject_use(QString rule_year, QString college_id, QString college_depyr_code, QString program_id,
+                         QString subject_sysno, QString &subject_use);
+    void get_subject_groups(QString rule_year, QString dep_id, QString depyr_code, QString program_id,
+                            QString subject_sysno, QString &subject_groups);
+    void get_program_type_name(QString program_type_id, QString &program_type_name);
+    void get_dep_names(QString dep_ids, QString &dep_names);
+    void get_degree_name(QString depyr_code, QString &degree_name);
 
     // Status panels of sb1: 0 the client version, 1 the current unit.
     QLabel *status_panel(int index) const;

@@ -1,0 +1,197 @@
+#include "workspace/lookups.h"
+#include "core/sql_literal.h"
+#include "core/tdm.h"
+#include "core/text_trim.h"
+#include "workspace/f_kestrova.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+
+// Runs a query on a scratch data set by the one statement convention.
+void open_query(ClientDataSet &data_set, const QString &statement)
+{
+    data_set.Close();
+    data_set.SetSQL(statement);
+    data_set.Open();
+}
+
+// The pieces each followed by "/", without the very last "/".
+QString joined_without_last_slash(QString text)
+{
+    text.chop(1);
+    return text;
+}
+
+} // namespace
+
+QString pre_subject_item(const QString &program_name, const QString &pre_subject_sysno,
+                         const QString &pre_subject_name)
+{
+    return program_name + u'=' + pre_subject_sysno + u':' + pre_subject_name;
+}
+
+QString dep_list_item(const QString &college, const QString &short_name)
+{
+    return u'[' + college + QStringLiteral("]:") + short_name;
+}
+
+void Tf_kestrova::get_pre_subjects(QString rule_year, QString dep_id, QString depyr_code, QString program_id,
+                                   QString subject_sysno, QString &pre_names)
+{
+    list_pre_subj2->clear();
+    list_pre_subj3->clear();
+    // f pairs every stored prerequisite row with every unit that stores rows
+    // for the program or uses it, so a class sees its college's prerequisites.
+    ClientDataSet &query = DM.q_tmp1;
+    open_query(query,
+        QStringLiteral(
+            "select a.program_id, b.program_name, c.subject_sysno, d.subject_name, e.short_name, "
+            "f.pre_seq, f.pre_type, f.pre_subject_sysno, f.pre_subject_name "
+            "from (select rule_year, program_id, dep_id, depyr_code, program_credit "
+            "from velm_dbase..rule_program_basic (nolock) "
+            "union select rule_year, program_id, class_id, depyr_code, program_credit "
+            "from velm_dbase..rule_college_use (nolock)) a "
+            "left join velm_dbase..rule_program_basic b (nolock) on a.program_id = b.program_id "
+            "and a.rule_year = b.rule_year and a.dep_id = b.dep_id and a.depyr_code = b.depyr_code "
+            "left join velm_dbase..rule_program_relation c (nolock) on a.program_id = c.program_id "
+            "and a.dep_id = c.dep_id and a.rule_year = c.rule_year and a.depyr_code = c.depyr_code "
+            "left join velm_dbase..rule_subject d (nolock) on c.rule_year = d.rule_year "
+            "and c.subject_sysno = d.subject_sysno "
+            "left join velm_dbase..sub_class e (nolock) on a.dep_id = e.class_id "
+            "left join (select p.ident as pre_seq, u.rule_year, u.dep_id, u.depyr_code, u.program_id, "
+            "p.subject_sysno, p.pre_type, p.pre_subject_sysno, s.subject_name as pre_subject_name "
+            "from velm_dbase..rule_subject_previous p (nolock) "
+            "inner join (select rule_year, dep_id, depyr_code, program_id "
+            "from velm_dbase..rule_subject_previous (nolock) "
+            "union select rule_year, class_id, depyr_code, program_id "
+            "from velm_dbase..rule_college_use (nolock)) u "
+            "on p.rule_year = u.rule_year and p.program_id = u.program_id "
+            "inner join velm_dbase..rule_subject s (nolock) on p.rule_year = s.rule_year "
+            "and p.pre_subject_sysno = s.subject_sysno) f "
+            "on c.rule_year = f.rule_year and c.dep_id = f.dep_id and c.depyr_code = f.depyr_code "
+            "and c.program_id = f.program_id and c.subject_sysno = f.subject_sysno "
+            "where f.pre_subject_name is not null and a.rule_year = %1 and a.dep_id = %2 "
+            "and a.depyr_code = %3 and a.program_id = %4 and c.subject_sysno = %5 "
+            "order by f.pre_type, f.pre_seq")
+            .arg(sql_text(rule_year), sql_text(dep_id), sql_text(depyr_code), sql_text(program_id),
+                 sql_text(subject_sysno)));
+
+    QString prerequisites;
+    QString backgrounds;
+    for (query.First(); !query.Eof(); query.Next()) {
+        const QString name = query.FieldByName(QStringLiteral("pre_subject_name")).AsString();
+        const QString item = pre_subject_item(query.FieldByName(QStringLiteral("program_name")).AsString(),
+                                              query.FieldByName(QStringLiteral("pre_subject_sysno")).AsString(),
+                                              name);
+        if (query.FieldByName(QStringLiteral("pre_type")).AsString() == u"*") {
+            list_pre_subj2->addItem(item);
+            prerequisites += u'*' + name + u'/';
+        } else {
+            list_pre_subj3->addItem(item);
+            backgrounds += u'#' + name + u'/';
+        }
+    }
+    pre_names = joined_without_last_slash(prerequisites + backgrounds);
+}
+
+void Tf_kestrova::get_subject_use(QString rule_year, QString college_id, QString college_depyr_code,
+                                  QString program_id, QString subject_sysno, QString &subject_use)
+{
+    e_subj_use->clear();
+    ClientDataSet &query = DM.q_tmp1;
+    open_query(query,
+        QStringLiteral(
+            "select a.*, e.short_name, d.dep_name "
+            "from velm_dbase..rule_program_subject_use a "
+            "inner join velm_dbase..rule_program_basic b on a.program_id = b.program_id "
+            "inner join velm_dbase..rule_subject c on a.subject_sysno = c.subject_sysno "
+            "inner join ACADEMIC..tbZT_DEPYEAR d on a.use_depyr_code = d.depyr_code "
+            "inner join velm_dbase..sub_class e on a.use_dep_id = e.class_id "
+            "where a.rule_year = %1 and a.college_id = %2 and a.college_depyr_code = %3 "
+            "and a.program_id = %4 and a.subject_sysno = %5 "
+            "order by a.program_id, a.use_dep_id, a.use_depyr_code")
+            .arg(sql_text(rule_year), sql_text(college_id), sql_text(college_depyr_code), sql_text(program_id),
+                 sql_text(subject_sysno)));
+
+    QString uses;
+    for (query.First(); !query.Eof(); query.Next())
+        uses += query.FieldByName(QStringLiteral("short_name")).AsString()
+            + query.FieldByName(QStringLiteral("dep_name")).AsString() + u'/';
+    subject_use = joined_without_last_slash(uses);
+}
+
+void Tf_kestrova::get_subject_groups(QString rule_year, QString dep_id, QString depyr_code, QString program_id,
+                                     QString subject_sysno, QString &subject_groups)
+{
+    e_subj_grp->clear();
+    ClientDataSet &query = DM.q_tmp1;
+    open_query(query,
+        QStringLiteral(
+            "select a.*, g.subject_group_name "
+            "from velm_dbase..rule_program_subject_group a "
+            "inner join velm_dbase..rule_program_basic b on a.program_id = b.program_id "
+            "inner join velm_dbase..rule_subject c on a.subject_sysno = c.subject_sysno "
+            "inner join velm_dbase..rule_subject_group g on a.subject_group_id = g.subject_group_id "
+            "where a.rule_year = %1 and a.dep_id = %2 and a.depyr_code = %3 "
+            "and a.program_id = %4 and a.subject_sysno = %5 "
+            "order by a.program_id, a.subject_sysno, a.subject_group_id")
+            .arg(sql_text(rule_year), sql_text(dep_id), sql_text(depyr_code), sql_text(program_id),
+                 sql_text(subject_sysno)));
+
+    QString groups;
+    for (query.First(); !query.Eof(); query.Next())
+        groups += query.FieldByName(QStringLiteral("subject_group_name")).AsString() + u'/';
+    subject_groups = joined_without_last_slash(groups);
+}
+
+void Tf_kestrova::get_program_type_name(QString program_type_id, QString &program_type_name)
+{
+    ClientDataSet &query = DM.q_tmp;
+    open_query(query,
+        QStringLiteral("select * from velm_dbase..rule_program_type where program_type_id = %1")
+            .arg(sql_text(program_type_id)));
+    program_type_name = query.FieldByName(QStringLiteral("program_type_name")).AsString(); // "" when no row
+}
+
+void Tf_kestrova::get_dep_names(QString dep_ids, QString &dep_names)
+{
+    ClientDataSet &query = DM.q_tmp;
+    QString names;
+    // Only ids closed by "/" count; a text after the last "/" is ignored.
+    for (qsizetype slash = dep_ids.indexOf(u'/'); slash >= 0; slash = dep_ids.indexOf(u'/')) {
+        const QString class_id = dep_ids.left(slash);
+        dep_ids.remove(0, slash + 1);
+        if (class_id.isEmpty())
+            continue;
+        open_query(query,
+            QStringLiteral("select * from velm_dbase..sub_class where class_id = %1").arg(sql_text(class_id)));
+        if (query.RecordCount() == 0)
+            continue;
+        const QString short_name = query.FieldByName(QStringLiteral("short_name")).AsString();
+        add_program_dep_item(query.FieldByName(QStringLiteral("class_id")).AsString(),
+                             query.FieldByName(QStringLiteral("college")).AsString(), short_name);
+        names += short_name + u'/';
+    }
+    dep_names = names;
+}
+
+void Tf_kestrova::get_degree_name(QString depyr_code, QString &degree_name)
+{
+    if (depyr_code.isEmpty())
+        return;
+    ClientDataSet &query = DM.q_tmp;
+    open_query(query,
+        QStringLiteral(
+            "select a.year, b.dep_name as degree_name, b.depyr_code as depyr_code1, "
+            "a.dep_name as department_name, a.depyr_code as depyr_code2, a.d_type "
+            "from ACADEMIC..tbZT_DEPYEAR a (nolock) "
+            "inner join ACADEMIC..tbZT_DEPYEAR b (nolock) on a.depyr_id = b.parent "
+            "where b.d_type = 'B' and a.year = %1 and b.depyr_code = %2 order by a.year")
+            .arg(sql_text(cur_rule_year), sql_text(depyr_code)));
+    if (query.RecordCount() == 0)
+        return;
+    degree_name = AllTrim(query.FieldByName(QStringLiteral("department_name")).AsString()
+                          + query.FieldByName(QStringLiteral("degree_name")).AsString());
+}

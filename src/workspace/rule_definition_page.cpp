@@ -1,0 +1,278 @@
+#include "workspace/rule_definition_page.h"
+#include "core/dialogs.h"
+#include "core/input_screen.h"
+#include "core/number_text.h"
+#include "core/sql_literal.h"
+#include "core/tdm.h"
+#include "widgets/color_button.h"
+#include "workspace/enter_key_filter.h"
+#include "workspace/f_kestrova.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <array>
+#include <optional>
+
+namespace {
+
+constexpr int credit_field_width = 60;
+constexpr int program_nm_width = 90;
+
+// Every field of the page shows its text in blue.
+template <typename Field>
+Field *blue_field(Field *field, const QString &objectName)
+{
+    field->setObjectName(objectName);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, Qt::blue);
+    field->setPalette(palette);
+    return field;
+}
+
+QLineEdit *top_bar_field(QWidget *bar, QHBoxLayout *row, const QString &caption, const QString &objectName, int width)
+{
+    row->addWidget(new QLabel(caption, bar));
+    auto *field = blue_field(new QLineEdit(bar), objectName);
+    field->setFixedWidth(width);
+    row->addWidget(field);
+    return field;
+}
+
+QGroupBox *memo_box(QWidget *parent, const QString &caption, const QString &boxName, QPlainTextEdit *&memo,
+                    const QString &memoName)
+{
+    auto *box = new QGroupBox(caption, parent);
+    box->setObjectName(boxName);
+    memo = blue_field(new QPlainTextEdit(box), memoName);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto *layout = new QVBoxLayout(box);
+    layout->addWidget(memo);
+    return box;
+}
+
+// A credit as an unquoted statement number, from the digits as typed.
+std::optional<QString> credit_literal(const QLineEdit *field)
+{
+    try {
+        return sql_number(str_to_float(half_width_digits(field->text())));
+    } catch (const ConversionError &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+RuleDefinitionPage::RuleDefinitionPage(Tf_kestrova &owner, QWidget *parent)
+    : QWidget(parent), f_kestrova(owner), DM(owner.DM)
+{
+    setObjectName(QStringLiteral("rule_definition_page"));
+    auto *rows = new QVBoxLayout(this);
+
+    Panel4 = new QWidget(this);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    auto *bar = new QHBoxLayout(Panel4);
+    bar->setContentsMargins(0, 0, 0, 0);
+    e_graduate_credit = top_bar_field(Panel4, bar, QStringLiteral("最低畢業學分"), QStringLiteral("e_graduate_credit"),
+                                      credit_field_width);
+    e_bs_must_credit = top_bar_field(Panel4, bar, QStringLiteral("必修學分"), QStringLiteral("e_bs_must_credit"),
+                                     credit_field_width);
+    e_bs_general_credit = top_bar_field(Panel4, bar, QStringLiteral("校核心課程"),
+                                        QStringLiteral("e_bs_general_credit"), credit_field_width);
+    e_program_nm = top_bar_field(Panel4, bar, QStringLiteral("專業選修學程"), QStringLiteral("e_program_nm"),
+                                 program_nm_width);
+    e_program_nm->setEnabled(false);
+    EnterKeyFilter::install({e_graduate_credit, e_bs_must_credit, e_bs_general_credit, e_program_nm});
+    ColorButton17 = new TColorButton(QStringLiteral("儲存&S"), Panel4);
+    ColorButton17->setObjectName(QStringLiteral("ColorButton17"));
+    ColorButton17->SetColor(Qt::yellow);
+    bar->addWidget(ColorButton17);
+    bar->addStretch(1);
+    rows->addWidget(Panel4);
+
+    // The notes lie outside Panel4, so the input screen never reads them.
+    auto *notes = new QWidget(this);
+    notes->setObjectName(QStringLiteral("p_rule_memo"));
+    auto *notes_rows = new QVBoxLayout(notes);
+    notes_rows->setContentsMargins(0, 0, 0, 0);
+    RadioGroup1 = new QGroupBox(QStringLiteral("重要相關事項"), notes);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1_chinese = new QRadioButton(QStringLiteral("中文"), RadioGroup1);
+    RadioGroup1_english = new QRadioButton(QStringLiteral("英文"), RadioGroup1);
+    m_language = new QButtonGroup(this);
+    m_language->addButton(RadioGroup1_chinese, 0);
+    m_language->addButton(RadioGroup1_english, 1);
+    auto *choices = new QGridLayout(RadioGroup1);
+    choices->addWidget(RadioGroup1_chinese, 0, 0);
+    choices->addWidget(RadioGroup1_english, 0, 1);
+    notes_rows->addWidget(RadioGroup1);
+    // Both text boxes take the same place; only the chosen one is shown.
+    auto *texts = new QGridLayout;
+    GroupBox3 = memo_box(notes, QStringLiteral("中文"), QStringLiteral("GroupBox3"), e_rule_memo,
+                         QStringLiteral("e_rule_memo"));
+    GroupBox14 = memo_box(notes, QStringLiteral("英文"), QStringLiteral("GroupBox14"), e_rule_engmemo,
+                          QStringLiteral("e_rule_engmemo"));
+    texts->addWidget(GroupBox3, 0, 0);
+    texts->addWidget(GroupBox14, 0, 0);
+    notes_rows->addLayout(texts, 1);
+    rows->addWidget(notes, 1);
+    show_chinese_memo();
+
+    Tf_kestrova::connect_guarded(ColorButton17, &QAbstractButton::clicked, this, &RuleDefinitionPage::ColorButton17Click);
+    Tf_kestrova::connect_guarded(m_language, &QButtonGroup::idClicked, this, &RuleDefinitionPage::RadioGroup1Click);
+    // A change made from code leads away from this page as well, so it may
+    // reset the language too: the user only ever sees the page after a change.
+    Tf_kestrova::connect_guarded(owner.Page_bs, &QTabWidget::currentChanged, this, &RuleDefinitionPage::Page_bsChange);
+    Tf_kestrova::connect_guarded(owner.desg_bs_page, &QTabWidget::currentChanged, this,
+                                 &RuleDefinitionPage::desg_bs_pageChange);
+}
+
+void RuleDefinitionPage::clear_rule_fields()
+{
+    e_bs_general_credit->setText(QStringLiteral("0"));
+    e_graduate_credit->setText(QStringLiteral("128"));
+    e_bs_must_credit->setText(QStringLiteral("0"));
+    e_rule_memo->clear();
+    e_rule_engmemo->clear();
+    f_kestrova.e_selmas_id->clear();
+}
+
+void RuleDefinitionPage::load_rule_definition()
+{
+    // The notes are read whole: a cut copy would be written back by the next save.
+    ClientDataSet &title = DM.q_title;
+    title.Close();
+    title.SetSQL(QStringLiteral(
+                     "select rule_year, dep_id, bs_must_credit, bs_general_credit, gc_must_credit, gc_sport_credit, "
+                     "ep_must_credit, ep_sele_credit, graduate_credit, rule_memo, rule_engmemo, create_date, "
+                     "update_date from velm_dbase..rule_basic_definition "
+                     "where rule_year = %1 and dep_id = %2 and depyr_code = %3")
+                     .arg(sql_int(str_to_int(f_kestrova.cur_rule_year)), sql_text(f_kestrova.cur_dep_id),
+                          sql_text(f_kestrova.cur_depyr_code)));
+    title.Open();
+}
+
+bool RuleDefinitionPage::credits_filled()
+{
+    const std::array<std::pair<const QLineEdit *, QString>, 3> required = {{
+        {e_graduate_credit, QStringLiteral("請填寫『最低畢業學分』!!")},
+        {e_bs_must_credit, QStringLiteral("請填寫『必修學分』!!")},
+        {e_bs_general_credit, QStringLiteral("請填寫『通識學分』!!")},
+    }};
+    for (const auto &[field, message] : required) {
+        if (field->text().isEmpty() || field->text() == u"0") {
+            Dialogs::instance().notice(message);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RuleDefinitionPage::credits_are_numbers(QString &graduate, QString &must, QString &general)
+{
+    const std::array<std::tuple<const QLineEdit *, QString *, QString>, 3> credits = {{
+        {e_graduate_credit, &graduate, QStringLiteral("『最低畢業學分』須為數字，請確認!!")},
+        {e_bs_must_credit, &must, QStringLiteral("『必修學分』須為數字，請確認!!")},
+        {e_bs_general_credit, &general, QStringLiteral("『校核心課程』須為數字，請確認!!")},
+    }};
+    for (const auto &[field, literal, message] : credits) {
+        const std::optional<QString> number = credit_literal(field);
+        if (!number) {
+            Dialogs::instance().notice(message);
+            return false;
+        }
+        *literal = *number;
+    }
+    return true;
+}
+
+void RuleDefinitionPage::ColorButton17Click()
+{
+    if (DM.check_input_panel(Panel4)) {
+        Dialogs::instance().notice(sql_alert_msg);
+        return;
+    }
+    // A college may keep zero credits; a department must fill all three.
+    if (f_kestrova.cur_unit_kind != u"院" && !credits_filled())
+        return;
+    QString graduate_credit;
+    QString bs_must_credit;
+    QString bs_general_credit;
+    if (!credits_are_numbers(graduate_credit, bs_must_credit, bs_general_credit))
+        return;
+    const QString rule_year = sql_int(str_to_int(f_kestrova.cur_rule_year));
+    const QString dep_id = sql_text(f_kestrova.cur_dep_id);
+    const QString depyr_code = sql_text(f_kestrova.cur_depyr_code);
+    const QString rule_memo = sql_text(escape_sql_text(e_rule_memo->toPlainText()));
+    const QString rule_engmemo = sql_text(escape_sql_text(e_rule_engmemo->toPlainText()));
+
+    load_rule_definition();
+    ClientDataSet &statement = DM.q_tmp;
+    statement.Close();
+    if (DM.q_title.RecordCount() > 0) {
+        statement.SetSQL(QStringLiteral(
+                             "update velm_dbase..rule_basic_definition with (rowlock) set bs_general_credit = %1, "
+                             "graduate_credit = %2, bs_must_credit = %3, rule_memo = %4, rule_engmemo = %5, "
+                             "update_date = getdate() where rule_year = %6 and dep_id = %7 and depyr_code = %8")
+                             .arg(bs_general_credit, graduate_credit, bs_must_credit, rule_memo, rule_engmemo,
+                                  rule_year, dep_id, depyr_code));
+        statement.ExecSQL();
+        // The row can vanish between the query and the update (another client).
+        if (statement.RowsAffected() == 0) {
+            Dialogs::instance().notice(QStringLiteral("修改失敗!!查無本單位的基本資料，請重新取出資料!!"));
+            return;
+        }
+        Dialogs::instance().notice(QStringLiteral("修改成功!!"));
+    } else {
+        statement.SetSQL(QStringLiteral(
+                             "insert into velm_dbase..rule_basic_definition (rule_year, dep_id, depyr_code, "
+                             "bs_general_credit, graduate_credit, bs_must_credit, rule_memo, rule_engmemo, "
+                             "create_date, update_date) values (%1, %2, %3, %4, %5, %6, %7, %8, getdate(), getdate())")
+                             .arg(rule_year, dep_id, depyr_code, bs_general_credit, graduate_credit, bs_must_credit,
+                                  rule_memo, rule_engmemo));
+        statement.ExecSQL();
+        Dialogs::instance().notice(QStringLiteral("新增成功!!"));
+    }
+}
+
+void RuleDefinitionPage::RadioGroup1Click()
+{
+    const bool chinese = m_language->checkedId() != 1;
+    GroupBox3->setVisible(chinese);
+    GroupBox14->setVisible(!chinese);
+}
+
+void RuleDefinitionPage::show_chinese_memo()
+{
+    RadioGroup1_chinese->setChecked(true);
+    GroupBox3->show();
+    GroupBox14->hide();
+}
+
+void RuleDefinitionPage::Page_bsChange()
+{
+    show_chinese_memo();
+}
+
+void RuleDefinitionPage::desg_bs_pageChange()
+{
+    show_chinese_memo();
+}
+
+void Tf_kestrova::clear_rule_fields()
+{
+    rule_definition_page->clear_rule_fields();
+}
+
+void Tf_kestrova::load_rule_definition()
+{
+    rule_definition_page->load_rule_definition();
+}

@@ -1,0 +1,237 @@
+#include "core/tdm.h"
+#include "middleware/client_errors.h"
+#include "tests/support/dialogs_recorder.h"
+#include "tests/support/seeded_server.h"
+#include "workspace/f_kestrova.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList items(const QListWidget *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+
+// A fresh copy of the demo database on a real server, the main window
+// connected as the office.
+class LookupRoutines : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dm.set_server(server.address(), server.port());
+        ASSERT_TRUE(dm.connect_server(QStringLiteral("office"), SeededServer::demoPassword()));
+        window.cur_rule_year = QStringLiteral("114");
+    }
+
+    void execute(const QString &statement) { server.query(statement); }
+
+    void add_prerequisite(const QString &program_id, const QString &subject_sysno, const QString &pre_type,
+                          const QString &pre_subject_sysno)
+    {
+        execute(QStringLiteral("insert into velm_dbase..rule_subject_previous (rule_year, dep_id, depyr_code, "
+                               "program_id, subject_sysno, pre_type, pre_subject_sysno, create_date, update_date) "
+                               "values (114, 'MA__', '2100114B0001', %1, %2, '%3', %4, getdate(), getdate())")
+                    .arg(program_id, subject_sysno, pre_type, pre_subject_sysno));
+    }
+
+    SeededServer server;
+    DialogsRecorder dialogs;
+    TDM dm;
+    Tf_kestrova window{dm};
+};
+
+struct PreSubjectsCase {
+    const char *what;
+    const char *dep_id;
+    const char *depyr_code;
+    const char *program_id;
+    const char *subject_sysno;
+    const char *names;
+    QStringList prerequisites; // list_pre_subj2
+    QStringList backgrounds;   // list_pre_subj3
+};
+
+TEST_F(LookupRoutines, PrerequisiteNamesAndListsOfTheDemoSubjects)
+{
+    const PreSubjectsCase cases[] = {
+        {"a prerequisite of an own program", "MA__", "2100114B0001", "1140000003", "1140000104", "*微積分(一)",
+         {"數學核心學程=1140000101:微積分(一)"}, {}},
+        {"only a background subject", "MA__", "2100114B0001", "1140000005", "1140000106", "#機率論", {},
+         {"統計學程=1140000105:機率論"}},
+        {"the college's prerequisite, seen by a using class without the program name", "MA__", "2100114B0001",
+         "1140000001", "1140000103", "*微積分(一)", {"=1140000101:微積分(一)"}, {}},
+        {"no prerequisite rows", "MA__", "2100114B0001", "1140000003", "1140000105", "", {}, {}},
+        {"a unit that neither stores rows nor uses the program", "CE__", "3000114B0001", "1140000001",
+         "1140000103", "", {}, {}},
+    };
+    for (const PreSubjectsCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        window.list_pre_subj2->addItem(QStringLiteral("earlier"));
+        window.list_pre_subj3->addItem(QStringLiteral("earlier"));
+        QString names = QStringLiteral("earlier");
+        window.get_pre_subjects(QStringLiteral("114"), QString::fromUtf8(c.dep_id), QString::fromUtf8(c.depyr_code),
+                                QString::fromUtf8(c.program_id), QString::fromUtf8(c.subject_sysno), names);
+        EXPECT_EQ(names, QString::fromUtf8(c.names));
+        EXPECT_EQ(items(window.list_pre_subj2), c.prerequisites);
+        EXPECT_EQ(items(window.list_pre_subj3), c.backgrounds);
+    }
+}
+
+TEST_F(LookupRoutines, SeveralPrerequisitesPutEveryStarBeforeEveryOtherTypeAndSkipMissingSubjects)
+{
+    // Stored in this order: background, prerequisite, odd type, prerequisite, a subject that is gone.
+    add_prerequisite("1140000005", "1140000107", "#", "1140000104");
+    add_prerequisite("1140000005", "1140000107", "*", "1140000102");
+    add_prerequisite("1140000005", "1140000107", "?", "1140000103");
+    add_prerequisite("1140000005", "1140000107", "*", "1140000101");
+    add_prerequisite("1140000005", "1140000107", "*", "1149999999");
+
+    QString names;
+    window.get_pre_subjects(QStringLiteral("114"), QStringLiteral("MA__"), QStringLiteral("2100114B0001"),
+                            QStringLiteral("1140000005"), QStringLiteral("1140000107"), names);
+    EXPECT_EQ(names, "*普通物理/*微積分(一)/#高等微積分/#線性代數");
+    EXPECT_EQ(items(window.list_pre_subj2),
+              QStringList({"統計學程=1140000102:普通物理", "統計學程=1140000101:微積分(一)"}));
+    EXPECT_EQ(items(window.list_pre_subj3),
+              QStringList({"統計學程=1140000104:高等微積分", "統計學程=1140000103:線性代數"}));
+}
+
+TEST_F(LookupRoutines, ServerErrorLeavesTheOutputAndEmptiesTheLists)
+{
+    window.list_pre_subj2->addItem(QStringLiteral("earlier"));
+    QString names = QStringLiteral("earlier");
+    EXPECT_THROW(window.get_pre_subjects(QStringLiteral("abc"), QStringLiteral("MA__"),
+                                         QStringLiteral("2100114B0001"), QStringLiteral("1140000003"),
+                                         QStringLiteral("1140000104"), names),
+                 ServerError);
+    EXPECT_EQ(names, "earlier");
+    EXPECT_EQ(window.list_pre_subj2->count(), 0);
+
+    QString type_name = QStringLiteral("earlier");
+    EXPECT_THROW(window.get_program_type_name(QStringLiteral("x'y"), type_name), ServerError);
+    EXPECT_EQ(type_name, "earlier");
+}
+
+TEST_F(LookupRoutines, SubjectUseNamesTheClassesInCodeOrderAndEmptiesTheField)
+{
+    // The physics class goes in first; the text still lists mathematics first.
+    for (const char *use : {"'PH__', '2200114B0001'", "'MA__', '2100114B0001'"})
+        execute(QStringLiteral("insert into velm_dbase..rule_program_subject_use (rule_year, college_id, "
+                               "college_depyr_code, use_dep_id, use_depyr_code, program_id, subject_sysno, "
+                               "must_sele, create_date, update_date) values ('114', 'SE__', '2000114B0001', %1, "
+                               "'1140000001', '1140000102', '必', getdate(), getdate())")
+                    .arg(QString::fromUtf8(use)));
+    const struct {
+        const char *subject_sysno;
+        const char *use;
+    } cases[] = {
+        {"1140000101", "數學系學士班"},
+        {"1140000102", "數學系學士班/物理系學士班"},
+        {"1140000103", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.subject_sysno);
+        window.e_subj_use->setText(QStringLiteral("earlier"));
+        QString use = QStringLiteral("earlier");
+        window.get_subject_use(QStringLiteral("114"), QStringLiteral("SE__"), QStringLiteral("2000114B0001"),
+                               QStringLiteral("1140000001"), QString::fromUtf8(c.subject_sysno), use);
+        EXPECT_EQ(use, QString::fromUtf8(c.use));
+        EXPECT_EQ(window.e_subj_use->text(), "");
+    }
+}
+
+TEST_F(LookupRoutines, SubjectGroupsInGroupOrderAndEmptiesTheField)
+{
+    for (const char *group : {"1140000402", "1140000401"})
+        execute(QStringLiteral("insert into velm_dbase..rule_program_subject_group (rule_year, dep_id, depyr_code, "
+                               "program_id, subject_sysno, subject_group_id, create_date, update_date) values "
+                               "('114', 'MA__', '2100114B0001', '1140000005', '1140000107', '%1', getdate(), getdate())")
+                    .arg(QString::fromUtf8(group)));
+    const struct {
+        const char *subject_sysno;
+        const char *groups;
+    } cases[] = {
+        {"1140000106", "理論課群"},
+        {"1140000107", "理論課群/應用課群"},
+        {"1140000105", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.subject_sysno);
+        window.e_subj_grp->setText(QStringLiteral("earlier"));
+        QString groups = QStringLiteral("earlier");
+        window.get_subject_groups(QStringLiteral("114"), QStringLiteral("MA__"), QStringLiteral("2100114B0001"),
+                                  QStringLiteral("1140000005"), QString::fromUtf8(c.subject_sysno), groups);
+        EXPECT_EQ(groups, QString::fromUtf8(c.groups));
+        EXPECT_EQ(window.e_subj_grp->text(), "");
+    }
+}
+
+TEST_F(LookupRoutines, ProgramTypeNameOrEmpty)
+{
+    const struct {
+        const char *type_id;
+        const char *name;
+    } cases[] = {{"1", "基礎學程"}, {"3", "專業選修學程"}, {"9", ""}, {"", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type_id);
+        QString name = QStringLiteral("earlier");
+        window.get_program_type_name(QString::fromUtf8(c.type_id), name);
+        EXPECT_EQ(name, QString::fromUtf8(c.name));
+    }
+}
+
+TEST_F(LookupRoutines, DepartmentNamesTakeOnlyIdsClosedBySlashAndAddToTheList)
+{
+    const struct {
+        const char *ids;
+        const char *names;
+        QStringList added;
+    } cases[] = {
+        {"MA__/PH__/", "數學系/物理系/", {"[理工學院]:數學系", "[理工學院]:物理系"}},
+        {"MA__/PH__", "數學系/", {"[理工學院]:數學系"}},
+        {"MA__//TH__/", "數學系/通識中心/", {"[理工學院]:數學系", "[通識教育中心]:通識中心"}},
+        {"ZZ__/PH__/", "物理系/", {"[理工學院]:物理系"}},
+        {"O'B_/", "", {}},
+        {"", "", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ids);
+        window.list_program_dep->clear();
+        window.list_program_dep->addItem(QStringLiteral("earlier"));
+        QString names = QStringLiteral("stale");
+        window.get_dep_names(QString::fromUtf8(c.ids), names);
+        EXPECT_EQ(names, QString::fromUtf8(c.names));
+        EXPECT_EQ(items(window.list_program_dep), QStringList{"earlier"} + c.added);
+    }
+}
+
+TEST_F(LookupRoutines, DegreeNameOfAClassOfTheCurrentYearOrUntouched)
+{
+    const struct {
+        const char *rule_year;
+        const char *depyr_code;
+        const char *degree;
+    } cases[] = {
+        {"114", "2100114B0001", "數學系學士班"},
+        {"114", "2000114B0001", "理工學院理工學院學士班"},
+        {"114", "", "untouched"},
+        {"114", "2100114G0001", "untouched"}, // a G class
+        {"113", "2100114B0001", "untouched"}, // another year
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.depyr_code);
+        window.cur_rule_year = QString::fromUtf8(c.rule_year);
+        QString degree = QStringLiteral("untouched");
+        window.get_degree_name(QString::fromUtf8(c.depyr_code), degree);
+        EXPECT_EQ(degree, QString::fromUtf8(c.degree));
+    }
+}
+
+} // namespace
