@@ -26,6 +26,7 @@ namespace {
 
 constexpr int credit_field_width = 60;
 constexpr int program_nm_width = 90;
+constexpr int language_choice_width = 200;
 
 // Every field of the page shows its text in blue.
 template <typename Field>
@@ -105,6 +106,7 @@ RuleDefinitionPage::RuleDefinitionPage(Tf_kestrova &owner, QWidget *parent)
     notes_rows->setContentsMargins(0, 0, 0, 0);
     RadioGroup1 = new QGroupBox(QStringLiteral("重要相關事項"), notes);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1->setFixedWidth(language_choice_width);
     RadioGroup1_chinese = new QRadioButton(QStringLiteral("中文"), RadioGroup1);
     RadioGroup1_english = new QRadioButton(QStringLiteral("英文"), RadioGroup1);
     m_language = new QButtonGroup(this);
@@ -113,7 +115,7 @@ RuleDefinitionPage::RuleDefinitionPage(Tf_kestrova &owner, QWidget *parent)
     auto *choices = new QGridLayout(RadioGroup1);
     choices->addWidget(RadioGroup1_chinese, 0, 0);
     choices->addWidget(RadioGroup1_english, 0, 1);
-    notes_rows->addWidget(RadioGroup1);
+    notes_rows->addWidget(RadioGroup1, 0, Qt::AlignLeft);
     // Both text boxes take the same place; only the chosen one is shown.
     auto *texts = new QGridLayout;
     GroupBox3 = memo_box(notes, QStringLiteral("中文"), QStringLiteral("GroupBox3"), e_rule_memo,
