@@ -1,7 +1,7 @@
 #include "core/tdm.h"
 #include "middleware/client_errors.h"
 #include "tests/support/dialogs_recorder.h"
-#include "tests/support/server_process.h"
+#include "tests/support/seeded_server.h"
 #include "widgets/color_button.h"
 #include "widgets/sgm_captcha.h"
 #include "workspace/f_kestrova.h"
@@ -48,12 +48,7 @@ class LoginTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        server = std::make_unique<ServerProcess>();
-        server->init();
-        server->seedDemo();
-        for (const char *account : {"office", "prog", "dept", "norole", "mixed", "left", "ghost"})
-            server->addAccount(QString::fromUtf8(account), QStringLiteral("1"));
-        server->start();
+        server = std::make_unique<SeededServer>();
     }
     static void TearDownTestSuite() { server.reset(); }
 
@@ -104,8 +99,7 @@ protected:
     void run_batch(const QString &batch)
     {
         config_changed = true;
-        const ServerProcess::Outcome outcome = server->sql(batch);
-        ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+        server->query(batch);
     }
 
     // The server's session of the account's last accepted log-in has ended.
@@ -114,7 +108,7 @@ protected:
         const QRegularExpression accepted(
             QStringLiteral("#(\\d+) log-in accepted for account '%1'").arg(QRegularExpression::escape(account)));
         return QTest::qWaitFor([&] {
-            const QString log = server->serverLog();
+            const QString log = server->process().serverLog();
             QString session;
             for (const QRegularExpressionMatch &match : accepted.globalMatch(log))
                 session = match.captured(1);
@@ -127,14 +121,14 @@ protected:
         return !Tf_kestrova::tab_shown(window.Tab_login) && window.p_get->isVisible() && window.p_tr->isVisible();
     }
 
-    static std::unique_ptr<ServerProcess> server;
+    static std::unique_ptr<SeededServer> server;
     TDM dm;
     Tf_kestrova window{dm};
     DialogsRecorder dialogs;
     bool config_changed = false;
 };
 
-std::unique_ptr<ServerProcess> LoginTest::server;
+std::unique_ptr<SeededServer> LoginTest::server;
 
 TEST_F(LoginTest, OfficeLogInShowsTheNavigationPanelsAndKeepsTheLogInState)
 {
@@ -284,12 +278,13 @@ TEST_F(LoginTest, PlanningYearFillsTheYearSelectorWithoutBuildingTheTree)
     struct Case {
         const char *plan_year;
         int expected_plan_year;
-        QStringList years;
+        int items;
+        const char *chosen;
     };
     const Case cases[] = {
-        {"113", 113, years_down_from(113)},
-        {"96", 96, {"96"}},
-        {"95", 95, {}},
+        {"113", 113, 18, "113"},
+        {"96", 96, 1, "96"},
+        {"95", 95, 0, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.plan_year);
@@ -299,12 +294,12 @@ TEST_F(LoginTest, PlanningYearFillsTheYearSelectorWithoutBuildingTheTree)
         EXPECT_EQ(dialogs.texts(), QStringList{});
         EXPECT_EQ(window.plan_year, c.expected_plan_year);
         const QComboBox *years = window.unit_panel->e_rule_year;
-        EXPECT_EQ(items_of(years), c.years);
-        EXPECT_EQ(years->currentText(), c.years.isEmpty() ? QString() : c.years.first());
+        EXPECT_EQ(years->count(), c.items);
+        EXPECT_EQ(items_of(years), years_down_from(c.expected_plan_year));
+        EXPECT_EQ(years->currentText(), QString::fromUtf8(c.chosen));
         EXPECT_EQ(window.unit_panel->tr->topLevelItemCount(), 0);
         log_out();
     }
-    EXPECT_EQ(years_down_from(113).size(), 18);
 }
 
 TEST_F(LoginTest, PlanningYearThatIsNotANumberStopsWithTheConversionErrorAndClosesTheConnection)
