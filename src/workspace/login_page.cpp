@@ -58,7 +58,7 @@ LoginPage::LoginPage(Tf_kestrova &owner, QWidget *parent) : QWidget(parent), f_k
     lab_mail_domain->setObjectName(QStringLiteral("lab_mail_domain"));
     e_pwd = login_field(QStringLiteral("e_pwd"), this);
     e_pwd->setEchoMode(QLineEdit::Password);
-    // One "*" for every character, as the users know it from the old window.
+    // A "*" for every character rather than the style's own bullet.
     e_pwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     edVerifyCode = login_field(QStringLiteral("edVerifyCode"), this);
 
