@@ -247,7 +247,9 @@ void UnitPanel::fill_rule_years(int plan_year)
 
 void UnitPanel::clear_unit_boxes()
 {
-    for (QComboBox *box : {login_college, static_cast<QComboBox *>(login_dep), static_cast<QComboBox *>(login_class)})
-        box->clear(); // an editable box loses its text with its items
+    for (QComboBox *box : {login_college, static_cast<QComboBox *>(login_dep), static_cast<QComboBox *>(login_class)}) {
+        box->clear();
+        box->clearEditText(); // a box without items keeps its text through clear()
+    }
     login_depyr_code->clear();
 }
