@@ -329,7 +329,7 @@ public:
             const CompiledSelect sub = compileSelect(*e.select, &scope, Use::Subquery);
             if (sub.types.size() != 1)
                 throw BatchError(subqueryColumns());
-            return {QStringLiteral("(%1)").arg(sub.sql), sub.types[0]};
+            return {QStringLiteral("(SELECT tsql_one(c1) FROM (%1))").arg(sub.sql), sub.types[0]};
         }
         case Expr::Case:
             return caseExpression(e, scope);

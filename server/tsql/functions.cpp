@@ -336,6 +336,37 @@ Value fnLike(int argc, sqlite3_value **argv)
     return Value::integer(likeMatches(textArgument(argv[0]), textArgument(argv[1]), escape) ? 1 : 0);
 }
 
+// tsql_one(x): the one value of a subquery used as an expression; more than
+// one row is an error, none gives NULL.
+struct OneValue {
+    qint64 rows;
+    sqlite3_value *value;
+};
+
+void oneStep(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    auto *state = static_cast<OneValue *>(sqlite3_aggregate_context(context, sizeof(OneValue)));
+    if (!state)
+        return;
+    if (state->rows++ > 0) {
+        const QByteArray text = subqueryManyValues().toUtf8();
+        sqlite3_result_error(context, text.constData(), int(text.size()));
+        return;
+    }
+    state->value = sqlite3_value_dup(argv[0]);
+}
+
+void oneFinal(sqlite3_context *context)
+{
+    auto *state = static_cast<OneValue *>(sqlite3_aggregate_context(context, 0));
+    if (!state || !state->value) {
+        sqlite3_result_null(context);
+        return;
+    }
+    sqlite3_result_value(context, state->value);
+    sqlite3_value_free(state->value);
+}
+
 int collate(void *, int aLength, const void *a, int bLength, const void *b)
 {
     return compareText(static_cast<const char *>(a), aLength, static_cast<const char *>(b), bLength);
@@ -427,6 +458,7 @@ void registerFunctions(sqlite3 *db)
         sqlite3_create_function_v2(db, f.name, f.arguments, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.function,
                                    nullptr, nullptr, nullptr);
     }
+    sqlite3_create_function_v2(db, "tsql_one", 1, SQLITE_UTF8, nullptr, nullptr, oneStep, oneFinal, nullptr);
     sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, nullptr, collate, nullptr);
 }
 

@@ -101,6 +101,11 @@ TEST_F(TsqlShapes, QueriesOfTheClient)
          {"1140000003|NULL"}},
         {"select count(*) as n, sum(program_credit) total, avg(program_credit) mean from velm_dbase..rule_program_basic where dep_id = 'MA__'",
          {"3|54.5|18.166666666666668"}},
+        {"select program_name from velm_dbase..rule_program_basic where program_id = (select program_id from velm_dbase..rule_program_seldet where program_id = 1140000005)",
+         {"Statistics"}},
+        {"select (select program_id from velm_dbase..rule_program_seldet where rule_year = 113)", {"NULL"}},
+        {"select program_name from velm_dbase..rule_program_basic where program_id = (select program_id from velm_dbase..rule_program_seldet)",
+         {}, "Subquery returned more than 1 value. This is not permitted when the subquery follows =, !=, <, <= , >, >= or when the subquery is used as an expression."},
     });
 }
 
