@@ -1,0 +1,196 @@
+#include "workspace/record_editor.h"
+#include "core/dialogs.h"
+#include "widgets/string_grid.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include <stdexcept>
+
+const QColor RecordEditor::locked_background = QColor(255, 255, 210);
+const QColor RecordEditor::field_font = QColor(Qt::blue);
+
+RecordEditor::RecordEditor(const Buttons &buttons, const QList<Field> &fields)
+    : m_buttons(buttons), m_fields(fields)
+{
+    for (const Field &field : m_fields)
+        if (!field.widget)
+            throw std::invalid_argument("RecordEditor: a field is missing");
+}
+
+void RecordEditor::set_look(const Field &field, bool writable, const QColor &background)
+{
+    QWidget *widget = field.widget;
+    if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        edit->setReadOnly(!writable);
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(widget))
+        memo->setReadOnly(!writable);
+    else if (auto *rich = qobject_cast<QTextEdit *>(widget))
+        rich->setReadOnly(!writable);
+    else if (auto *list = qobject_cast<QComboBox *>(widget))
+        list->setEnabled(writable);
+
+    // Every colour group, so that a disabled list keeps the editor's colours.
+    QPalette palette = widget->palette();
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window})
+        palette.setColor(role, background);
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+        palette.setColor(role, field_font);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void RecordEditor::open_fields()
+{
+    for (const Field &field : m_fields) {
+        const bool writable = field.opened == Opened::Writable;
+        set_look(field, writable, field.opened == Opened::ReadOnlyLocked ? locked_background : QColor(Qt::white));
+    }
+}
+
+void RecordEditor::lock_fields()
+{
+    for (const Field &field : m_fields)
+        set_look(field, false, locked_background);
+}
+
+void RecordEditor::save_fields()
+{
+    m_backup.clear();
+    for (const Field &field : m_fields)
+        m_backup << field_text(field.widget);
+}
+
+void RecordEditor::restore_fields()
+{
+    for (int i = 0; i < m_fields.size() && i < m_backup.size(); ++i)
+        set_field_text(m_fields[i].widget, m_backup[i]);
+}
+
+void RecordEditor::btn_edit()
+{
+    m_buttons.add->setEnabled(false);
+    m_buttons.upd->setEnabled(false);
+    m_buttons.del->setEnabled(false);
+    m_buttons.sure->setEnabled(true);
+    m_buttons.cls->setEnabled(true);
+}
+
+void RecordEditor::btn_normal()
+{
+    m_buttons.add->setEnabled(true);
+    m_buttons.upd->setEnabled(true);
+    m_buttons.del->setEnabled(true);
+    m_buttons.sure->setEnabled(false);
+    m_buttons.cls->setEnabled(false);
+}
+
+void RecordEditor::start_add()
+{
+    mode = Add;
+    open_fields();
+    btn_edit();
+}
+
+void RecordEditor::start_update(const QString &key)
+{
+    mode = Update;
+    edit_id = key;
+    open_fields();
+    btn_edit();
+    save_fields();
+}
+
+void RecordEditor::arm_delete(const QString &key, const QString &name)
+{
+    mode = Delete;
+    edit_id = key;
+    edit_name = name;
+    btn_edit();
+}
+
+void RecordEditor::end_edit()
+{
+    lock_fields();
+    btn_normal();
+    mode = Browse;
+}
+
+bool RecordEditor::check_loaded_for_update() const
+{
+    if (!loaded)
+        Dialogs::instance().notice(record_editor_msg::no_update);
+    return loaded;
+}
+
+bool RecordEditor::check_loaded_for_delete() const
+{
+    if (!loaded)
+        Dialogs::instance().notice(record_editor_msg::no_delete);
+    return loaded;
+}
+
+bool RecordEditor::check_grid_click() const
+{
+    if (editing())
+        Dialogs::instance().notice(record_editor_msg::editing);
+    return !editing();
+}
+
+bool RecordEditor::check_loaded_for_move() const
+{
+    if (!loaded)
+        Dialogs::instance().notice(record_editor_msg::no_move);
+    return loaded;
+}
+
+void RecordEditor::move_row(StringGrid &grid, int step, int fromCol, int toCol)
+{
+    const int row = grid.Row();
+    const int target = row + step;
+    const int first = grid.FixedRows();
+    if (row < first || target < first || target >= grid.RowCount())
+        return;
+    grid.SwapRows(row, target, fromCol, toCol);
+    grid.SetRow(target);
+}
+
+QString RecordEditor::field_text(const QWidget *field)
+{
+    if (auto *edit = qobject_cast<const QLineEdit *>(field))
+        return edit->text();
+    if (auto *memo = qobject_cast<const QPlainTextEdit *>(field))
+        return memo->toPlainText();
+    if (auto *rich = qobject_cast<const QTextEdit *>(field))
+        return rich->toPlainText();
+    if (auto *list = qobject_cast<const QComboBox *>(field))
+        return list->currentText();
+    throw std::invalid_argument("RecordEditor: not an editor field");
+}
+
+void RecordEditor::set_field_text(QWidget *field, const QString &text)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(field)) {
+        edit->setText(text);
+    } else if (auto *memo = qobject_cast<QPlainTextEdit *>(field)) {
+        memo->setPlainText(text);
+    } else if (auto *rich = qobject_cast<QTextEdit *>(field)) {
+        rich->setPlainText(text);
+    } else if (auto *list = qobject_cast<QComboBox *>(field)) {
+        const int index = list->findText(text, Qt::MatchExactly);
+        list->setCurrentIndex(index);
+        if (list->isEditable())
+            list->setEditText(text);
+    } else {
+        throw std::invalid_argument("RecordEditor: not an editor field");
+    }
+}
+
+void RecordEditor::clear_field(QWidget *field)
+{
+    set_field_text(field, QString());
+}

@@ -1,0 +1,107 @@
+#pragma once
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QAbstractButton;
+class QWidget;
+class StringGrid;
+
+// The behaviour the workspace's record editors share (programs, program
+// subjects, subject rules, subject groups, college use): a grid of rows, an
+// editor of one row and the five buttons 新增, 修改, 刪除, 確定, 取消.
+//
+// The page owns one RecordEditor, registers its buttons and fields, and keeps
+// its own queries. A handler follows the pattern with these calls:
+//   新增:  empty the fields; editor.start_add(); focus the first field
+//   修改:  if (!editor.check_loaded_for_update()) return; ... editor.start_update(key)
+//   刪除:  if (!editor.check_loaded_for_delete()) return; own checks; editor.arm_delete(key, name)
+//   確定:  validate; act by editor.mode; reload and show; editor.end_edit()
+//   取消:  by mode: show again (add) or restore_fields() and show (update); editor.end_edit()
+//   grid click: if (!editor.check_grid_click()) return; show the row
+//   show a row: fill the fields; editor.loaded = found; editor.end_edit()
+class RecordEditor {
+public:
+    enum Mode { Browse = 0, Add = 1, Update = 2, Delete = 3 };
+
+    // How a field looks while the editor is open. Every field is locked
+    // (read-only, lists disabled, pale yellow) while browsing.
+    enum class Opened {
+        Writable,       // writable or enabled, white
+        ReadOnlyWhite,  // stays read-only, white
+        ReadOnlyLocked, // stays read-only with the locked background
+    };
+    struct Field {
+        QWidget *widget;
+        Opened opened = Opened::Writable;
+    };
+    struct Buttons {
+        QAbstractButton *add;
+        QAbstractButton *upd;
+        QAbstractButton *del;
+        QAbstractButton *sure;
+        QAbstractButton *cls;
+    };
+
+    // Field kinds: QLineEdit, QComboBox (a list when not editable),
+    // QPlainTextEdit and QTextEdit.
+    RecordEditor(const Buttons &buttons, const QList<Field> &fields);
+
+    static const QColor locked_background; // RGB(255,255,210)
+    static const QColor field_font;        // blue, in both looks
+
+    int mode = Browse;
+    bool loaded = false; // a row is shown in the editor
+    QString edit_id;     // key of the row being updated or deleted
+    QString edit_name;   // its name, where the delete messages name the row
+
+    bool editing() const { return mode != Browse; }
+
+    void open_fields();
+    void lock_fields();
+    void save_fields();    // the field texts into the backup
+    void restore_fields(); // the backup back into the fields
+    const QStringList &backup() const { return m_backup; }
+    void btn_edit();       // 新增, 修改, 刪除 off; 確定, 取消 on
+    void btn_normal();     // the reverse
+
+    void start_add();                        // mode 1: opened, edit buttons (the page empties the fields)
+    void start_update(const QString &key);   // mode 2: key kept, backup saved, opened, edit buttons
+    void arm_delete(const QString &key, const QString &name); // mode 3: locked, edit buttons
+    void end_edit();                         // locked, browse buttons, mode 0
+
+    // Guards of the pattern: each shows its message and returns false.
+    bool check_loaded_for_update() const; // "目前無修改資料!!"
+    bool check_loaded_for_delete() const; // "目前無刪除資料!!"
+    bool check_grid_click() const;        // refuses during an edit
+    bool check_loaded_for_move() const;   // "目前無移動科目!!" (reorder bar)
+
+    // 上移 (step -1) and 下移 (step +1) of the reorder bar: swaps the texts of
+    // columns fromCol..toCol of the selected data row with its neighbour and
+    // selects the neighbour; the columns outside the range stay in place.
+    // Nothing happens at the ends of the grid.
+    static void move_row(StringGrid &grid, int step, int fromCol, int toCol);
+
+    // The text a field shows, and setting it (a list chooses the item with
+    // that text, or none).
+    static QString field_text(const QWidget *field);
+    static void set_field_text(QWidget *field, const QString &text);
+    static void clear_field(QWidget *field);
+
+private:
+    void set_look(const Field &field, bool writable, const QColor &background);
+
+    Buttons m_buttons;
+    QList<Field> m_fields;
+    QStringList m_backup;
+};
+
+// Messages of the pattern, shared by the editors.
+namespace record_editor_msg {
+inline const QString no_update = QStringLiteral("目前無修改資料!!");
+inline const QString no_delete = QStringLiteral("目前無刪除資料!!");
+inline const QString editing = QStringLiteral("目前正在編緝中，請按『確定』編緝或『取消』編緝");
+inline const QString no_move = QStringLiteral("目前無移動科目!!");
+inline const QString order_saved = QStringLiteral("存檔成功!!");
+} // namespace record_editor_msg
