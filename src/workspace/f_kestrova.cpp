@@ -1,10 +1,18 @@
 #include "workspace/f_kestrova.h"
 #include "core/settings.h"
 #include "core/tdm.h"
+#include "widgets/color_button.h"
+#include "widgets/string_grid.h"
 #include "workspace/login_page.h"
+#include "workspace/program_dep_panel.h"
+#include "workspace/program_page.h"
 #include "workspace/rule_definition_page.h"
 #include "workspace/top_panel.h"
+#include "workspace/unit_load.h"
+#include "workspace/unit_panel.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,9 +157,22 @@ void Tf_kestrova::create_pages()
     e_subj_grp = waiting_widget<QLineEdit>(this, QStringLiteral("e_subj_grp"));
     e_selmas_id = waiting_widget<QLineEdit>(this, QStringLiteral("e_selmas_id"));
     list_program_dep = waiting_widget<QListWidget>(this, QStringLiteral("list_program_dep"));
+    cmb_program_id = waiting_widget<QComboBox>(this, QStringLiteral("cmb_program_id"));
+    cmb_desg_program = waiting_widget<QComboBox>(this, QStringLiteral("cmb_desg_program"));
+    cmb_program_sel = waiting_widget<QComboBox>(this, QStringLiteral("cmb_program_sel"));
+    cmb_bs_prt = waiting_widget<QComboBox>(this, QStringLiteral("cmb_bs_prt"));
+    adg_bs_det = waiting_widget<StringGrid>(this, QStringLiteral("adg_bs_det"));
+    e_subject_level = waiting_widget<QComboBox>(this, QStringLiteral("e_subject_level"));
+    e_subject_seme = waiting_widget<QComboBox>(this, QStringLiteral("e_subject_seme"));
+    e_subject_must = waiting_widget<QComboBox>(this, QStringLiteral("e_subject_must"));
     login_page = place_page<LoginPage>(Tab_login);
     top_panel = place_page<TopPanel>(p_get);
+    p_program_dep = place_page<ProgramDepPanel>(tab_prgdep);
+    program_page = place_page<ProgramPage>(tab_prg);
     rule_definition_page = place_page<RuleDefinitionPage>(tab_bs_mas);
+    unit_panel = place_page<UnitPanel>(p_tr);
+    unit_load = new UnitLoad(*this, *unit_panel);
+    connect_guarded(top_panel->ColorButton13, &QAbstractButton::clicked, this, &Tf_kestrova::ColorButton13Click);
 }
 
 void Tf_kestrova::attach_page(QWidget *container, QWidget *page)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <type_traits>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -15,10 +16,15 @@ class QStatusBar;
 class QTabWidget;
 class QWidget;
 class LoginPage;
+class ProgramDepPanel;
+class ProgramPage;
+class StringGrid;
 class TDM;
 class TForm1;
 class RuleDefinitionPage;
 class TopPanel;
+class UnitLoad;
+class UnitPanel;
 
 // The main window. It owns the log-in state, the tab pages and one page
 // object per tab; each page object lives in its own file, keeps the
@@ -81,7 +87,11 @@ public:
     // Page objects.
     LoginPage *login_page = nullptr; // Tab_login
     TopPanel *top_panel = nullptr;   // p_get
+    ProgramPage *program_page = nullptr; // tab_prg
+    ProgramDepPanel *p_program_dep = nullptr; // tab_prgdep: departments of a program, hidden until opened
     RuleDefinitionPage *rule_definition_page = nullptr; // tab_bs_mas
+    UnitPanel *unit_panel = nullptr; // p_tr: rule year, unit tree, unit boxes
+    UnitLoad *unit_load = nullptr;   // the current unit chosen in the tree and its rights
 
     // Widgets that look-ups fill for pages not built yet; kept hidden here
     // until their page takes them over.
@@ -92,6 +102,26 @@ public:
     QLineEdit *e_subj_grp;       // tab_bs_det: the subject editor's group field
     QLineEdit *e_selmas_id;      // Tab_prgsel: the key of the program selection rule
     QListWidget *list_program_dep; // tab_prgdep: the departments a program applies to
+    // The program grid's loader refills these program lists and empties the subject grid.
+    QComboBox *cmb_program_id;   // tab_bs_det: program chooser of the subjects
+    QComboBox *cmb_desg_program; // p_desg: program box of the year curriculum browser
+    QComboBox *cmb_program_sel;  // Tab_bs_subjsel: program chooser of the subject rules
+    QComboBox *cmb_bs_prt;       // Tab_prt: program chooser of the detail report
+    StringGrid *adg_bs_det;      // tab_bs_det: the subject grid
+    QComboBox *e_subject_level;  // tab_bs_det: year of study (emptied with the program editor)
+    QComboBox *e_subject_seme;   // tab_bs_det: semester (likewise)
+    QComboBox *e_subject_must;   // tab_bs_det: required or elective (likewise)
+
+    // Programs (workspace/program_page.cpp).
+    void load_program_grid();
+    void clear_program_fields();
+    QString get_max_program_id(); // str_program_id of the unit's newest own program; empty when none
+    void show_program(const QString &program_id);
+    void clear_program_grid();       // empties adg_program
+    void hide_program_departments(); // hides p_program_dep
+    // get_dep_names adds each department of a program through this, so that
+    // the item carries its class code (workspace/program_dep_panel.cpp).
+    void add_program_dep_item(const QString &class_id, const QString &college, const QString &short_name);
 
     // Rule definition (workspace/rule_definition_page.cpp).
     void clear_rule_fields();
@@ -125,6 +155,29 @@ public:
     // The log-in fills the year selector with the planning year, chosen, and
     // every year below it down to 96, without building the unit tree.
     void fill_rule_years(int plan_year);
+
+    // Log-out (workspace/log_out.cpp): back to the log-in tab, every editor,
+    // the unit boxes and the tree emptied, the connection closed.
+    void ColorButton13Click();
+    void btn_exitClick();
+
+    // Loads and clears of tabs not built yet: each does nothing until its
+    // page exists.
+    void clear_subject_fields();     // 科目明細維護
+    void clear_subject_grid();       // 科目明細維護: adg_bs_det
+    void reset_det_owner();          // 科目明細維護: det_owner := "true"
+    void clear_subjsel_fields();     // 科目N選M
+    void btn_getseleClick();         // 科目N選M
+    void btn_getprgselClick();       // 專業選修學程N選M
+    void clear_college_use_fields(); // 基礎學程適用系所維護
+    void btn_get_depClick();         // 基礎學程適用系所維護
+    void hide_college_subjects();    // 基礎學程適用系所維護: grp_college
+    void clear_dna_fields();         // 跨年度相同學程維護
+    void hide_year_curriculum();     // 該學年課規: p_desg
+    void clear_group_fields();       // 課群或學群(領域)維護
+    void load_group_grid();          // 課群或學群(領域)維護
+    QString get_max_group_id();      // 課群或學群(領域)維護: str_subject_group_id
+    void show_group(const QString &subject_group_id); // 課群或學群(領域)維護
 
     // Connects a signal to a member handler run through the guard: an
     // exception ends the handler with an error box and never reaches Qt.

@@ -1,0 +1,156 @@
+#pragma once
+#include "core/tdm.h"
+#include "tests/support/dialogs_recorder.h"
+#include "tests/support/seeded_server.h"
+#include "widgets/color_button.h"
+#include "widgets/sgm_captcha.h"
+#include "widgets/string_grid.h"
+#include "workspace/f_kestrova.h"
+#include "workspace/login_page.h"
+#include "workspace/program_dep_panel.h"
+#include "workspace/program_page.h"
+#include "workspace/top_panel.h"
+#include "workspace/unit_panel.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+// Paths of the demo units in the unit tree of year 114.
+inline const QStringList ma_class = {QStringLiteral("理工學院"), QStringLiteral("數學系"), QStringLiteral("學士班")};
+inline const QStringList ph_class = {QStringLiteral("理工學院"), QStringLiteral("物理系"), QStringLiteral("學士班")};
+inline const QStringList se_class = {QStringLiteral("理工學院"), QStringLiteral("理工學院學士班")};
+inline const QStringList empty_class = {QStringLiteral("工學院"), QStringLiteral("跨域學士班")}; // no programs
+
+// A fresh copy of the demo database on a real server for every test; the
+// test logs in through the log-in tab of a shown main window and chooses a
+// unit in the unit tree, as a user does.
+class ProgramPageTest : public ::testing::Test {
+protected:
+    using Kind = DialogsRecorder::Kind;
+
+    void SetUp() override
+    {
+        dm.set_server(server.address(), server.port());
+        window.resize(1200, 800);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    void log_in(const char *account = "office")
+    {
+        LoginPage &login = *window.login_page;
+        login.e_account->setText(QString::fromUtf8(account));
+        login.e_pwd->setText(SeededServer::demoPassword());
+        login.edVerifyCode->setText(login.Captchar->code());
+        login.ColorButton9->click();
+        ASSERT_TRUE(window.p_tr->isVisible()) << dialogs.texts().join(u'\n').toStdString();
+    }
+
+    // Logs in as office unless logged in, queries year 114 and clicks the class node.
+    void choose(const QStringList &path)
+    {
+        if (!window.p_tr->isVisible())
+            log_in();
+        UnitPanel &panel = *window.unit_panel;
+        panel.e_rule_year->setEditText(QStringLiteral("114"));
+        panel.btn_supper->click();
+        QTreeWidgetItem *found = nullptr;
+        for (const QString &caption : path) {
+            const int count = found ? found->childCount() : panel.tr->topLevelItemCount();
+            QTreeWidgetItem *next = nullptr;
+            for (int i = 0; i < count && !next; ++i) {
+                QTreeWidgetItem *child = found ? found->child(i) : panel.tr->topLevelItem(i);
+                if (child->text(0) == caption)
+                    next = child;
+            }
+            ASSERT_NE(next, nullptr) << path.join(u'/').toStdString();
+            found = next;
+        }
+        panel.tr->scrollToItem(found);
+        QTest::mouseClick(panel.tr->viewport(), Qt::LeftButton, {}, panel.tr->visualItemRect(found).center());
+        ASSERT_TRUE(Tf_kestrova::tab_shown(window.Tab_program)) << dialogs.texts().join(u'\n').toStdString();
+        dialogs.clear();
+    }
+
+    // A mouse click on a data row of the program grid (row 1 is the first).
+    void click_row(int row)
+    {
+        QTableWidget *table = page.adg_program->table();
+        QTableWidgetItem *cell = table->item(row - 1, 1);
+        ASSERT_NE(cell, nullptr);
+        table->scrollToItem(cell);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(cell).center());
+    }
+
+    // The grid row showing a program, 0 when none does.
+    int grid_row(const QString &program_id) const
+    {
+        for (int row = 1; row < page.adg_program->RowCount(); ++row)
+            if (page.adg_program->Cells(1, row) == program_id)
+                return row;
+        return 0;
+    }
+
+    QStringList grid_column(int col) const
+    {
+        QStringList cells;
+        for (int row = 1; row < page.adg_program->RowCount(); ++row)
+            cells << page.adg_program->Cells(col, row);
+        return cells;
+    }
+
+    // Chooses the type item that starts with the id, as the user does.
+    void choose_type(const char *type_id)
+    {
+        QComboBox *types = page.e_program_type_id;
+        const int index = types->findText(QString::fromUtf8(type_id) + u':', Qt::MatchStartsWith);
+        ASSERT_GE(index, 0) << type_id;
+        types->setCurrentIndex(index);
+        emit types->activated(index);
+    }
+
+    struct Typed {
+        const char *type_id;
+        QString must_sele, credit, name, engname, note, memo, engmemo;
+    };
+    void type_program(const Typed &typed)
+    {
+        choose_type(typed.type_id);
+        if (!typed.must_sele.isNull()) // a null text leaves what the type chose
+            page.e_program_must_sele->setEditText(typed.must_sele);
+        page.e_program_credit->setText(typed.credit);
+        page.e_program_name->setText(typed.name);
+        page.e_program_engname->setText(typed.engname);
+        page.e_program_note->setText(typed.note);
+        page.e_program_memo->setPlainText(typed.memo);
+        page.e_program_engmemo->setPlainText(typed.engmemo);
+    }
+
+    // Columns of a program's row in the database, NULL as "NULL".
+    QStringList stored(const QString &program_id, const QString &columns)
+    {
+        return server.query(QStringLiteral("select %1 from velm_dbase..rule_program_basic where program_id = %2")
+                                .arg(columns, program_id))
+            .rows.value(0);
+    }
+
+    QList<bool> buttons_enabled() const
+    {
+        return {page.btn_add->isEnabled(), page.btn_upd->isEnabled(), page.btn_del->isEnabled(),
+                page.btn_sure->isEnabled(), page.btn_cls->isEnabled()};
+    }
+    static inline const QList<bool> browse_buttons = {true, true, true, false, false};
+    static inline const QList<bool> edit_buttons = {false, false, false, true, true};
+
+    SeededServer server;
+    DialogsRecorder dialogs;
+    TDM dm;
+    Tf_kestrova window{dm};
+    ProgramPage &page = *window.program_page;
+};
