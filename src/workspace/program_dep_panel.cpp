@@ -66,6 +66,7 @@ ProgramDepPanel::ProgramDepPanel(Tf_kestrova &owner, QWidget *parent)
     auto *rows = new QVBoxLayout(this);
     rows->addLayout(lists, 1);
     rows->addLayout(buttons);
+    setMaximumHeight(360); // a small panel, not the whole page
 
     list_program_dep->installEventFilter(this);
     using W = Tf_kestrova;
