@@ -187,8 +187,6 @@ ProgramPage::ProgramPage(Tf_kestrova &owner, QWidget *parent)
         button_bar->addWidget(button);
     button_bar->addStretch(1);
 
-    lab_program_name = make_label(QStringLiteral("學程名稱"), this);
-    lab_program_note = make_label(QStringLiteral("學程備註(至多25個字)"), this);
     auto *fields = new QGridLayout;
     fields->addWidget(make_label(QStringLiteral("學程代號"), this), 0, 0);
     fields->addWidget(e_program_id, 0, 1);
@@ -198,11 +196,11 @@ ProgramPage::ProgramPage(Tf_kestrova &owner, QWidget *parent)
     fields->addWidget(e_program_must_sele, 0, 5);
     fields->addWidget(make_label(QStringLiteral("學程學分數"), this), 0, 6);
     fields->addWidget(e_program_credit, 0, 7);
-    fields->addWidget(lab_program_name, 1, 0);
+    fields->addWidget(make_label(QStringLiteral("學程名稱"), this), 1, 0);
     fields->addWidget(e_program_name, 1, 1, 1, 3);
     fields->addWidget(make_label(QStringLiteral("學程英文名稱"), this), 1, 4);
     fields->addWidget(e_program_engname, 1, 5, 1, 3);
-    fields->addWidget(lab_program_note, 2, 0);
+    fields->addWidget(make_label(QStringLiteral("學程備註(至多25個字)"), this), 2, 0);
     fields->addWidget(e_program_note, 2, 1, 1, 3);
     fields->addWidget(btn_program_dep, 2, 4);
     fields->addWidget(e_program_dep_id, 2, 5);

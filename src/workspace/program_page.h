@@ -8,7 +8,6 @@
 
 class ClientDataSet;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class StringGrid;
@@ -46,8 +45,6 @@ public:
     QLineEdit *e_program_dep_id;      // hidden: class codes, each followed by "/"
     QLineEdit *e_program_dep_name;    // hidden: their short names, each followed by "/"
     TColorButton *btn_program_dep;    // 適用系所, hidden: opens p_program_dep
-    QLabel *lab_program_name;
-    QLabel *lab_program_note;
 
     TColorButton *btn_program_up;   // "上移": 修改 keeps the accelerator U of this page
     TColorButton *btn_program_down; // "下移&N"
