@@ -114,8 +114,9 @@ void BM_ProgramGridInterpreter(benchmark::State &state)
 }
 BENCHMARK(BM_ProgramGridInterpreter)->Setup(setUp)->Teardown(tearDown)->Unit(benchmark::kMicrosecond);
 
-// The same, with a batch text never seen before each time (a trailing
-// comment differs), so every run parses and compiles anew.
+// A batch text never seen before, of a known shape: what a unit not shown
+// yet costs, whose query differs only in its literals (here a comment
+// differs, so the rows stay the same): tokens, shape, bound literals.
 void BM_ProgramGridInterpreterNewText(benchmark::State &state)
 {
     const QString batch = QString::fromUtf8(kClientQuery);
@@ -126,6 +127,22 @@ void BM_ProgramGridInterpreterNewText(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ProgramGridInterpreterNewText)->Setup(setUp)->Teardown(tearDown)->Unit(benchmark::kMicrosecond);
+
+// A statement shape never seen before (a column alias differs each time):
+// parse, resolve and emit in full.
+void BM_ProgramGridInterpreterNewShape(benchmark::State &state)
+{
+    const QString batch = QString::fromUtf8(kClientQuery);
+    const qsizetype from = batch.indexOf(QLatin1String(" from "));
+    qint64 n = 0;
+    for (auto _ : state) {
+        QString fresh = batch;
+        fresh.insert(from, QStringLiteral(" as m%1").arg(++n));
+        const BatchResult result = demo->engine->run(fresh, true);
+        benchmark::DoNotOptimize(result.rows.size());
+    }
+}
+BENCHMARK(BM_ProgramGridInterpreterNewShape)->Setup(setUp)->Teardown(tearDown)->Unit(benchmark::kMicrosecond);
 
 // The hand-written statement, prepared once: bind, step, read each value as
 // the same texts the interpreter returns.

@@ -47,6 +47,7 @@ struct Expr {
     bool distinct = false;
     bool hasOperand = false;
     bool hasElse = false;
+    int slot = -1;  // a literal bound as the batch's literal number `slot` (see BatchShape)
     QString source; // as written, for error texts
 };
 using ExprPtr = std::unique_ptr<Expr>;

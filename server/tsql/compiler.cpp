@@ -1,6 +1,7 @@
 #include "server/tsql/compiler.h"
 
 #include "server/batch_executor.h"
+#include "server/tsql/batch_shape.h"
 #include "server/tsql/catalog.h"
 #include "server/tsql/errors.h"
 #include "server/tsql/functions.h"
@@ -95,8 +96,8 @@ bool containsAggregate(const Expr &e)
 
 class StatementCompiler {
 public:
-    StatementCompiler(const Catalog &catalog, const QHash<QString, SqlType> &variables, bool admin)
-        : m_catalog(catalog), m_variables(variables), m_admin(admin)
+    StatementCompiler(const Catalog &catalog, const QHash<QString, SqlType> &variables, bool admin, QSet<int> &fixedSlots)
+        : m_catalog(catalog), m_variables(variables), m_admin(admin), m_fixedSlots(fixedSlots)
     {
     }
 
@@ -109,6 +110,9 @@ public:
         switch (p.kind) {
         case Param::Constant:
             key = QString::number(int(p.constant.kind)) + u':' + p.constant.display().value_or(QString());
+            break;
+        case Param::Slot:
+            key = QStringLiteral("slot:%1").arg(p.slot);
             break;
         case Param::Variable:
         case Param::SystemVariable:
@@ -132,6 +136,17 @@ public:
         Param p;
         p.kind = Param::Constant;
         p.constant = v;
+        return param(std::move(p));
+    }
+
+    // A literal: its slot when the program is shared by a shape, else its value.
+    QString literal(const Expr &e, const Value &v)
+    {
+        if (e.slot < 0)
+            return constant(v);
+        Param p;
+        p.kind = Param::Slot;
+        p.slot = e.slot;
         return param(std::move(p));
     }
 
@@ -217,14 +232,15 @@ public:
             bool ok = false;
             const qint64 v = e.text.toLongLong(&ok);
             if (!ok)
-                return {constant(Value::floating(e.text.toDouble())), SqlType::floating()};
+                return {literal(e, Value::floating(e.text.toDouble())), SqlType::floating()};
             const bool fitsInt = v <= std::numeric_limits<qint32>::max();
-            return {constant(Value::integer(v)), fitsInt ? SqlType::integer() : SqlType::floating()};
+            return {literal(e, Value::integer(v)), fitsInt ? SqlType::integer() : SqlType::floating()};
         }
         case Expr::Decimal:
-            return {constant(Value::floating(e.text.toDouble())), SqlType::floating()};
+            return {literal(e, Value::floating(e.text.toDouble())), SqlType::floating()};
         case Expr::String:
-            return {constant(Value::fromText(e.text)), SqlType::text(convert::cp950Length(e.text))};
+            // A shared program does not know the length of the text it will get.
+            return {literal(e, Value::fromText(e.text)), SqlType::text(e.slot < 0 ? convert::cp950Length(e.text) : -1)};
         case Expr::Variable: {
             const QString name = e.text.toLower();
             const auto it = m_variables.constFind(name);
@@ -816,9 +832,11 @@ public:
     }
 
     // The output position an ORDER BY item names, or -1 for an expression.
-    static int orderPosition(const OrderItem &item, const QStringList &names)
+    int orderPosition(const OrderItem &item, const QStringList &names)
     {
         if (item.expr->kind == Expr::Integer) {
+            if (item.expr->slot >= 0)
+                m_fixedSlots.insert(item.expr->slot); // a position, not a value
             const int k = item.expr->text.toInt();
             if (k < 1 || k > names.size())
                 throw BatchError(QStringLiteral("The ORDER BY position number %1 is out of range of the number of items in the select list.").arg(item.expr->text));
@@ -1124,6 +1142,7 @@ public:
     const Catalog &m_catalog;
     const QHash<QString, SqlType> &m_variables;
     bool m_admin;
+    QSet<int> &m_fixedSlots;
     std::vector<Param> m_params;
     QHash<QString, int> m_paramIndex;
     int m_aliasCounter = 0;
@@ -1141,12 +1160,16 @@ public:
         return list;
     }
 
+    const QSet<int> &fixedSlots() const { return m_fixedSlots; }
+
 private:
     const Catalog &m_catalog;
     bool m_admin;
     Program &m_program;
 
-    StatementCompiler compiler() { return StatementCompiler(m_catalog, m_program.variables, m_admin); }
+    QSet<int> m_fixedSlots; // slots whose literal values the program depends on
+
+    StatementCompiler compiler() { return StatementCompiler(m_catalog, m_program.variables, m_admin, m_fixedSlots); }
 
     const SqlType &variableType(const QString &name)
     {
@@ -1326,6 +1349,21 @@ std::shared_ptr<Program> compileBatch(const QString &batch, const Catalog &catal
     program->statements = parseBatch(batch);
     BatchCompiler compiler(catalog, admin, *program);
     program->instructions = compiler.compileList(program->statements);
+    return program;
+}
+
+std::shared_ptr<Program> compileShape(const QString &batch, const QList<Token> &tokens, const BatchShape &shape,
+                                      const Catalog &catalog)
+{
+    auto program = std::make_shared<Program>();
+    std::vector<bool> slotted;
+    program->statements = parseBatch(batch, tokens, &shape, &slotted);
+    BatchCompiler compiler(catalog, false, *program);
+    program->instructions = compiler.compileList(program->statements);
+    for (size_t i = 0; i < shape.literals.size(); ++i) {
+        if (!slotted[i] || compiler.fixedSlots().contains(shape.firstEqual[i]))
+            program->fixed.emplace_back(int(i), shape.written[i]);
+    }
     return program;
 }
 

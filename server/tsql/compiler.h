@@ -6,6 +6,8 @@
 namespace tsql {
 
 class Catalog;
+struct BatchShape;
+struct Token;
 
 // Parses a batch, resolves its names and types against the catalog and emits
 // one SQLite statement per query or data change, with literals and variables
@@ -14,5 +16,10 @@ class Catalog;
 // table becomes the error of its statement when the batch reaches it.
 // admin: data definition and explicit identity values are allowed.
 std::shared_ptr<Program> compileBatch(const QString &batch, const Catalog &catalog, bool admin);
+
+// The same from the batch's tokens and shape: literals become slots, and the
+// program lists in `fixed` the literals whose values it was compiled for.
+std::shared_ptr<Program> compileShape(const QString &batch, const QList<Token> &tokens, const BatchShape &shape,
+                                      const Catalog &catalog);
 
 } // namespace tsql

@@ -14,8 +14,9 @@ Executor::Executor(Session &session, bool open, bool closesTransactions)
 {
 }
 
-BatchResult Executor::run(const Program &program)
+BatchResult Executor::run(const Program &program, const std::vector<Value> &literals)
 {
+    m_literals = &literals;
     m_ownTransactionsFrom = m_session.transactionCount();
     try {
         runList(program.instructions);
@@ -49,6 +50,9 @@ void Executor::bind(sqlite3_stmt *statement, const CompiledQuery &query)
         switch (p.kind) {
         case Param::Constant:
             p.constant.bind(statement, index);
+            break;
+        case Param::Slot:
+            (*m_literals)[size_t(p.slot)].bind(statement, index);
             break;
         case Param::Variable:
             m_values.value(p.name).bind(statement, index);

@@ -17,8 +17,10 @@ public:
     // closesTransactions: a transaction the batch leaves open is rolled back
     // and reported; a script's batches leave that to the end of the script.
     Executor(Session &session, bool open, bool closesTransactions = true);
-    // Throws BatchError; the batch's own open transaction is then rolled back.
-    BatchResult run(const Program &program);
+    // literals: the values of the batch's literals, for a program shared by
+    // batches of one shape. Throws BatchError; the batch's own open
+    // transaction is then rolled back.
+    BatchResult run(const Program &program, const std::vector<Value> &literals);
 
 private:
     enum class Flow { Continue, Return };
@@ -41,6 +43,7 @@ private:
     bool m_open;
     bool m_closesTransactions;
     int m_ownTransactionsFrom = 0;
+    const std::vector<Value> *m_literals = nullptr;
     QHash<QString, Value> m_values;
     qint64 m_rowCount = 0;
     QString m_now;

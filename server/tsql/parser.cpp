@@ -1,6 +1,7 @@
 #include "server/tsql/parser.h"
 
 #include "server/batch_executor.h"
+#include "server/tsql/batch_shape.h"
 #include "server/tsql/errors.h"
 
 #include <algorithm>
@@ -31,6 +32,12 @@ bool isReservedWord(QStringView word)
 class Parser {
 public:
     explicit Parser(const QString &batch) : m_batch(batch), m_tokens(tokenize(batch)) {}
+    Parser(const QString &batch, const QList<Token> &tokens, const BatchShape *shape, std::vector<bool> *slotted)
+        : m_batch(batch), m_tokens(tokens), m_shape(shape), m_slotted(slotted)
+    {
+        if (m_slotted && m_shape)
+            m_slotted->assign(m_shape->literals.size(), false);
+    }
 
     std::vector<StatementPtr> parseBatch()
     {
@@ -65,6 +72,19 @@ private:
     const QString &m_batch;
     QList<Token> m_tokens;
     int m_pos = 0;
+    const BatchShape *m_shape = nullptr;
+    std::vector<bool> *m_slotted = nullptr;
+
+    // The literal just read becomes a slot of the shared program.
+    void slot(Expr &e)
+    {
+        if (!m_shape)
+            return;
+        const int ordinal = m_shape->literalAt[size_t(m_pos - 1)];
+        e.slot = m_shape->firstEqual[size_t(ordinal)];
+        if (m_slotted)
+            (*m_slotted)[size_t(ordinal)] = true;
+    }
 
     // ---- token helpers ----
     QString sourceOf(const Token &t) const { return m_batch.mid(t.offset, t.length); }
@@ -876,16 +896,19 @@ private:
         case Token::Integer: {
             auto e = makeExpr(Expr::Integer, next());
             e->text = t.text;
+            slot(*e);
             return e;
         }
         case Token::Decimal: {
             auto e = makeExpr(Expr::Decimal, next());
             e->text = t.text;
+            slot(*e);
             return e;
         }
         case Token::String: {
             auto e = makeExpr(Expr::String, next());
             e->text = t.text;
+            slot(*e);
             return e;
         }
         case Token::Variable: {
@@ -1040,6 +1063,13 @@ private:
 std::vector<StatementPtr> parseBatch(const QString &batch)
 {
     Parser parser(batch);
+    return parser.parseBatch();
+}
+
+std::vector<StatementPtr> parseBatch(const QString &batch, const QList<Token> &tokens, const BatchShape *shape,
+                                     std::vector<bool> *slotted)
+{
+    Parser parser(batch, tokens, shape, slotted);
     return parser.parseBatch();
 }
 

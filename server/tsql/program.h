@@ -15,10 +15,11 @@ struct Procedure;
 
 // A value bound to a placeholder ?N of emitted SQL when the statement runs.
 struct Param {
-    enum Kind { Constant, Variable, Now, SystemVariable };
+    enum Kind { Constant, Slot, Variable, Now, SystemVariable };
     Kind kind = Constant;
     Value constant;
-    QString name; // variable or system variable, lower case
+    int slot = -1; // Slot: the batch's literal number
+    QString name;  // variable or system variable, lower case
 };
 
 // One SQLite statement and what its placeholders and columns mean.
@@ -61,10 +62,13 @@ struct Instruction {
 };
 
 // A compiled batch. Holds the parsed statements the DDL instructions point to.
+// A program compiled from a shape serves every batch of that shape whose
+// literals listed in `fixed` are written the same (their values shaped it).
 struct Program {
     std::vector<StatementPtr> statements;
     std::vector<Instruction> instructions;
-    QHash<QString, SqlType> variables; // lower-case name -> declared type
+    QHash<QString, SqlType> variables;           // lower-case name -> declared type
+    std::vector<std::pair<int, QString>> fixed;  // literal number, as written
 };
 
 } // namespace tsql

@@ -1,5 +1,6 @@
 #include "server/tsql/session.h"
 
+#include "server/tsql/batch_shape.h"
 #include "server/tsql/compiler.h"
 #include "server/tsql/errors.h"
 #include "server/tsql/executor.h"
@@ -8,6 +9,7 @@
 #include "server/tsql/sqlite_util.h"
 
 #include <QDir>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace tsql {
@@ -15,7 +17,9 @@ namespace tsql {
 namespace {
 
 constexpr size_t kCachedStatements = 256;
-constexpr size_t kCachedPrograms = 128;
+constexpr size_t kCachedBatches = 256;
+constexpr size_t kCachedShapes = 256;
+constexpr size_t kProgramsPerShape = 4;
 constexpr int kBusyMilliseconds = 5000;
 
 // The key counters of ACADEMIC..pGetUniqueKey.
@@ -39,7 +43,9 @@ sqlite3 *openConnection(const QString &file)
 } // namespace
 
 Session::Session(const QString &dataDir)
-    : m_statements(kCachedStatements, [](sqlite3_stmt *&s) { sqlite3_finalize(s); }), m_programs(kCachedPrograms)
+    : m_statements(kCachedStatements, [](sqlite3_stmt *&s) { sqlite3_finalize(s); }),
+      m_batches(kCachedBatches),
+      m_shapes(kCachedShapes)
 {
     // No bulk page-cache allocation per cache: every temporary b-tree of a
     // query would otherwise take and touch tens of kilobytes first. Only
@@ -74,27 +80,58 @@ Session::Session(const QString &dataDir)
 
 Session::~Session()
 {
+    m_batches.clear();
+    m_shapes.clear();
     m_statements.clear();
-    m_programs.clear();
     sqlite3_close_v2(m_db);
     sqlite3_close_v2(m_keys);
 }
 
-std::shared_ptr<Program> Session::program(const QString &batch, bool admin)
+std::shared_ptr<const Session::CompiledBatch> Session::compiled(const QString &batch, bool admin)
 {
     const QString key = (admin ? QStringLiteral("A:") : QStringLiteral("C:")) + batch;
-    if (std::shared_ptr<Program> *cached = m_programs.find(key))
+    if (std::shared_ptr<const CompiledBatch> *cached = m_batches.find(key))
         return *cached;
-    std::shared_ptr<Program> compiled = compileBatch(batch, m_catalog, admin);
-    m_programs.insert(key, compiled);
-    return compiled;
+    auto entry = std::make_shared<CompiledBatch>();
+    if (admin) {
+        entry->program = compileBatch(batch, m_catalog, true);
+    } else {
+        // A client batch shares the program of its shape, if one was compiled
+        // for the same values of the literals that shaped it.
+        const QList<Token> tokens = tokenize(batch);
+        BatchShape shape = shapeOf(tokens, batch);
+        std::vector<std::shared_ptr<Program>> *programs = m_shapes.find(shape.key);
+        if (programs) {
+            for (const std::shared_ptr<Program> &p : *programs) {
+                const bool fits = std::all_of(p->fixed.begin(), p->fixed.end(), [&](const auto &f) {
+                    return shape.written[size_t(f.first)] == f.second;
+                });
+                if (fits) {
+                    entry->program = p;
+                    break;
+                }
+            }
+        }
+        if (!entry->program) {
+            entry->program = compileShape(batch, tokens, shape, m_catalog);
+            if (!programs)
+                programs = &m_shapes.insert(shape.key, {});
+            if (programs->size() >= kProgramsPerShape)
+                programs->erase(programs->begin());
+            programs->push_back(entry->program);
+        }
+        entry->literals = std::move(shape.literals);
+    }
+    m_batches.insert(key, entry);
+    return entry;
 }
 
 BatchResult Session::runBatch(const QString &batch, bool open, bool admin, bool closesTransactions)
 {
-    const std::shared_ptr<Program> compiled = program(batch, admin);
+    // Held here: a procedure's own batch may push this one out of the cache.
+    const std::shared_ptr<const CompiledBatch> batchProgram = compiled(batch, admin);
     Executor executor(*this, open, closesTransactions);
-    return executor.run(*compiled);
+    return executor.run(*batchProgram->program, batchProgram->literals);
 }
 
 void Session::abandonTransaction(int count)
@@ -143,7 +180,8 @@ BatchResult Session::runNested(const QString &batch)
 
 void Session::catalogChanged()
 {
-    m_programs.clear();
+    m_batches.clear();
+    m_shapes.clear();
 }
 
 sqlite3_stmt *Session::prepare(const QString &sql)

@@ -13,6 +13,7 @@ struct sqlite3_stmt;
 namespace tsql {
 
 struct Program;
+struct Value;
 
 // The connection to the three attached databases and what lives between
 // batches: the catalog, the prepared statements, the compiled batches, and
@@ -49,7 +50,12 @@ public:
     qint64 drawKey(qint64 system, qint64 series, qint64 count);
 
 private:
-    std::shared_ptr<Program> program(const QString &batch, bool admin);
+    // A compiled batch with the values of its literals.
+    struct CompiledBatch {
+        std::shared_ptr<Program> program;
+        std::vector<Value> literals;
+    };
+    std::shared_ptr<const CompiledBatch> compiled(const QString &batch, bool admin);
 
     sqlite3 *m_db = nullptr;
     sqlite3 *m_keys = nullptr;
@@ -57,7 +63,8 @@ private:
     int m_transactions = 0;
 
     LruCache<sqlite3_stmt *> m_statements;
-    LruCache<std::shared_ptr<Program>> m_programs;
+    LruCache<std::shared_ptr<const CompiledBatch>> m_batches;              // by batch text
+    LruCache<std::vector<std::shared_ptr<Program>>> m_shapes;              // by shape key
 };
 
 } // namespace tsql

@@ -1,0 +1,55 @@
+#include "server/tsql/batch_shape.h"
+
+#include <QHash>
+#include <limits>
+
+namespace tsql {
+
+BatchShape shapeOf(const QList<Token> &tokens, const QString &batch)
+{
+    BatchShape shape;
+    shape.literalAt.assign(size_t(tokens.size()), -1);
+    shape.key.reserve(batch.size());
+    QHash<QString, int> seen; // kind and value -> first ordinal
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const Token &t = tokens[i];
+        QChar kind;
+        Value value;
+        switch (t.kind) {
+        case Token::String:
+            kind = u's';
+            value = Value::fromText(t.text);
+            break;
+        case Token::Integer: {
+            bool ok = false;
+            const qint64 v = t.text.toLongLong(&ok);
+            // The kind keeps apart what compiles differently: int, wider, beyond 64 bits.
+            kind = !ok ? u'x' : v <= std::numeric_limits<qint32>::max() ? u'i' : u'w';
+            value = ok ? Value::integer(v) : Value::floating(t.text.toDouble());
+            break;
+        }
+        case Token::Decimal:
+            kind = u'd';
+            value = Value::floating(t.text.toDouble());
+            break;
+        default:
+            shape.key += QChar(u'0' + int(t.kind));
+            shape.key += t.text;
+            shape.key += QChar(0x1f);
+            continue;
+        }
+        const int ordinal = int(shape.literals.size());
+        const QString identity = kind + t.text;
+        const int first = seen.value(identity, ordinal);
+        seen.insert(identity, first);
+        shape.literalAt[size_t(i)] = ordinal;
+        shape.literals.push_back(value);
+        shape.written.push_back(t.text);
+        shape.firstEqual.push_back(first);
+        shape.key += QStringLiteral("?%1%2").arg(kind).arg(first);
+        shape.key += QChar(0x1f);
+    }
+    return shape;
+}
+
+} // namespace tsql
