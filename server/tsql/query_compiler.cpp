@@ -1,0 +1,317 @@
+// Queries: FROM clauses, select lists, grouping, ORDER BY with the rows'
+// natural order, and UNION / DISTINCT keeping the first of equal rows.
+#include "server/tsql/statement_compiler.h"
+
+#include "server/tsql/catalog.h"
+#include "server/tsql/errors.h"
+
+#include <QSet>
+
+namespace tsql::compile {
+
+const TableInfo *StatementCompiler::table(const ObjectName &name)
+{
+    const TableInfo *t = m_catalog.find(name);
+    if (!t)
+        throw UnknownObject(invalidObject(name.written));
+    return t;
+}
+
+QString StatementCompiler::fromItem(const TableRef &ref, Scope &scope)
+{
+    switch (ref.kind) {
+    case TableRef::Base: {
+        Source source;
+        source.table = table(ref.table);
+        source.alias = ref.alias;
+        source.sqlAlias = nextAlias();
+        for (const ColumnInfo &c : source.table->columns)
+            source.columns.push_back({c.name, c.type, source.sqlAlias + u'.' + quoted(c.name)});
+        source.orderKey = source.sqlAlias + QStringLiteral(".rowid");
+        const QString sql = source.table->sqlName() + QStringLiteral(" AS ") + source.sqlAlias;
+        addSource(scope, std::move(source));
+        return sql;
+    }
+    case TableRef::Derived: {
+        const CompiledSelect sub = compileSelect(*ref.derived, scope.outer, Use::Derived);
+        Source source;
+        source.alias = ref.alias;
+        source.sqlAlias = nextAlias();
+        QSet<QString> names;
+        for (int i = 0; i < sub.names.size(); ++i) {
+            if (sub.names[i].isEmpty())
+                throw BatchError(derivedColumnUnnamed(i + 1, ref.alias));
+            if (names.contains(sub.names[i].toLower()))
+                throw BatchError(derivedColumnTwice(sub.names[i], ref.alias));
+            names.insert(sub.names[i].toLower());
+            source.columns.push_back({sub.names[i], sub.types[size_t(i)], source.sqlAlias + QStringLiteral(".c%1").arg(i + 1)});
+        }
+        if (sub.hasKey)
+            source.orderKey = source.sqlAlias + QStringLiteral("._k");
+        const QString sql = u'(' + sub.sql + QStringLiteral(") AS ") + source.sqlAlias;
+        addSource(scope, std::move(source));
+        return sql;
+    }
+    case TableRef::Join: {
+        const QString left = fromItem(*ref.left, scope);
+        const QString right = fromItem(*ref.right, scope);
+        static const char *const joins[] = {" JOIN ", " LEFT JOIN ", " RIGHT JOIN ", " FULL JOIN ", " CROSS JOIN "};
+        QString sql = left + QLatin1String(joins[ref.join]) + right;
+        if (ref.on)
+            sql += QStringLiteral(" ON ") + condition(*ref.on, scope).sql;
+        return sql;
+    }
+    }
+    return {};
+}
+
+void StatementCompiler::addSource(Scope &scope, Source source)
+{
+    for (const Source &s : scope.sources) {
+        if (s.exposedName().compare(source.exposedName(), Qt::CaseInsensitive) == 0) {
+            if (!source.alias.isEmpty())
+                throw BatchError(QStringLiteral("The correlation name '%1' is specified multiple times in a FROM clause.").arg(source.alias));
+            throw BatchError(QStringLiteral("The objects \"%1\" and \"%1\" in the FROM clause have the same exposed names. Use correlation names to distinguish them.").arg(source.exposedName()));
+        }
+    }
+    scope.sources.push_back(std::move(source));
+}
+
+std::unique_ptr<StatementCompiler::Core> StatementCompiler::compileCore(const SelectCore &core, const Scope *outer)
+{
+    auto c = std::make_unique<Core>();
+    Scope &scope = c->scope;
+    scope.outer = outer;
+    QStringList from;
+    for (const TableRefPtr &ref : core.from)
+        from << fromItem(*ref, scope);
+    if (!from.isEmpty())
+        c->body = QStringLiteral(" FROM ") + from.join(QStringLiteral(", "));
+    if (core.where)
+        c->body += QStringLiteral(" WHERE ") + condition(*core.where, scope).sql;
+    QStringList group;
+    for (const ExprPtr &g : core.groupBy) {
+        const Emitted e = value(*g, scope);
+        scope.groupSql << e.sql;
+        group << e.sql + (e.type.kind == SqlType::Text ? kCollate : QString());
+    }
+    if (!group.isEmpty())
+        c->body += QStringLiteral(" GROUP BY ") + group.join(QStringLiteral(", "));
+    bool aggregates = core.having && containsAggregate(*core.having);
+    for (const SelectItem &item : core.items)
+        aggregates = aggregates || (item.expr && containsAggregate(*item.expr));
+    c->grouped = !core.groupBy.empty() || aggregates;
+    scope.grouped = c->grouped;
+    scope.allowAggregates = true;
+    for (const SelectItem &item : core.items) {
+        if (item.expr->kind == Expr::Star) {
+            expandStar(*item.expr, scope, *c);
+            continue;
+        }
+        c->items.push_back(value(*item.expr, scope));
+        checkGrouping(scope);
+        QString name = item.alias;
+        if (name.isEmpty() && item.variable.isEmpty() && item.expr->kind == Expr::Column)
+            name = item.expr->parts.last();
+        c->names << name;
+    }
+    if (core.having) {
+        c->body += QStringLiteral(" HAVING ") + condition(*core.having, scope).sql;
+        checkGrouping(scope);
+    }
+    if (core.top) {
+        Scope empty;
+        c->limit = QStringLiteral(" LIMIT ") + convertTo(value(*core.top, empty), SqlType::integer(), Mode::Implicit).sql;
+    }
+    if (!c->grouped) {
+        for (const Source &s : scope.sources) {
+            if (!s.orderKey.isEmpty())
+                c->tieBreaks << s.orderKey;
+        }
+    }
+    return c;
+}
+
+void StatementCompiler::checkGrouping(Scope &scope)
+{
+    if (!scope.ungrouped.isEmpty())
+        throw BatchError(notInGroupBy(scope.ungrouped.first()));
+}
+
+void StatementCompiler::expandStar(const Expr &star, Scope &scope, Core &c)
+{
+    if (scope.sources.empty())
+        throw BatchError(QStringLiteral("Must specify table to select from."));
+    bool matched = false;
+    for (const Source &s : scope.sources) {
+        if (!star.parts.isEmpty() && !qualifierMatches(s, star.parts))
+            continue;
+        matched = true;
+        for (const SourceColumn &col : s.columns) {
+            if (scope.grouped)
+                throw BatchError(notInGroupBy(s.exposedName() + u'.' + col.name));
+            c.items.push_back({col.sql, col.type});
+            c.names << col.name;
+        }
+    }
+    if (!matched)
+        throw BatchError(QStringLiteral("The column prefix '%1' does not match with a table name or alias name used in the query.").arg(star.parts.join(u'.')));
+}
+
+QString StatementCompiler::selectList(const Core &c, const std::vector<SqlType> &types, const std::vector<SqlType> *targets)
+{
+    QStringList list;
+    for (size_t i = 0; i < c.items.size(); ++i) {
+        Emitted e = c.items[i];
+        if (targets)
+            e = convertTo(e, (*targets)[i], Mode::Store);
+        else if (e.type.kind != types[i].kind)
+            e = convertTo(e, types[i], Mode::Implicit);
+        list << QStringLiteral("%1 AS c%2").arg(e.sql).arg(i + 1);
+    }
+    return list.join(QStringLiteral(", "));
+}
+
+int StatementCompiler::orderPosition(const OrderItem &item, const QStringList &names)
+{
+    if (item.expr->kind == Expr::Integer) {
+        if (item.expr->slot >= 0)
+            m_fixedSlots.insert(item.expr->slot); // a position, not a value
+        const int k = item.expr->text.toInt();
+        if (k < 1 || k > names.size())
+            throw BatchError(QStringLiteral("The ORDER BY position number %1 is out of range of the number of items in the select list.").arg(item.expr->text));
+        return k - 1;
+    }
+    if (item.expr->kind == Expr::Column && item.expr->parts.size() == 1) {
+        for (int i = 0; i < names.size(); ++i) {
+            if (names[i].compare(item.expr->parts[0], Qt::CaseInsensitive) == 0)
+                return i;
+        }
+    }
+    return -1;
+}
+
+QString StatementCompiler::orderTerm(const QString &sql, const SqlType &type, bool descending)
+{
+    return sql + (type.kind == SqlType::Text ? kCollate : QString()) + (descending ? QStringLiteral(" DESC") : QString());
+}
+
+CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scope *outer, Use use, const std::vector<SqlType> *targets)
+{
+    std::vector<std::unique_ptr<Core>> cores;
+    for (const SelectCore &core : select.cores)
+        cores.push_back(compileCore(core, outer));
+    const size_t width = cores[0]->items.size();
+    for (const auto &c : cores) {
+        if (c->items.size() != width)
+            throw BatchError(unionColumnCount());
+    }
+    if (targets && targets->size() != width)
+        throw BatchError(insertColumnCount());
+    CompiledSelect out;
+    out.names = cores[0]->names;
+    for (size_t i = 0; i < width; ++i) {
+        SqlType t = SqlType::null();
+        for (const auto &c : cores)
+            t = dominantType(t, c->items[i].type);
+        out.types.push_back(targets ? (*targets)[i] : t);
+    }
+    const bool distinct = select.cores[0].distinct;
+    const bool firstOccurrence = cores.size() > 1 || distinct;
+    if (!firstOccurrence) {
+        Core &c = *cores[0];
+        QString sql = QStringLiteral("SELECT ") + selectList(c, out.types, targets) + c.body;
+        QStringList order;
+        for (const OrderItem &item : select.orderBy) {
+            const int k = orderPosition(item, c.names);
+            if (k >= 0) {
+                order << orderTerm(QString::number(k + 1), out.types[size_t(k)], item.descending);
+                continue;
+            }
+            const Emitted e = value(*item.expr, c.scope);
+            checkGrouping(c.scope);
+            order << orderTerm(e.sql, e.type, item.descending);
+        }
+        const bool ordered = use == Use::TopLevel || !c.limit.isEmpty();
+        if (ordered)
+            order << c.tieBreaks;
+        if (ordered && !order.isEmpty())
+            sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+        out.sql = sql + c.limit;
+        return out;
+    }
+
+    // UNION and DISTINCT keep the first of equal rows, in the order rows come.
+    QStringList columns;
+    QStringList grouping;
+    for (size_t i = 0; i < width; ++i) {
+        columns << QStringLiteral("c%1").arg(i + 1);
+        grouping << columns.last() + (out.types[i].kind == SqlType::Text ? kCollate : QString());
+    }
+    QStringList branches;
+    for (size_t b = 0; b < cores.size(); ++b) {
+        Core &c = *cores[b];
+        // A row's place: its branch, then its order within the branch. One
+        // table's own order key serves directly; a join needs numbering.
+        QString place;
+        if (c.scope.sources.empty())
+            place = QStringLiteral("0");
+        else if (c.tieBreaks.size() == 1 && c.scope.sources.size() == 1)
+            place = c.tieBreaks[0];
+        else if (c.tieBreaks.isEmpty())
+            place = QStringLiteral("row_number() OVER ()");
+        else
+            place = QStringLiteral("row_number() OVER (ORDER BY %1)").arg(c.tieBreaks.join(QStringLiteral(", ")));
+        QString branch = QStringLiteral("SELECT %1, (%2 * 17592186044416 + %3) AS _k%4")
+                             .arg(selectList(c, out.types, targets)).arg(b).arg(place, c.body);
+        if (!c.limit.isEmpty() && !(distinct && cores.size() == 1))
+            branch = QStringLiteral("SELECT * FROM (%1%2)").arg(branch, c.limit);
+        branches << branch;
+    }
+    // Rows up to the last UNION lose their duplicates; UNION ALL after it appends.
+    size_t lastUnion = 0;
+    for (size_t i = 0; i < select.unionAll.size(); ++i) {
+        if (!select.unionAll[i])
+            lastUnion = i + 1;
+    }
+    const bool dedup = distinct || lastUnion > 0 || cores.size() == 1;
+    QString body = branches.mid(0, qsizetype(lastUnion) + 1).join(QStringLiteral(" UNION ALL "));
+    if (dedup) {
+        body = QStringLiteral("SELECT %1, min(_k) AS _k FROM (%2) GROUP BY %3")
+                   .arg(columns.join(QStringLiteral(", ")), body, grouping.join(QStringLiteral(", ")));
+    }
+    for (qsizetype i = qsizetype(lastUnion) + 1; i < branches.size(); ++i)
+        body += QStringLiteral(" UNION ALL ") + branches[i];
+
+    if (use == Use::Derived) {
+        out.sql = body;
+        out.hasKey = true;
+        return out;
+    }
+    QString sql = QStringLiteral("SELECT %1 FROM (%2)").arg(columns.join(QStringLiteral(", ")), body);
+    if (use == Use::TopLevel) {
+        QStringList order;
+        for (const OrderItem &item : select.orderBy) {
+            int k = orderPosition(item, out.names);
+            if (k < 0) {
+                // An expression of the select list, written again.
+                const Emitted e = value(*item.expr, cores[0]->scope);
+                for (size_t i = 0; i < width && k < 0; ++i) {
+                    if (cores[0]->items[i].sql == e.sql)
+                        k = int(i);
+                }
+            }
+            if (k < 0)
+                throw BatchError(cores.size() > 1 ? unionOrderBy() : distinctOrderBy());
+            order << orderTerm(columns[k], out.types[size_t(k)], item.descending);
+        }
+        order << QStringLiteral("_k");
+        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+        if (distinct && cores.size() == 1)
+            sql += cores[0]->limit;
+    }
+    out.sql = sql;
+    return out;
+}
+
+} // namespace tsql::compile

@@ -1,0 +1,180 @@
+#pragma once
+#include "server/batch_executor.h"
+#include "server/tsql/ast.h"
+#include "server/tsql/catalog.h"
+#include "server/tsql/functions.h"
+#include "server/tsql/program.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+// The compiler of one statement: resolves names and types against the
+// catalog and emits SQLite SQL with literals and variables as parameters.
+// Its parts: expression_compiler.cpp, query_compiler.cpp, statement_compiler.cpp.
+namespace tsql::compile {
+
+// A table named by a statement does not exist: SQL Server reports it when the
+// statement runs, after the statements before it.
+class UnknownObject : public BatchError {
+public:
+    using BatchError::BatchError;
+};
+
+inline const QString kCollate = QStringLiteral(" COLLATE ") + QLatin1String(kCollation);
+
+inline QString quoted(const QString &name)
+{
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+struct Emitted {
+    QString sql;
+    SqlType type;
+};
+
+struct SourceColumn {
+    QString name;
+    SqlType type;
+    QString sql;
+};
+
+// A table or derived table of a FROM clause.
+struct Source {
+    QString alias; // as written; empty for a base table without alias
+    const TableInfo *table = nullptr;
+    QString sqlAlias;
+    std::vector<SourceColumn> columns;
+    QString orderKey; // the emitted expression that gives its rows' natural order
+
+    QString exposedName() const { return alias.isEmpty() && table ? table->name : alias; }
+};
+
+// The names a query can see: its FROM clause, then the enclosing queries'.
+struct Scope {
+    std::vector<Source> sources;
+    const Scope *outer = nullptr;
+    bool allowAggregates = false;
+    bool grouped = false;
+    int aggregateDepth = 0;
+    QStringList groupSql;
+    QStringList ungrouped; // columns read outside an aggregate and the GROUP BY
+};
+
+enum class Use { TopLevel, Derived, Subquery };
+
+enum class Mode {
+    Implicit, // comparison, arithmetic: the value's kind only
+    Store     // a table column: length checked, char padded
+};
+
+struct CompiledSelect {
+    QString sql;
+    QStringList names;
+    std::vector<SqlType> types;
+    bool hasKey = false; // a column _k gives the rows' first-occurrence order
+};
+
+inline bool isAggregateName(const QString &name)
+{
+    return name == QLatin1String("count") || name == QLatin1String("sum") || name == QLatin1String("avg")
+        || name == QLatin1String("min") || name == QLatin1String("max");
+}
+
+// Whether an expression calls an aggregate outside any subquery of its own.
+inline bool containsAggregate(const Expr &e)
+{
+    if (e.kind == Expr::Function && isAggregateName(e.text))
+        return true;
+    for (const ExprPtr &a : e.args) {
+        if (a && containsAggregate(*a))
+            return true;
+    }
+    return false;
+}
+
+// Compiles one statement into one SQLite statement. Literals and variables
+// become parameters (deduplicated), tables get the aliases t1, t2, ...
+class StatementCompiler {
+public:
+    // fixedSlots collects the literal slots whose values the program depends on.
+    StatementCompiler(const Catalog &catalog, const QHash<QString, SqlType> &variables, bool admin, QSet<int> &fixedSlots)
+        : m_catalog(catalog), m_variables(variables), m_admin(admin), m_fixedSlots(fixedSlots)
+    {
+    }
+
+    // statement_compiler.cpp
+    CompiledQuery query(const Select &select);
+    // SELECT of scalar expressions without FROM.
+    CompiledQuery scalars(const std::vector<const Expr *> &exprs);
+    // SELECT CASE WHEN condition THEN 1 ELSE 0 END.
+    CompiledQuery conditionQuery(const Expr &e);
+    CompiledQuery insert(const Statement &s, const TableInfo &t);
+    CompiledQuery update(const Statement &s, const TableInfo &t);
+    CompiledQuery remove(const Statement &s, const TableInfo &t);
+
+private:
+    // One SELECT of a query, compiled up to its select list.
+    struct Core {
+        Scope scope;
+        std::vector<Emitted> items;
+        QStringList names;
+        QString body;      // FROM ... WHERE ... GROUP BY ... HAVING ...
+        QString limit;     // LIMIT ... for TOP
+        bool grouped = false;
+        QStringList tieBreaks;
+    };
+
+    // statement_compiler.cpp
+    CompiledQuery finish(const QString &sql, QStringList names = {}, std::vector<SqlType> types = {});
+    QString defaultValue(const ColumnInfo &column);
+    // The target of UPDATE and DELETE, as the only source of its statement.
+    Scope targetScope(const TableInfo &t, QString &sqlAlias);
+
+    // expression_compiler.cpp
+    QString param(Param p);
+    QString constant(const Value &v);
+    // A literal: its slot when the program is shared by a shape, else its value.
+    QString literal(const Expr &e, const Value &v);
+    Emitted convertTo(const Emitted &e, const SqlType &target, Mode mode);
+    Emitted condition(const Expr &expr, Scope &scope); // a search condition
+    Emitted value(const Expr &expr, Scope &scope);     // anything but a search condition
+    Emitted expression(const Expr &e, Scope &scope);
+    Emitted emitInner(const Expr &e, Scope &scope);
+    Emitted binary(const Expr &e, Scope &scope);
+    Emitted arithmetic(const QString &op, Emitted a, Emitted b);
+    Emitted caseExpression(const Expr &e, Scope &scope);
+    Emitted explicitConversion(const Expr &e, Scope &scope);
+    Emitted function(const Expr &e, Scope &scope);
+    Emitted aggregate(const Expr &e, Scope &scope);
+    static bool qualifierMatches(const Source &s, const QStringList &q);
+    Emitted column(const Expr &e, Scope &scope);
+
+    // query_compiler.cpp
+    // targets: column types of an INSERT ... SELECT, converted as a column stores them.
+    CompiledSelect compileSelect(const Select &select, const Scope *outer, Use use, const std::vector<SqlType> *targets = nullptr);
+    std::unique_ptr<Core> compileCore(const SelectCore &core, const Scope *outer);
+    const TableInfo *table(const ObjectName &name);
+    QString fromItem(const TableRef &ref, Scope &scope);
+    static void addSource(Scope &scope, Source source);
+    void checkGrouping(Scope &scope);
+    void expandStar(const Expr &star, Scope &scope, Core &c);
+    QString selectList(const Core &c, const std::vector<SqlType> &types, const std::vector<SqlType> *targets);
+    // The output position an ORDER BY item names, or -1 for an expression.
+    int orderPosition(const OrderItem &item, const QStringList &names);
+    static QString orderTerm(const QString &sql, const SqlType &type, bool descending);
+    QString nextAlias() { return QStringLiteral("t%1").arg(++m_aliasCounter); }
+
+    const Catalog &m_catalog;
+    const QHash<QString, SqlType> &m_variables;
+    bool m_admin;
+    QSet<int> &m_fixedSlots;
+    std::vector<Param> m_params;
+    QHash<QString, int> m_paramIndex;
+    int m_aliasCounter = 0;
+};
+
+} // namespace tsql::compile
