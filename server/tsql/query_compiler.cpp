@@ -216,6 +216,9 @@ CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scop
             t = dominantType(t, c->items[i].type);
         out.types.push_back(targets ? (*targets)[i] : t);
     }
+    if (use != Use::TopLevel && !select.orderBy.empty() && !select.cores.back().top)
+        throw BatchError(QStringLiteral("The ORDER BY clause is invalid in views, inline functions, derived tables, subqueries, "
+                                        "and common table expressions, unless TOP, OFFSET or FOR XML is also specified."));
     const bool distinct = select.cores[0].distinct;
     const bool firstOccurrence = cores.size() > 1 || distinct;
     if (!firstOccurrence) {

@@ -104,6 +104,9 @@ TEST_F(TsqlShapes, QueriesOfTheClient)
         {"select program_name from velm_dbase..rule_program_basic where program_id = (select program_id from velm_dbase..rule_program_seldet where program_id = 1140000005)",
          {"Statistics"}},
         {"select (select program_id from velm_dbase..rule_program_seldet where rule_year = 113)", {"NULL"}},
+        {"select (select top 1 program_id from velm_dbase..rule_program_seldet order by program_id desc)", {"1140000006"}},
+        {"select x.program_id from (select program_id from velm_dbase..rule_program_seldet order by program_id) x", {},
+         "The ORDER BY clause is invalid in views, inline functions, derived tables, subqueries, and common table expressions, unless TOP, OFFSET or FOR XML is also specified."},
         {"select program_name from velm_dbase..rule_program_basic where program_id = (select program_id from velm_dbase..rule_program_seldet)",
          {}, "Subquery returned more than 1 value. This is not permitted when the subquery follows =, !=, <, <= , >, >= or when the subquery is used as an expression."},
     });
