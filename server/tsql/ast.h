@@ -48,6 +48,7 @@ struct Expr {
     bool hasOperand = false;
     bool hasElse = false;
     int slot = -1;  // a literal bound as the batch's literal number `slot` (see BatchShape)
+    int depth = 1;  // of the tree below, for the nesting limit
     QString source; // as written, for error texts
 };
 using ExprPtr = std::unique_ptr<Expr>;

@@ -7,6 +7,11 @@ QString incorrectSyntax(const QString &near)
     return QStringLiteral("Incorrect syntax near '%1'.").arg(near);
 }
 
+QString nestedTooDeeply()
+{
+    return QStringLiteral("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries.");
+}
+
 QString unclosedQuote(const QString &after)
 {
     return QStringLiteral("Unclosed quotation mark after the character string '%1'.").arg(after);

@@ -6,6 +6,7 @@
 namespace tsql {
 
 QString incorrectSyntax(const QString &near);
+QString nestedTooDeeply();
 QString unclosedQuote(const QString &after);
 QString missingEndCommentMark();
 QString invalidObject(const QString &name);

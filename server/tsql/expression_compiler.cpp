@@ -331,10 +331,9 @@ Emitted StatementCompiler::arithmetic(const QString &op, Emitted a, Emitted b)
             throw BatchError(invalidOperand(QStringLiteral("float"), opName));
         return {QStringLiteral("tsql_mod(%1, %2)").arg(a.sql, b.sql), result};
     }
-    const QString sql = QStringLiteral("(%1 %2 %3)").arg(a.sql, op, b.sql);
     if (floating)
-        return {sql, result};
-    return {QStringLiteral("tsql_intchk%1").arg(sql), result};
+        return {QStringLiteral("(%1 %2 %3)").arg(a.sql, op, b.sql), result};
+    return {QStringLiteral("tsql_intchk(%1 %2 %3)").arg(a.sql, op, b.sql), result};
 }
 
 Emitted StatementCompiler::caseExpression(const Expr &e, Scope &scope)

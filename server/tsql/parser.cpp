@@ -74,6 +74,22 @@ private:
     int m_pos = 0;
     const BatchShape *m_shape = nullptr;
     std::vector<bool> *m_slotted = nullptr;
+    int m_depth = 0;
+
+    // The compiler and the tree's own destruction recurse as deep as the
+    // batch nests: a limit keeps a pathological batch from exhausting the stack.
+    static constexpr int kMaxNesting = 128;
+    static constexpr int kMaxChain = 1000;
+
+    struct Nesting {
+        Parser &parser;
+        explicit Nesting(Parser &p) : parser(p)
+        {
+            if (++parser.m_depth > kMaxNesting)
+                throw BatchError(nestedTooDeeply());
+        }
+        ~Nesting() { --parser.m_depth; }
+    };
 
     // The literal just read becomes a slot of the shared program.
     void slot(Expr &e)
@@ -170,6 +186,7 @@ private:
 
     StatementPtr parseStatement()
     {
+        const Nesting nesting(*this);
         const Token &t = peek();
         if (t.kind != Token::Identifier)
             fail();
@@ -549,6 +566,7 @@ private:
     // ---- queries ----
     std::shared_ptr<Select> parseSelect()
     {
+        const Nesting nesting(*this);
         auto select = std::make_shared<Select>();
         select->cores.push_back(parseSelectCore());
         while (acceptKeyword("UNION")) {
@@ -693,6 +711,7 @@ private:
 
     TableRefPtr parseTableSource()
     {
+        const Nesting nesting(*this);
         auto ref = std::make_unique<TableRef>();
         if (atSymbol("(")) {
             if (!isWord(peek(1), "SELECT")) {
@@ -732,6 +751,10 @@ private:
     ExprPtr binary(const QString &op, ExprPtr a, ExprPtr b)
     {
         auto e = std::make_unique<Expr>();
+        // Long chains (a + b + c ...) nest as deeply as parentheses do.
+        e->depth = 1 + std::max(a->depth, b->depth);
+        if (e->depth > kMaxChain)
+            throw BatchError(nestedTooDeeply());
         e->kind = Expr::Binary;
         e->op = op;
         e->source = op;
@@ -740,7 +763,11 @@ private:
         return e;
     }
 
-    ExprPtr parseExpr() { return parseOr(); }
+    ExprPtr parseExpr()
+    {
+        const Nesting nesting(*this);
+        return parseOr();
+    }
 
     ExprPtr parseOr()
     {
@@ -760,6 +787,7 @@ private:
 
     ExprPtr parseNot()
     {
+        const Nesting nesting(*this);
         if (atKeyword("NOT")) {
             auto e = makeExpr(Expr::Not, next());
             e->args.push_back(parseNot());
@@ -879,6 +907,7 @@ private:
 
     ExprPtr parseUnary()
     {
+        const Nesting nesting(*this);
         if (atSymbol("-")) {
             auto e = makeExpr(Expr::Negate, next());
             e->args.push_back(parseUnary());

@@ -190,8 +190,13 @@ sqlite3_stmt *Session::prepare(const QString &sql)
         return *cached;
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
-        throw BatchError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    if (sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+        // SQLite's own limits on nesting stand for the server's.
+        if (message.contains(QLatin1String("stack overflow")) || message.contains(QLatin1String("too large")))
+            throw BatchError(nestedTooDeeply());
+        throw BatchError(message);
+    }
     return m_statements.insert(sql, statement);
 }
 

@@ -68,6 +68,13 @@ TEST_F(TsqlNames, SyntaxErrorsNameTheTokenAndRunNothing)
         {"insert into velm_dbase..item (code) values ('x'", {}, "Incorrect syntax near 'x'."},
         {"select 'open", {}, "Unclosed quotation mark after the character string 'open'."},
     });
+    // Nesting beyond what the server takes is refused, not run into the ground.
+    const QString tooDeep = QStringLiteral("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries.");
+    EXPECT_EQ(error("select " + QString(5000, u'(') + "1" + QString(5000, u')')), tooDeep);
+    EXPECT_EQ(error("select 1" + QString(" + 1").repeated(5000)), tooDeep);
+    EXPECT_EQ(error("select " + QString("- ").repeated(5000) + "1"), tooDeep);
+    EXPECT_EQ(error("select 1" + QString(" + 1").repeated(500)), tooDeep);
+    EXPECT_EQ(scalar("select 1" + QString(" + 1").repeated(30)), "31");
     // The insert before the bad statement never ran: the batch is checked first.
     EXPECT_EQ(error("insert into velm_dbase..item (code) values ('B2') select from"), "Incorrect syntax near 'from'.");
     EXPECT_EQ(scalar("select count(*) from velm_dbase..item"), "1");
