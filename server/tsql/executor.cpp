@@ -23,7 +23,7 @@ BatchResult Executor::run(const Program &program, const std::vector<Value> &lite
     } catch (const BatchError &) {
         // A run-time error ends the batch and undoes the transaction it opened.
         if (m_session.transactionCount() > m_ownTransactionsFrom)
-            m_session.abandonTransaction(m_ownTransactionsFrom);
+            m_session.abandonTransaction();
         throw;
     }
     if (m_closesTransactions && m_session.transactionCount() > m_ownTransactionsFrom) {
@@ -222,28 +222,19 @@ Executor::Flow Executor::runOne(const Instruction &in)
 
 void Executor::beginTransaction()
 {
-    if (m_session.transactionCount() == 0)
-        m_session.execute(QStringLiteral("BEGIN"));
-    m_session.setTransactionCount(m_session.transactionCount() + 1);
+    m_session.beginTransaction();
     m_rowCount = 0;
 }
 
 void Executor::commitTransaction()
 {
-    if (m_session.transactionCount() == 0)
-        throw BatchError(commitWithoutBegin());
-    if (m_session.transactionCount() == 1)
-        m_session.execute(QStringLiteral("COMMIT"));
-    m_session.setTransactionCount(m_session.transactionCount() - 1);
+    m_session.commitTransaction();
     m_rowCount = 0;
 }
 
 void Executor::rollbackTransaction()
 {
-    if (m_session.transactionCount() == 0)
-        throw BatchError(rollbackWithoutBegin());
-    m_session.execute(QStringLiteral("ROLLBACK"));
-    m_session.setTransactionCount(0);
+    m_session.rollbackTransaction();
     m_result.rolledBack = true;
     m_rowCount = 0;
 }

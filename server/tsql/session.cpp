@@ -134,11 +134,41 @@ BatchResult Session::runBatch(const QString &batch, bool open, bool admin, bool 
     return executor.run(*batchProgram->program, batchProgram->literals);
 }
 
-void Session::abandonTransaction(int count)
+void Session::beginTransaction()
+{
+    if (m_transactions == 0)
+        exec(m_db, QStringLiteral("BEGIN"));
+    ++m_transactions;
+}
+
+void Session::commitTransaction()
+{
+    if (m_transactions == 0)
+        throw BatchError(commitWithoutBegin());
+    if (m_transactions == 1) {
+        exec(m_db, QStringLiteral("COMMIT"));
+        m_definedInTransaction = false;
+    }
+    --m_transactions;
+}
+
+void Session::rollbackTransaction()
+{
+    if (m_transactions == 0)
+        throw BatchError(rollbackWithoutBegin());
+    abandonTransaction();
+}
+
+void Session::abandonTransaction()
 {
     if (!sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    m_transactions = count;
+    m_transactions = 0;
+    if (m_definedInTransaction) {
+        m_definedInTransaction = false;
+        m_catalog.load(m_db);
+        catalogChanged();
+    }
 }
 
 BatchResult Session::runScript(const QString &script)
@@ -163,11 +193,11 @@ BatchResult Session::runScript(const QString &script)
         }
     } catch (const BatchError &) {
         if (m_transactions > outerTransactions)
-            abandonTransaction(outerTransactions);
+            abandonTransaction();
         throw;
     }
     if (m_transactions > outerTransactions) {
-        abandonTransaction(outerTransactions);
+        abandonTransaction();
         throw BatchError(transactionLeftOpen());
     }
     return last;
@@ -180,6 +210,8 @@ BatchResult Session::runNested(const QString &batch)
 
 void Session::catalogChanged()
 {
+    if (m_transactions > 0)
+        m_definedInTransaction = true;
     m_batches.clear();
     m_shapes.clear();
 }
@@ -198,11 +230,6 @@ sqlite3_stmt *Session::prepare(const QString &sql)
         throw BatchError(message);
     }
     return m_statements.insert(sql, statement);
-}
-
-void Session::execute(const QString &sql)
-{
-    exec(m_db, sql);
 }
 
 qint64 Session::drawKey(qint64 system, qint64 series, qint64 count)

@@ -38,12 +38,15 @@ public:
     void catalogChanged();
     // The prepared statement of an emitted text, prepared once and kept.
     sqlite3_stmt *prepare(const QString &sql);
-    void execute(const QString &sql);
 
+    // BEGIN / COMMIT / ROLLBACK TRANSACTION with the server's nesting count:
+    // only the outermost begin and commit reach SQLite; a rollback ends all.
     int transactionCount() const { return m_transactions; }
-    void setTransactionCount(int count) { m_transactions = count; }
-    // Rolls back after an error and sets the count back to `count`.
-    void abandonTransaction(int count);
+    void beginTransaction();
+    void commitTransaction();   // throws BatchError without a transaction
+    void rollbackTransaction(); // throws BatchError without a transaction
+    // Rolls back whatever is open, after an error.
+    void abandonTransaction();
 
     // Issues `count` numbers of a key counter and returns the first. Committed
     // on a connection of its own, outside any transaction of the batch.
@@ -61,6 +64,7 @@ private:
     sqlite3 *m_keys = nullptr;
     Catalog m_catalog;
     int m_transactions = 0;
+    bool m_definedInTransaction = false; // a rollback must forget tables made since BEGIN
 
     LruCache<sqlite3_stmt *> m_statements;
     LruCache<std::shared_ptr<const CompiledBatch>> m_batches;              // by batch text

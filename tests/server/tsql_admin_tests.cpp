@@ -43,6 +43,16 @@ TEST_F(TsqlAdmin, ScriptsRunBatchesSeparatedByGoAndMayHoldOneTransaction)
     EXPECT_EQ(query("select ident, code from velm_dbase..item"), (QStringList{"40|seeded", "41|next"}));
 }
 
+TEST_F(TsqlAdmin, TablesMadeInARolledBackTransactionAreForgotten)
+{
+    engine->runAdmin("begin tran create table velm_dbase..fleeting (a int) rollback tran");
+    EXPECT_EQ(error("select a from velm_dbase..fleeting"), "Invalid object name 'velm_dbase..fleeting'.");
+    EXPECT_THROW(engine->runAdmin("begin tran\ncreate table velm_dbase..fleeting (a int)\nGO\nselect 1 / 0"), BatchError);
+    EXPECT_EQ(error("select a from velm_dbase..fleeting"), "Invalid object name 'velm_dbase..fleeting'.");
+    engine->runAdmin("begin tran create table velm_dbase..fleeting (b varchar(2)) commit tran");
+    EXPECT_EQ(run("select b from velm_dbase..fleeting").columns, QStringList{"b"});
+}
+
 TEST_F(TsqlAdmin, CreateTableChecksItsDefinition)
 {
     const struct {
