@@ -33,8 +33,9 @@ public:
     // also accepts CREATE TABLE (int, float, varchar(n), char(n), text,
     // datetime; IDENTITY(1,1), NULL / NOT NULL, DEFAULT, PRIMARY KEY) and
     // CREATE [UNIQUE] INDEX. Explicit values for identity columns are allowed.
-    // Batches run in order; the first error stops the script (BatchError).
-    // Returns the result of the last batch.
+    // Batches run in order; a transaction may span them. The first error
+    // stops the script and rolls back its open transaction (BatchError), as
+    // does a transaction still open at its end. Returns the last batch's result.
     BatchResult runAdmin(const QString &script);
 
 private:
