@@ -242,7 +242,11 @@ Value toDateTime(const Value &v)
     case Value::Text:
         break;
     }
-    const std::optional<DateParts> parts = parseDate(QString::fromUtf8(v.text));
+    const QString text = QString::fromUtf8(v.text);
+    // An empty text is the first day of 1900, as the server reads it.
+    if (trimmedBlanks(text).isEmpty())
+        return Value::fromText(normalized(DateParts()));
+    const std::optional<DateParts> parts = parseDate(text);
     if (!parts)
         throw BatchError(conversionToDatetime());
     return Value::fromText(normalized(*parts));

@@ -79,6 +79,7 @@ TEST_F(TsqlTypes, BuiltInFunctions)
         {"select convert(varchar(10), convert(datetime, '2024-03-09'), 111)", {"2024/03/09"}},
         {"select convert(varchar(19), convert(datetime, '20240309 13:14'), 120)", {"2024-03-09 13:14:00"}},
         {"select convert(datetime, '2024/3/9')", {"2024-03-09 00:00:00.000"}},
+        {"select convert(datetime, '')", {"1900-01-01 00:00:00.000"}},
         {"select convert(datetime, 'soon')", {}, "Conversion failed when converting date and/or time from character string."},
         {"select left('abc', -1)", {}, "Invalid length parameter passed to the left function."},
         {"select len()", {}, "The len function requires 1 argument(s)."},
