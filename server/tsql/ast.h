@@ -135,8 +135,6 @@ struct Statement {
         CreateIndex  // indexName, table, columns, unique
     };
     Kind kind = Query;
-    QString source; // first token as written
-    int offset = 0;
 
     std::shared_ptr<Select> select;
     ObjectName table;

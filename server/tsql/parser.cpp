@@ -175,12 +175,10 @@ private:
     }
 
     // ---- statements ----
-    StatementPtr make(Statement::Kind kind, const Token &first)
+    static StatementPtr make(Statement::Kind kind)
     {
         auto s = std::make_unique<Statement>();
         s->kind = kind;
-        s->source = sourceOf(first);
-        s->offset = first.offset;
         return s;
     }
 
@@ -191,7 +189,7 @@ private:
         if (t.kind != Token::Identifier)
             fail();
         if (atKeyword("SELECT")) {
-            auto s = make(Statement::Query, t);
+            auto s = make(Statement::Query);
             s->select = parseSelect();
             return s;
         }
@@ -209,12 +207,12 @@ private:
             return parseIf();
         if (atKeyword("BEGIN")) {
             if (atKeyword("TRAN", 1) || atKeyword("TRANSACTION", 1)) {
-                auto s = make(Statement::BeginTran, t);
+                auto s = make(Statement::BeginTran);
                 m_pos += 2;
                 acceptTransactionName();
                 return s;
             }
-            auto s = make(Statement::Block, t);
+            auto s = make(Statement::Block);
             ++m_pos;
             while (true) {
                 while (acceptSymbol(";")) {
@@ -230,7 +228,7 @@ private:
             return s;
         }
         if (atKeyword("COMMIT") || atKeyword("ROLLBACK")) {
-            auto s = make(atKeyword("COMMIT") ? Statement::CommitTran : Statement::RollbackTran, t);
+            auto s = make(atKeyword("COMMIT") ? Statement::CommitTran : Statement::RollbackTran);
             ++m_pos;
             if (acceptKeyword("TRAN") || acceptKeyword("TRANSACTION"))
                 acceptTransactionName();
@@ -239,7 +237,7 @@ private:
             return s;
         }
         if (atKeyword("RETURN")) {
-            auto s = make(Statement::Return, t);
+            auto s = make(Statement::Return);
             ++m_pos;
             return s;
         }
@@ -308,7 +306,7 @@ private:
 
     StatementPtr parseInsert()
     {
-        auto s = make(Statement::Insert, peek());
+        auto s = make(Statement::Insert);
         expectKeyword("INSERT");
         acceptKeyword("INTO");
         s->table = parseObjectName();
@@ -339,7 +337,7 @@ private:
 
     StatementPtr parseUpdate()
     {
-        auto s = make(Statement::Update, peek());
+        auto s = make(Statement::Update);
         expectKeyword("UPDATE");
         s->table = parseObjectName();
         skipTableHints();
@@ -361,7 +359,7 @@ private:
 
     StatementPtr parseDelete()
     {
-        auto s = make(Statement::Delete, peek());
+        auto s = make(Statement::Delete);
         expectKeyword("DELETE");
         acceptKeyword("FROM");
         s->table = parseObjectName();
@@ -400,7 +398,7 @@ private:
 
     StatementPtr parseDeclare()
     {
-        auto s = make(Statement::Declare, peek());
+        auto s = make(Statement::Declare);
         expectKeyword("DECLARE");
         do {
             if (peek().kind != Token::Variable)
@@ -418,17 +416,16 @@ private:
 
     StatementPtr parseSet()
     {
-        const Token &first = peek();
         expectKeyword("SET");
         if (peek().kind == Token::Variable) {
-            auto s = make(Statement::SetVariable, first);
+            auto s = make(Statement::SetVariable);
             s->variable = next().text;
             expectSymbol("=");
             s->value = parseExpr();
             return s;
         }
         // Session options such as SET NOCOUNT ON change nothing here.
-        auto s = make(Statement::SetOption, first);
+        auto s = make(Statement::SetOption);
         if (peek().kind != Token::Identifier)
             fail();
         ++m_pos;
@@ -439,7 +436,7 @@ private:
 
     StatementPtr parseIf()
     {
-        auto s = make(Statement::If, peek());
+        auto s = make(Statement::If);
         expectKeyword("IF");
         s->condition = parseExpr();
         s->body.push_back(parseStatement());
@@ -452,7 +449,7 @@ private:
 
     StatementPtr parseExec()
     {
-        auto s = make(Statement::Exec, peek());
+        auto s = make(Statement::Exec);
         ++m_pos;
         if (peek().kind == Token::Variable && atSymbol("=", 1)) // EXEC @status = proc
             m_pos += 2;
@@ -475,10 +472,9 @@ private:
 
     StatementPtr parseCreate()
     {
-        const Token &first = peek();
         expectKeyword("CREATE");
         if (acceptKeyword("TABLE")) {
-            auto s = make(Statement::CreateTable, first);
+            auto s = make(Statement::CreateTable);
             s->table = parseObjectName();
             expectSymbol("(");
             do {
@@ -497,7 +493,7 @@ private:
             expectSymbol(")");
             return s;
         }
-        auto s = make(Statement::CreateIndex, first);
+        auto s = make(Statement::CreateIndex);
         s->unique = acceptKeyword("UNIQUE");
         if (!acceptKeyword("CLUSTERED"))
             acceptKeyword("NONCLUSTERED");

@@ -63,10 +63,6 @@ qint64 Prepared::integer(int column) const
     return sqlite3_column_int64(m_statement, column);
 }
 
-bool Prepared::isNull(int column) const
-{
-    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
-}
 
 Savepoint::Savepoint(sqlite3 *db) : m_db(db)
 {

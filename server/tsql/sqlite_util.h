@@ -24,7 +24,6 @@ public:
     bool step();
     QString text(int column) const;
     qint64 integer(int column) const;
-    bool isNull(int column) const;
 
 private:
     sqlite3 *m_db;

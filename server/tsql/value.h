@@ -33,7 +33,6 @@ struct Value {
     // The value as it travels: integers in decimal, floats in their shortest
     // form, texts as they are; nullopt for NULL.
     std::optional<QString> display() const;
-    QString toQString() const { return display().value_or(QString()); }
 };
 
 // A result column's value as it travels (see Value::display), read directly.
