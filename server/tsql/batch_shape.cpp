@@ -13,38 +13,39 @@ BatchShape shapeOf(const QList<Token> &tokens, const QString &batch)
     QHash<QString, int> seen; // kind and value -> first ordinal
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const Token &t = tokens[i];
+        const QStringView text = t.value(batch);
         QChar kind;
         Value value;
         switch (t.kind) {
         case Token::String:
             kind = u's';
-            value = Value::fromText(t.text);
+            value = Value::fromText(text.toString());
             break;
         case Token::Integer: {
             bool ok = false;
-            const qint64 v = t.text.toLongLong(&ok);
+            const qint64 v = text.toLongLong(&ok);
             // The kind keeps apart what compiles differently: int, wider, beyond 64 bits.
             kind = !ok ? u'x' : v <= std::numeric_limits<qint32>::max() ? u'i' : u'w';
-            value = ok ? Value::integer(v) : Value::floating(t.text.toDouble());
+            value = ok ? Value::integer(v) : Value::floating(text.toDouble());
             break;
         }
         case Token::Decimal:
             kind = u'd';
-            value = Value::floating(t.text.toDouble());
+            value = Value::floating(text.toDouble());
             break;
         default:
             shape.key += QChar(u'0' + int(t.kind));
-            shape.key += t.text;
+            shape.key += text;
             shape.key += QChar(0x1f);
             continue;
         }
         const int ordinal = int(shape.literals.size());
-        const QString identity = kind + t.text;
+        const QString identity = kind + text.toString();
         const int first = seen.value(identity, ordinal);
         seen.insert(identity, first);
         shape.literalAt[size_t(i)] = ordinal;
         shape.literals.push_back(value);
-        shape.written.push_back(t.text);
+        shape.written.push_back(text.toString());
         shape.firstEqual.push_back(first);
         shape.key += QStringLiteral("?%1%2").arg(kind).arg(first);
         shape.key += QChar(0x1f);

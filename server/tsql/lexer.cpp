@@ -17,171 +17,176 @@ bool isNamePart(QChar c)
     return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'@' || c == u'$';
 }
 
+class Lexer {
+public:
+    explicit Lexer(const QString &batch) : m_batch(batch), m_n(int(batch.size())) { m_tokens.reserve(m_n / 4 + 1); }
+
+    QList<Token> run()
+    {
+        while (m_i < m_n) {
+            const QChar c = m_batch[m_i];
+            if (c == u'\n') {
+                m_lineStart = true;
+                ++m_i;
+            } else if (c.isSpace()) {
+                ++m_i;
+            } else if (c == u'-' && peek(1) == u'-') {
+                while (m_i < m_n && m_batch[m_i] != u'\n')
+                    ++m_i;
+            } else if (c == u'/' && peek(1) == u'*') {
+                blockComment();
+            } else if (c == u'\'' || ((c == u'N' || c == u'n') && peek(1) == u'\'')) {
+                quoted(Token::String, c == u'\'' ? 1 : 2, u'\'');
+            } else if (c == u'[' || c == u'"') {
+                quoted(Token::QuotedIdentifier, 1, c == u'[' ? u']' : u'"');
+            } else if (c == u'@') {
+                const int start = m_i;
+                const bool system = peek(1) == u'@';
+                m_i += system ? 2 : 1;
+                while (m_i < m_n && isNamePart(m_batch[m_i]))
+                    ++m_i;
+                push(system ? Token::SystemVariable : Token::Variable, start);
+            } else if (c.isDigit() || (c == u'.' && peek(1).isDigit())) {
+                number();
+            } else if (isNameStart(c)) {
+                const int start = m_i;
+                while (m_i < m_n && isNamePart(m_batch[m_i]))
+                    ++m_i;
+                push(Token::Identifier, start);
+            } else {
+                symbol();
+            }
+        }
+        Token end;
+        end.kind = Token::End;
+        end.offset = m_n;
+        end.valueOffset = m_n;
+        m_tokens.append(end);
+        return std::move(m_tokens);
+    }
+
+private:
+    QChar peek(int ahead) const { return m_i + ahead < m_n ? m_batch[m_i + ahead] : QChar(); }
+
+    Token &push(Token::Kind kind, int start)
+    {
+        Token t;
+        t.kind = kind;
+        t.offset = start;
+        t.length = m_i - start;
+        t.valueOffset = start;
+        t.valueLength = m_i - start;
+        t.lineStart = m_lineStart;
+        m_lineStart = false;
+        m_tokens.append(t);
+        return m_tokens.last();
+    }
+
+    // Block comments nest in T-SQL.
+    void blockComment()
+    {
+        int depth = 0;
+        while (m_i < m_n) {
+            if (m_batch[m_i] == u'/' && peek(1) == u'*') {
+                ++depth;
+                m_i += 2;
+            } else if (m_batch[m_i] == u'*' && peek(1) == u'/') {
+                m_i += 2;
+                if (--depth == 0)
+                    return;
+            } else {
+                if (m_batch[m_i] == u'\n')
+                    m_lineStart = true;
+                ++m_i;
+            }
+        }
+        throw BatchError(missingEndCommentMark());
+    }
+
+    // 'text', N'text', [name], "name": a doubled closing mark stands for itself.
+    void quoted(Token::Kind kind, int opening, QChar close)
+    {
+        const int start = m_i;
+        m_i += opening;
+        const int valueStart = m_i;
+        bool escaped = false;
+        while (true) {
+            if (m_i >= m_n)
+                throw BatchError(unclosedQuote(m_batch.mid(valueStart)));
+            if (m_batch[m_i] == close) {
+                if (peek(1) != close)
+                    break;
+                escaped = true;
+                m_i += 2;
+                continue;
+            }
+            ++m_i;
+        }
+        const int valueEnd = m_i;
+        ++m_i;
+        Token &t = push(kind, start);
+        t.valueOffset = valueStart;
+        t.valueLength = valueEnd - valueStart;
+        if (escaped)
+            t.unescaped = m_batch.mid(valueStart, valueEnd - valueStart).replace(QString(2, close), QString(close));
+    }
+
+    void number()
+    {
+        const int start = m_i;
+        bool decimal = false;
+        while (m_i < m_n && m_batch[m_i].isDigit())
+            ++m_i;
+        if (m_i < m_n && m_batch[m_i] == u'.') {
+            decimal = true;
+            ++m_i;
+            while (m_i < m_n && m_batch[m_i].isDigit())
+                ++m_i;
+        }
+        if (m_i < m_n && (m_batch[m_i] == u'e' || m_batch[m_i] == u'E')) {
+            int j = m_i + 1;
+            if (j < m_n && (m_batch[j] == u'+' || m_batch[j] == u'-'))
+                ++j;
+            if (j < m_n && m_batch[j].isDigit()) {
+                decimal = true;
+                m_i = j;
+                while (m_i < m_n && m_batch[m_i].isDigit())
+                    ++m_i;
+            }
+        }
+        push(decimal ? Token::Decimal : Token::Integer, start);
+    }
+
+    void symbol()
+    {
+        static const char *const twoChar[] = {"<>", "!=", "<=", ">=", "!<", "!>"};
+        const int start = m_i;
+        if (m_i + 1 < m_n) {
+            const QStringView two = QStringView(m_batch).mid(m_i, 2);
+            for (const char *op : twoChar) {
+                if (two == QLatin1StringView(op)) {
+                    m_i += 2;
+                    push(Token::Symbol, start);
+                    return;
+                }
+            }
+        }
+        ++m_i;
+        push(Token::Symbol, start);
+    }
+
+    const QString &m_batch;
+    const int m_n;
+    int m_i = 0;
+    bool m_lineStart = true;
+    QList<Token> m_tokens;
+};
+
 } // namespace
 
 QList<Token> tokenize(const QString &batch)
 {
-    QList<Token> tokens;
-    tokens.reserve(batch.size() / 4 + 1);
-    const int n = batch.size();
-    int i = 0;
-    bool lineStart = true;
-    auto push = [&](Token::Kind kind, const QString &text, int start) {
-        Token t;
-        t.kind = kind;
-        t.text = text;
-        t.offset = start;
-        t.length = i - start;
-        t.lineStart = lineStart;
-        lineStart = false;
-        tokens.append(t);
-    };
-    while (i < n) {
-        const QChar c = batch[i];
-        if (c == u'\n') {
-            lineStart = true;
-            ++i;
-            continue;
-        }
-        if (c.isSpace()) {
-            ++i;
-            continue;
-        }
-        const int start = i;
-        if (c == u'-' && i + 1 < n && batch[i + 1] == u'-') {
-            while (i < n && batch[i] != u'\n')
-                ++i;
-            continue;
-        }
-        if (c == u'/' && i + 1 < n && batch[i + 1] == u'*') {
-            // Block comments nest in T-SQL.
-            int depth = 0;
-            while (i < n) {
-                if (batch[i] == u'/' && i + 1 < n && batch[i + 1] == u'*') {
-                    ++depth;
-                    i += 2;
-                } else if (batch[i] == u'*' && i + 1 < n && batch[i + 1] == u'/') {
-                    i += 2;
-                    if (--depth == 0)
-                        break;
-                } else {
-                    if (batch[i] == u'\n')
-                        lineStart = true;
-                    ++i;
-                }
-            }
-            if (depth != 0)
-                throw BatchError(missingEndCommentMark());
-            continue;
-        }
-        const bool national = (c == u'N' || c == u'n') && i + 1 < n && batch[i + 1] == u'\'';
-        if (c == u'\'' || national) {
-            i += national ? 2 : 1;
-            QString value;
-            bool closed = false;
-            while (i < n) {
-                if (batch[i] == u'\'') {
-                    if (i + 1 < n && batch[i + 1] == u'\'') {
-                        value += u'\'';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                value += batch[i++];
-            }
-            if (!closed)
-                throw BatchError(unclosedQuote(batch.mid(start + (national ? 2 : 1))));
-            push(Token::String, value, start);
-            continue;
-        }
-        if (c == u'[' || c == u'"') {
-            const QChar close = c == u'[' ? u']' : u'"';
-            ++i;
-            QString value;
-            bool closed = false;
-            while (i < n) {
-                if (batch[i] == close) {
-                    if (i + 1 < n && batch[i + 1] == close) {
-                        value += close;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                value += batch[i++];
-            }
-            if (!closed)
-                throw BatchError(unclosedQuote(batch.mid(start + 1)));
-            push(Token::QuotedIdentifier, value, start);
-            continue;
-        }
-        if (c == u'@') {
-            const bool system = i + 1 < n && batch[i + 1] == u'@';
-            i += system ? 2 : 1;
-            while (i < n && isNamePart(batch[i]))
-                ++i;
-            const QString name = batch.mid(start, i - start);
-            push(system ? Token::SystemVariable : Token::Variable, name, start);
-            continue;
-        }
-        if (c.isDigit() || (c == u'.' && i + 1 < n && batch[i + 1].isDigit())) {
-            bool decimal = false;
-            while (i < n && batch[i].isDigit())
-                ++i;
-            if (i < n && batch[i] == u'.') {
-                decimal = true;
-                ++i;
-                while (i < n && batch[i].isDigit())
-                    ++i;
-            }
-            if (i < n && (batch[i] == u'e' || batch[i] == u'E')) {
-                int j = i + 1;
-                if (j < n && (batch[j] == u'+' || batch[j] == u'-'))
-                    ++j;
-                if (j < n && batch[j].isDigit()) {
-                    decimal = true;
-                    i = j;
-                    while (i < n && batch[i].isDigit())
-                        ++i;
-                }
-            }
-            push(decimal ? Token::Decimal : Token::Integer, batch.mid(start, i - start), start);
-            continue;
-        }
-        if (isNameStart(c)) {
-            while (i < n && isNamePart(batch[i]))
-                ++i;
-            push(Token::Identifier, batch.mid(start, i - start), start);
-            continue;
-        }
-        static const char *const twoChar[] = {"<>", "!=", "<=", ">=", "!<", "!>"};
-        bool matched = false;
-        if (i + 1 < n) {
-            const QString two = batch.mid(i, 2);
-            for (const char *op : twoChar) {
-                if (two == QLatin1String(op)) {
-                    i += 2;
-                    push(Token::Symbol, two, start);
-                    matched = true;
-                    break;
-                }
-            }
-        }
-        if (matched)
-            continue;
-        ++i;
-        push(Token::Symbol, QString(c), start);
-    }
-    Token end;
-    end.kind = Token::End;
-    end.offset = n;
-    tokens.append(end);
-    return tokens;
+    return Lexer(batch).run();
 }
 
 } // namespace tsql

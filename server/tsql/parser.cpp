@@ -103,7 +103,8 @@ private:
     }
 
     // ---- token helpers ----
-    QString sourceOf(const Token &t) const { return m_batch.mid(t.offset, t.length); }
+    QString sourceOf(const Token &t) const { return t.written(m_batch).toString(); }
+    QString textOf(const Token &t) const { return t.value(m_batch).toString(); }
 
     const Token &peek(int ahead = 0) const
     {
@@ -112,9 +113,9 @@ private:
     }
     const Token &next() { return m_tokens[std::min<int>(m_pos++, m_tokens.size() - 1)]; }
 
-    static bool isWord(const Token &t, const char *word)
+    bool isWord(const Token &t, const char *word) const
     {
-        return t.kind == Token::Identifier && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+        return t.kind == Token::Identifier && t.value(m_batch).compare(QLatin1StringView(word), Qt::CaseInsensitive) == 0;
     }
     bool atKeyword(const char *word, int ahead = 0) const { return isWord(peek(ahead), word); }
     bool acceptKeyword(const char *word)
@@ -132,7 +133,7 @@ private:
     bool atSymbol(const char *symbol, int ahead = 0) const
     {
         const Token &t = peek(ahead);
-        return t.kind == Token::Symbol && t.text == QLatin1String(symbol);
+        return t.kind == Token::Symbol && t.value(m_batch) == QLatin1StringView(symbol);
     }
     bool acceptSymbol(const char *symbol)
     {
@@ -146,9 +147,9 @@ private:
         if (!acceptSymbol(symbol))
             fail();
     }
-    static bool isReserved(const Token &t)
+    bool isReserved(const Token &t) const
     {
-        return t.kind == Token::Identifier && isReservedWord(t.text);
+        return t.kind == Token::Identifier && isReservedWord(t.value(m_batch));
     }
     // A name: an identifier that is not a reserved word, or a quoted one.
     bool atName(int ahead = 0) const
@@ -160,7 +161,7 @@ private:
     {
         if (!atName())
             fail();
-        return next().text;
+        return textOf(next());
     }
 
     [[noreturn]] void fail() const
@@ -171,7 +172,7 @@ private:
             throw BatchError(incorrectSyntax(QString()));
         const Token &t = m_tokens[at];
         const bool quoted = t.kind == Token::String || t.kind == Token::QuotedIdentifier;
-        throw BatchError(incorrectSyntax(quoted ? t.text : sourceOf(t)));
+        throw BatchError(incorrectSyntax(quoted ? textOf(t) : sourceOf(t)));
     }
 
     // ---- statements ----
@@ -261,7 +262,7 @@ private:
         const int start = peek().offset;
         if (!atName())
             fail();
-        parts << next().text;
+        parts << textOf(next());
         while (atSymbol(".")) {
             ++m_pos;
             if (atSymbol(".")) {
@@ -270,7 +271,7 @@ private:
             }
             if (!atName())
                 fail();
-            parts << next().text;
+            parts << textOf(next());
         }
         if (parts.size() > 3 || parts.last().isEmpty())
             fail();
@@ -375,7 +376,7 @@ private:
     {
         if (peek().kind != Token::Identifier && peek().kind != Token::QuotedIdentifier)
             fail();
-        const QString name = next().text;
+        const QString name = textOf(next());
         int length = -1;
         bool isMax = false;
         if (acceptSymbol("(")) {
@@ -384,7 +385,7 @@ private:
             } else {
                 if (peek().kind != Token::Integer)
                     fail();
-                length = next().text.toInt();
+                length = textOf(next()).toInt();
                 if (acceptSymbol(",")) { // decimal(p, s)
                     if (peek().kind != Token::Integer)
                         fail();
@@ -404,7 +405,7 @@ private:
             if (peek().kind != Token::Variable)
                 fail();
             Statement::VariableDeclaration v;
-            v.name = next().text;
+            v.name = textOf(next());
             acceptKeyword("AS");
             v.type = parseTypeName(false);
             if (acceptSymbol("="))
@@ -419,7 +420,7 @@ private:
         expectKeyword("SET");
         if (peek().kind == Token::Variable) {
             auto s = make(Statement::SetVariable);
-            s->variable = next().text;
+            s->variable = textOf(next());
             expectSymbol("=");
             s->value = parseExpr();
             return s;
@@ -459,7 +460,7 @@ private:
         do {
             Statement::Argument a;
             if (peek().kind == Token::Variable && atSymbol("=", 1)) {
-                a.parameter = next().text;
+                a.parameter = textOf(next());
                 ++m_pos;
             }
             a.value = parseExpr();
@@ -636,14 +637,14 @@ private:
         }
         // @v = expr
         if (peek().kind == Token::Variable && atSymbol("=", 1)) {
-            item.variable = next().text;
+            item.variable = textOf(next());
             ++m_pos;
             item.expr = parseExpr();
             return item;
         }
         // name = expr, 'name' = expr
         if ((atName() || peek().kind == Token::String) && atSymbol("=", 1)) {
-            item.alias = next().text;
+            item.alias = textOf(next());
             ++m_pos;
             item.expr = parseExpr();
             return item;
@@ -652,9 +653,9 @@ private:
         if (acceptKeyword("AS")) {
             if (!atName() && peek().kind != Token::String)
                 fail();
-            item.alias = next().text;
+            item.alias = textOf(next());
         } else if (atName() || peek().kind == Token::String) {
-            item.alias = next().text;
+            item.alias = textOf(next());
         }
         return item;
     }
@@ -730,7 +731,7 @@ private:
         if (acceptKeyword("AS"))
             ref->alias = expectName();
         else if (atName())
-            ref->alias = next().text;
+            ref->alias = textOf(next());
         skipTableHints();
         return ref;
     }
@@ -885,7 +886,7 @@ private:
     {
         ExprPtr e = parseMultiplicative();
         while (atSymbol("+") || atSymbol("-")) {
-            const QString op = next().text;
+            const QString op = textOf(next());
             e = binary(op, std::move(e), parseMultiplicative());
         }
         return e;
@@ -895,7 +896,7 @@ private:
     {
         ExprPtr e = parseUnary();
         while (atSymbol("*") || atSymbol("/") || atSymbol("%")) {
-            const QString op = next().text;
+            const QString op = textOf(next());
             e = binary(op, std::move(e), parseUnary());
         }
         return e;
@@ -920,30 +921,30 @@ private:
         switch (t.kind) {
         case Token::Integer: {
             auto e = makeExpr(Expr::Integer, next());
-            e->text = t.text;
+            e->text = textOf(t);
             slot(*e);
             return e;
         }
         case Token::Decimal: {
             auto e = makeExpr(Expr::Decimal, next());
-            e->text = t.text;
+            e->text = textOf(t);
             slot(*e);
             return e;
         }
         case Token::String: {
             auto e = makeExpr(Expr::String, next());
-            e->text = t.text;
+            e->text = textOf(t);
             slot(*e);
             return e;
         }
         case Token::Variable: {
             auto e = makeExpr(Expr::Variable, next());
-            e->text = t.text;
+            e->text = textOf(t);
             return e;
         }
         case Token::SystemVariable: {
             auto e = makeExpr(Expr::SystemVariable, next());
-            e->text = t.text;
+            e->text = textOf(t);
             return e;
         }
         case Token::Symbol:
@@ -1010,7 +1011,7 @@ private:
     {
         const Token &name = next();
         auto e = makeExpr(Expr::Function, name);
-        e->text = name.text.toLower();
+        e->text = textOf(name).toLower();
         expectSymbol("(");
         if (acceptSymbol(")"))
             return e;
@@ -1037,7 +1038,7 @@ private:
         const Token &first = peek();
         auto e = makeExpr(Expr::Column, first);
         const int start = first.offset;
-        e->parts << next().text;
+        e->parts << textOf(next());
         while (atSymbol(".")) {
             ++m_pos;
             if (atSymbol(".")) {
@@ -1051,7 +1052,7 @@ private:
             }
             if (peek().kind != Token::Identifier && peek().kind != Token::QuotedIdentifier)
                 fail();
-            e->parts << next().text;
+            e->parts << textOf(next());
         }
         if (e->parts.size() > 4 || (e->kind == Expr::Column && e->parts.last().isEmpty()))
             fail();

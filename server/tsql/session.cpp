@@ -182,7 +182,7 @@ BatchResult Session::runScript(const QString &script)
         for (int i = 0; i < tokens.size(); ++i) {
             const Token &t = tokens[i];
             const bool separator = t.kind == Token::Identifier && t.lineStart
-                && t.text.compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0
+                && t.value(script).compare(QLatin1StringView("GO"), Qt::CaseInsensitive) == 0
                 && (tokens[i + 1].kind == Token::End || tokens[i + 1].lineStart);
             if (!separator && t.kind != Token::End)
                 continue;
