@@ -54,6 +54,31 @@ TEST_F(TsqlBatch, KeyBatchRollsBackAndReturnsWhenAStatementTouchedNoRow)
     EXPECT_EQ(rows(run(keyBatch("114", "second"))), QStringList{"1140000002"});
 }
 
+TEST_F(TsqlBatch, DeleteBatchUndoesEverythingWhenOneDeleteMissesItsRow)
+{
+    // The shape of the client's delete batches: a row and its dependants,
+    // each delete checked to have removed exactly one row.
+    const auto deleteBatch = [](int keyed) {
+        return QStringLiteral("BEGIN TRANSACTION\n"
+                              "delete from velm_dbase..item where code = 'master' and seq = 1\n"
+                              "IF (@@ERROR<>0) OR (@@ROWCOUNT<>1)\nBEGIN\n ROLLBACK TRANSACTION\n RETURN\nEND\n"
+                              "delete from velm_dbase..keyed where id = %1\n"
+                              "IF (@@ERROR<>0) OR (@@ROWCOUNT<>1)\nBEGIN\n ROLLBACK TRANSACTION\n RETURN\nEND\n"
+                              "COMMIT TRANSACTION")
+            .arg(keyed);
+    };
+    run("insert into velm_dbase..item (code, seq) values ('master', 1)");
+    run("insert into velm_dbase..keyed (id, name) values (7, 'detail')");
+    const BatchResult missed = engine->run(deleteBatch(8), false);
+    EXPECT_TRUE(missed.rolledBack);
+    EXPECT_EQ(items(), 1);
+    const BatchResult done = engine->run(deleteBatch(7), false);
+    EXPECT_FALSE(done.rolledBack);
+    EXPECT_EQ(done.rowsAffected, 2);
+    EXPECT_EQ(items(), 0);
+    EXPECT_EQ(scalar("select count(*) from velm_dbase..keyed"), "0");
+}
+
 TEST_F(TsqlBatch, TheKeyFragmentsOfTheClient)
 {
     check({
