@@ -76,7 +76,8 @@ void ClientDataSet::run(bool open)
     m_active = true;
     m_current = 0;
     m_eof = m_rows.isEmpty();
-    if (AfterScroll)
+    // Opening moves onto the first row; an empty result has no row to move to.
+    if (AfterScroll && !m_rows.isEmpty())
         AfterScroll();
 }
 

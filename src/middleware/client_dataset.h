@@ -45,7 +45,7 @@ public:
     qint64 RowsAffected() const { return m_rowsAffected; } // of the last ExecSQL/Open
     bool RolledBack() const { return m_rolledBack; }       // the batch's own transaction rolled back
 
-    std::function<void()> AfterScroll; // fired after each move to another row
+    std::function<void()> AfterScroll; // fired after each move to another row, opening onto the first one included
 
 private:
     void run(bool open);

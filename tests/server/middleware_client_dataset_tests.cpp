@@ -125,7 +125,7 @@ TEST_F(ClientDataSetTest, ABatchWithoutRowsOpensEmpty)
     data.Next();
     data.First();
     EXPECT_TRUE(data.Eof());
-    EXPECT_EQ(scrolls, 1);
+    EXPECT_EQ(scrolls, 0); // no row to move to: handlers reading the current row do not run
 
     BatchResult noResultSet; // e.g. ROLLBACK then RETURN
     noResultSet.rolledBack = true;
