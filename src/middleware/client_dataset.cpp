@@ -122,8 +122,8 @@ Field ClientDataSet::FieldByName(const QString &name) const
     for (qsizetype column = 0; column < m_columns.size(); ++column) {
         if (m_columns.at(column).compare(name, Qt::CaseInsensitive) == 0) {
             if (m_rows.isEmpty())
-                return Field(name, std::nullopt);
-            return Field(name, m_rows.at(m_current).at(column));
+                return Field(std::nullopt);
+            return Field(m_rows.at(m_current).at(column));
         }
     }
     throw DataSetError(QStringLiteral("%1: Field '%2' not found").arg(m_name, name));

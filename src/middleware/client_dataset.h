@@ -7,15 +7,14 @@
 
 class ClientSocket;
 
-// A named field of the current row; a null reads as "" and as 0.
+// The value of one field of the current row; a null reads as "" and as 0.
 class Field {
 public:
-    Field(const QString &name, std::optional<QString> value) : m_name(name), m_value(std::move(value)) {}
+    explicit Field(std::optional<QString> value) : m_value(std::move(value)) {}
     QString AsString() const;
     int AsInteger() const;     // raises a conversion error on a non-number
     bool IsNull() const { return !m_value.has_value(); }
 private:
-    QString m_name;
     std::optional<QString> m_value;
 };
 
