@@ -1,38 +1,17 @@
-#include "core/tdm.h"
-#include "middleware/client_errors.h"
-#include "tests/support/dialogs_recorder.h"
-#include "tests/support/seeded_server.h"
+#include "tests/support/workspace_fixture.h"
 #include "widgets/color_button.h"
-#include "widgets/sgm_captcha.h"
-#include "workspace/f_kestrova.h"
-#include "workspace/login_page.h"
 #include "workspace/top_panel.h"
 #include "workspace/unit_panel.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
-
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
 namespace {
-
-const QString version_item = QStringLiteral("一般學程課規程式版本");
-const QString planning_year_item = QStringLiteral("學程課規規劃學年");
-const QString planning_control_item = QStringLiteral("學程課規規劃控制");
-
-QStringList items_of(const QComboBox *box)
-{
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    return items;
-}
 
 QStringList years_down_from(int plan_year)
 {
@@ -42,73 +21,22 @@ QStringList years_down_from(int plan_year)
     return years;
 }
 
-// The demo database on a real server; every test logs in through the
-// log-in tab of a shown main window.
-class LoginTest : public ::testing::Test {
+// The demo database on a real server the suite keeps; every test logs in
+// through the log-in tab of a shown main window.
+class LoginTest : public WorkspaceTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = std::make_unique<SeededServer>();
-    }
-    static void TearDownTestSuite() { server.reset(); }
+    static void SetUpTestSuite() { shared = std::make_unique<SeededServer>(); }
+    static void TearDownTestSuite() { shared.reset(); }
 
-    void SetUp() override
-    {
-        dm.set_server(server->address(), server->port());
-        window.resize(1000, 700);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    }
-
-    void TearDown() override
-    {
-        if (config_changed)
-            restore_config();
-    }
-
-    void log_in(const QString &account, const QString &password)
-    {
-        LoginPage &page = *window.login_page;
-        page.e_account->setText(account);
-        page.e_pwd->setText(password);
-        page.edVerifyCode->setText(page.Captchar->code());
-        page.ColorButton9->click();
-    }
-
-    void log_out() { window.top_panel->ColorButton13->click(); }
-
-    // Configuration rows are changed through a batch and put back after the test.
-    void set_config(const QString &item, const QString &value)
-    {
-        run_batch(QStringLiteral("UPDATE VELM_DBASE..SUBJSELE_CONFIG SET ITEM_VALUE = '%1' WHERE ITEM_NAME = '%2'")
-                      .arg(value, item));
-    }
-    void remove_config(const QString &item)
-    {
-        run_batch(QStringLiteral("DELETE FROM VELM_DBASE..SUBJSELE_CONFIG WHERE ITEM_NAME = '%1'").arg(item));
-    }
-    void restore_config()
-    {
-        run_batch(QStringLiteral(
-            "DELETE FROM VELM_DBASE..SUBJSELE_CONFIG WHERE ITEM_NAME IN ('%1', '%2', '%3')\n"
-            "INSERT INTO VELM_DBASE..SUBJSELE_CONFIG (ITEM_NAME, ITEM_VALUE) VALUES ('%1', '1.0.6.15')\n"
-            "INSERT INTO VELM_DBASE..SUBJSELE_CONFIG (ITEM_NAME, ITEM_VALUE) VALUES ('%2', '114')\n"
-            "INSERT INTO VELM_DBASE..SUBJSELE_CONFIG (ITEM_NAME, ITEM_VALUE) VALUES ('%3', 'ON')")
-                      .arg(version_item, planning_year_item, planning_control_item));
-    }
-    void run_batch(const QString &batch)
-    {
-        config_changed = true;
-        server->query(batch);
-    }
+    LoginTest() : WorkspaceTest(*shared) {}
 
     // The server's session of the account's last accepted log-in has ended.
-    static bool last_session_ended(const QString &account)
+    bool last_session_ended(const QString &account)
     {
         const QRegularExpression accepted(
             QStringLiteral("#(\\d+) log-in accepted for account '%1'").arg(QRegularExpression::escape(account)));
         return QTest::qWaitFor([&] {
-            const QString log = server->process().serverLog();
+            const QString log = server.process().serverLog();
             QString session;
             for (const QRegularExpressionMatch &match : accepted.globalMatch(log))
                 session = match.captured(1);
@@ -121,18 +49,12 @@ protected:
         return !Tf_kestrova::tab_shown(window.Tab_login) && window.p_get->isVisible() && window.p_tr->isVisible();
     }
 
-    static std::unique_ptr<SeededServer> server;
-    TDM dm;
-    Tf_kestrova window{dm};
-    DialogsRecorder dialogs;
-    bool config_changed = false;
+    static inline std::unique_ptr<SeededServer> shared;
 };
-
-std::unique_ptr<SeededServer> LoginTest::server;
 
 TEST_F(LoginTest, OfficeLogInShowsTheNavigationPanelsAndKeepsTheLogInState)
 {
-    log_in(QStringLiteral("office"), QStringLiteral("1"));
+    submit_log_in(QStringLiteral("office"), QStringLiteral("1"));
 
     EXPECT_EQ(dialogs.texts(), QStringList{});
     EXPECT_TRUE(logged_in());
@@ -177,31 +99,26 @@ TEST_F(LoginTest, EveryRefusalShowsItsMessageAndLeavesNoOpenConnection)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (config_changed) {
-            restore_config();
-            config_changed = false;
-        }
+        restore_config();
         if (c.arrange)
             c.arrange();
         dialogs.clear();
 
-        log_in(QString::fromUtf8(c.account), QString::fromUtf8(c.password));
+        submit_log_in(QString::fromUtf8(c.account), QString::fromUtf8(c.password));
 
         EXPECT_EQ(dialogs.texts(), QStringList{c.message});
         EXPECT_FALSE(logged_in());
         EXPECT_TRUE(Tf_kestrova::tab_shown(window.Tab_login));
-        EXPECT_FALSE(dm.dcom1->Active());
-        if (c.accepted_by_server)
+        expect_disconnected();
+        if (c.accepted_by_server) {
             EXPECT_TRUE(last_session_ended(QString::fromUtf8(c.account)));
-        dm.q_tmp.Close();
-        dm.q_tmp.SetSQL(QStringLiteral("select * from VELM_DBASE..SUBJSELE_CONFIG"));
-        EXPECT_THROW(dm.q_tmp.Open(), ConnectionError);
+        }
     }
 }
 
 TEST_F(LoginTest, RefusedPersonStillHasTheYearSelectorFilled)
 {
-    log_in(QStringLiteral("left"), QStringLiteral("1"));
+    submit_log_in(QStringLiteral("left"), QStringLiteral("1"));
     EXPECT_EQ(dialogs.texts(), QStringList{"已離職，未授權使用!!"});
     EXPECT_EQ(items_of(window.unit_panel->e_rule_year), years_down_from(114));
     EXPECT_EQ(window.plan_year, 114);
@@ -212,7 +129,7 @@ TEST_F(LoginTest, StoredVersionIsComparedWithoutItsSpaces)
 {
     set_config(version_item, QStringLiteral("  1.0.6.15 "));
     set_config(planning_control_item, QStringLiteral(" OFF  "));
-    log_in(QStringLiteral("dept"), QStringLiteral("1"));
+    submit_log_in(QStringLiteral("dept"), QStringLiteral("1"));
     EXPECT_EQ(dialogs.texts(), QStringList{});
     EXPECT_TRUE(logged_in());
     EXPECT_EQ(window.plan_control, "OFF");
@@ -221,7 +138,7 @@ TEST_F(LoginTest, StoredVersionIsComparedWithoutItsSpaces)
 TEST_F(LoginTest, MissingPlanningControlGivesAnEmptyControl)
 {
     remove_config(planning_control_item);
-    log_in(QStringLiteral("office"), QStringLiteral("1"));
+    submit_log_in(QStringLiteral("office"), QStringLiteral("1"));
     EXPECT_TRUE(logged_in());
     EXPECT_EQ(window.plan_control, "");
 }
@@ -243,7 +160,7 @@ TEST_F(LoginTest, OfficeFlagFollowsTheLastRoleRow)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.account);
         window.is_office = QStringLiteral("stale");
-        log_in(QString::fromUtf8(c.account), QStringLiteral("1"));
+        submit_log_in(QString::fromUtf8(c.account), QStringLiteral("1"));
         EXPECT_EQ(dialogs.texts(), QStringList{});
         ASSERT_TRUE(logged_in());
         EXPECT_EQ(window.is_office, QString::fromUtf8(c.flag));
@@ -255,13 +172,13 @@ TEST_F(LoginTest, OfficeFlagFollowsTheLastRoleRow)
 
 TEST_F(LoginTest, SecondLogInRecomputesTheFlagAndRefillsTheYearsOnce)
 {
-    log_in(QStringLiteral("office"), QStringLiteral("1"));
+    submit_log_in(QStringLiteral("office"), QStringLiteral("1"));
     ASSERT_TRUE(logged_in());
     ASSERT_EQ(window.is_office, "true");
     log_out();
     ASSERT_TRUE(Tf_kestrova::tab_shown(window.Tab_login));
 
-    log_in(QStringLiteral("norole"), QStringLiteral("1"));
+    submit_log_in(QStringLiteral("norole"), QStringLiteral("1"));
 
     EXPECT_EQ(dialogs.texts(), QStringList{});
     EXPECT_TRUE(logged_in());
@@ -289,7 +206,7 @@ TEST_F(LoginTest, PlanningYearFillsTheYearSelectorWithoutBuildingTheTree)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.plan_year);
         set_config(planning_year_item, QString::fromUtf8(c.plan_year));
-        log_in(QStringLiteral("office"), QStringLiteral("1"));
+        submit_log_in(QStringLiteral("office"), QStringLiteral("1"));
         ASSERT_TRUE(logged_in());
         EXPECT_EQ(dialogs.texts(), QStringList{});
         EXPECT_EQ(window.plan_year, c.expected_plan_year);
@@ -305,7 +222,7 @@ TEST_F(LoginTest, PlanningYearFillsTheYearSelectorWithoutBuildingTheTree)
 TEST_F(LoginTest, PlanningYearThatIsNotANumberStopsWithTheConversionErrorAndClosesTheConnection)
 {
     set_config(planning_year_item, QStringLiteral("一一四"));
-    log_in(QStringLiteral("office"), QStringLiteral("1"));
+    submit_log_in(QStringLiteral("office"), QStringLiteral("1"));
 
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().kind, DialogsRecorder::Kind::Error);
