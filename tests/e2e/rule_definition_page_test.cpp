@@ -1,26 +1,14 @@
 #include "core/input_screen.h"
 #include "core/sql_literal.h"
-#include "core/tdm.h"
-#include "tests/support/dialogs_recorder.h"
-#include "tests/support/seeded_server.h"
+#include "tests/support/workspace_fixture.h"
 #include "widgets/color_button.h"
-#include "widgets/sgm_captcha.h"
-#include "workspace/f_kestrova.h"
-#include "workspace/login_page.h"
 #include "workspace/rule_definition_page.h"
-#include "workspace/unit_panel.h"
 
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <QTest>
-#include <QTreeWidget>
-
-#include <gtest/gtest.h>
 
 #include <utility>
 
@@ -41,55 +29,14 @@ using Shown = DialogsRecorder::Shown;
 
 // A fresh copy of the demo database on a real server; the test logs in
 // through the log-in tab and chooses its class in the unit tree.
-class RuleDefinitionPageTest : public ::testing::Test {
+class RuleDefinitionPageTest : public WorkspaceTest {
 protected:
-    void SetUp() override
-    {
-        dm.set_server(server.address(), server.port());
-        window.resize(1000, 700);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    }
-
     RuleDefinitionPage &page() { return *window.rule_definition_page; }
-
-    void log_in(const char *account, const char *year)
-    {
-        LoginPage &login = *window.login_page;
-        login.e_account->setText(QString::fromUtf8(account));
-        login.e_pwd->setText(SeededServer::demoPassword());
-        login.edVerifyCode->setText(login.Captchar->code());
-        login.ColorButton9->click();
-        ASSERT_TRUE(window.p_tr->isVisible()) << dialogs.texts().join(u'\n').toStdString();
-        window.unit_panel->e_rule_year->setEditText(QString::fromUtf8(year));
-        window.unit_panel->btn_supper->click();
-    }
-
-    // A mouse click on the class in the tree: the unit load fills the page.
-    void choose(const QStringList &path)
-    {
-        QTreeWidget *tree = window.unit_panel->tr;
-        QTreeWidgetItem *node = nullptr;
-        for (const QString &caption : path) {
-            QTreeWidgetItem *next = nullptr;
-            const int count = node ? node->childCount() : tree->topLevelItemCount();
-            for (int i = 0; i < count && !next; ++i) {
-                QTreeWidgetItem *child = node ? node->child(i) : tree->topLevelItem(i);
-                if (child->text(0) == caption)
-                    next = child;
-            }
-            ASSERT_NE(next, nullptr) << path.join(u'/').toStdString();
-            node = next;
-        }
-        tree->scrollToItem(node);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
-    }
 
     // Logged in as the office, the class chosen and its definition page shown.
     void open_page_of(const Unit &unit)
     {
-        log_in("office", "114");
-        choose(unit.path);
+        open_unit(unit.path);
         Tf_kestrova::activate_tab(window.Tab_bs);
         Tf_kestrova::activate_tab(window.tab_bs_mas);
         dialogs.clear();
@@ -121,11 +68,6 @@ protected:
             rows << row.join(u'|');
         return rows;
     }
-
-    SeededServer server;
-    DialogsRecorder dialogs;
-    TDM dm;
-    Tf_kestrova window{dm};
 };
 
 TEST_F(RuleDefinitionPageTest, ChosenUnitShowsItsDefinitionAndAUnitWithoutOneTheDefaults)
@@ -321,7 +263,8 @@ TEST_F(RuleDefinitionPageTest, EveryPageChangeBringsBackTheChineseNote)
 TEST_F(RuleDefinitionPageTest, ReportOnlyModeLeavesThePageOutOfReach)
 {
     // Department staff and a year other than the planning year 114.
-    log_in("dept", "113");
+    log_in("dept");
+    query_year(QStringLiteral("113"));
     choose({QStringLiteral("學士班")});
     EXPECT_EQ(dialogs.texts(Kind::Notice).size(), 1);
     EXPECT_FALSE(Tf_kestrova::tab_shown(window.Tab_bs));
