@@ -12,14 +12,6 @@ QString prerequisite_row(const char *program_id)
         .arg(QString::fromUtf8(program_id));
 }
 
-QString prerequisite_count(SeededServer &server, const char *program_id)
-{
-    return server
-        .column(QStringLiteral("select count(*) from velm_dbase..rule_subject_previous where program_id = %1")
-                    .arg(QString::fromUtf8(program_id)))
-        .value(0);
-}
-
 TEST_F(ProgramDeleteTest, DependentRowsRefuseTheDeleteWithThreeLines)
 {
     struct Case {
@@ -36,7 +28,7 @@ TEST_F(ProgramDeleteTest, DependentRowsRefuseTheDeleteWithThreeLines)
     };
     // 1140000006 keeps only its place in the program rule.
     server.query(QStringLiteral("delete from velm_dbase..rule_program_relation where program_id = 1140000006"));
-    choose(ma_class);
+    open_programs_of(ma_class);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.program_id);
         click_row(grid_row(QString::fromUtf8(c.program_id)));
@@ -52,7 +44,7 @@ TEST_F(ProgramDeleteTest, DependentRowsRefuseTheDeleteWithThreeLines)
 TEST_F(ProgramDeleteTest, SubjectRowsFoundOnTheSecondLookKeepThePrerequisites)
 {
     server.query(prerequisite_row("1140000004"));
-    choose(ma_class);
+    open_programs_of(ma_class);
     click_row(grid_row(QStringLiteral("1140000004")));
     dm.q_tmp.AfterScroll = [&] {
         if (dm.q_tmp.SQL().contains(QStringLiteral("rule_subject_previous")) && dm.q_tmp.RecordCount() > 0)
@@ -70,7 +62,7 @@ TEST_F(ProgramDeleteTest, SubjectRowsFoundOnTheSecondLookKeepThePrerequisites)
                                    QStringLiteral("請先刪除課規科目先修『應用數學學程』的相關資料!!"),
                                })});
     EXPECT_EQ(page.editor().mode, RecordEditor::Browse);
-    EXPECT_EQ(prerequisite_count(server, "1140000004"), "1");
+    EXPECT_EQ(row_count(QStringLiteral("rule_subject_previous"), QStringLiteral("program_id = 1140000004")), "1");
 }
 
 TEST_F(ProgramDeleteTest, ArmingDeletesLeftoverPrerequisitesWhateverTheAnswer)
@@ -86,7 +78,7 @@ TEST_F(ProgramDeleteTest, ArmingDeletesLeftoverPrerequisitesWhateverTheAnswer)
          }},
         {"取消", [](ProgramPage &page, DialogsRecorder &) { page.btn_cls->click(); }},
     };
-    choose(ma_class);
+    open_programs_of(ma_class);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         server.query(prerequisite_row("1140000004"));
@@ -95,7 +87,7 @@ TEST_F(ProgramDeleteTest, ArmingDeletesLeftoverPrerequisitesWhateverTheAnswer)
         EXPECT_EQ(page.editor().mode, RecordEditor::Delete);
         EXPECT_EQ(buttons_enabled(), edit_buttons);
         EXPECT_TRUE(page.e_program_name->isReadOnly());
-        EXPECT_EQ(prerequisite_count(server, "1140000004"), "0");
+        EXPECT_EQ(row_count(QStringLiteral("rule_subject_previous"), QStringLiteral("program_id = 1140000004")), "0");
 
         c.back_out(page, dialogs);
         EXPECT_EQ(page.editor().mode, RecordEditor::Browse);
@@ -107,7 +99,7 @@ TEST_F(ProgramDeleteTest, ArmingDeletesLeftoverPrerequisitesWhateverTheAnswer)
 
 TEST_F(ProgramDeleteTest, ConfirmedDeleteShowsTheNewestProgram)
 {
-    choose(ma_class);
+    open_programs_of(ma_class);
     click_row(grid_row(QStringLiteral("1140000004")));
     page.btn_del->click();
     dialogs.answer({true});
@@ -124,7 +116,7 @@ TEST_F(ProgramDeleteTest, ConfirmedDeleteShowsTheNewestProgram)
 
 TEST_F(ProgramDeleteTest, DeletingTheLastProgramLeavesTheHeaderAndTheLockedTexts)
 {
-    choose(empty_class);
+    open_programs_of(empty_class);
     page.btn_add->click();
     type_program({"3", QStringLiteral("選"), QStringLiteral("9"), QStringLiteral("唯一學程"), QStringLiteral("Only"), {},
                   {}, {}});
@@ -146,22 +138,18 @@ TEST_F(ProgramDeleteTest, ProgramThatClassesUseCanBeDeleted)
         "insert into velm_dbase..rule_college_use (rule_year, college_id, college_depyr_code, program_id, class_id, "
         "depyr_code, program_credit, create_date, update_date) "
         "values (114, 'SE__', '2000114B0001', 1140000002, 'MA__', '2100114B0001', 16, getdate(), getdate())"));
-    choose(se_class);
+    open_programs_of(se_class);
     click_row(grid_row(QStringLiteral("1140000002")));
     page.btn_del->click();
     dialogs.answer({true});
     page.btn_sure->click();
     EXPECT_TRUE(stored(QStringLiteral("1140000002"), QStringLiteral("program_name")).isEmpty());
-    EXPECT_EQ(server.column(QStringLiteral("select count(*) from velm_dbase..rule_college_use where program_id = 1140000002")),
-              QStringList{"1"});
+    EXPECT_EQ(row_count(QStringLiteral("rule_college_use"), QStringLiteral("program_id = 1140000002")), "1");
 
-    choose(ma_class);
+    open_programs_of(ma_class);
     const int row = grid_row(QStringLiteral("1140000002"));
     ASSERT_GT(row, 0);
-    QStringList cells;
-    for (int col = 0; col < 11; ++col)
-        cells << page.adg_program->Cells(col, row);
-    EXPECT_EQ(cells, (QStringList{"", "1140000002", "", "", "", "16", "", "", "", "", ""}));
+    EXPECT_EQ(grid_cells(row), (QStringList{"", "1140000002", "", "", "", "16", "", "", "", "", ""}));
 }
 
 } // namespace

@@ -8,13 +8,6 @@ class ProgramDepPanelTest : public ProgramPageTest {
 protected:
     ProgramDepPanel &panel = *window.p_program_dep;
 
-    static QStringList texts(const QListWidget *list)
-    {
-        QStringList items;
-        for (int i = 0; i < list->count(); ++i)
-            items << list->item(i)->text();
-        return items;
-    }
     static QStringList codes(const QListWidget *list)
     {
         QStringList items;
@@ -42,20 +35,20 @@ protected:
 
 TEST_F(ProgramDepPanelTest, ShownProgramListsItsDepartmentsAndConfirmRebuildsBothTexts)
 {
-    choose(se_class);
+    open_programs_of(se_class);
     click_row(grid_row(QStringLiteral("1140000001")));
-    EXPECT_EQ(texts(panel.list_program_dep), (QStringList{"[理工學院]:數學系", "[理工學院]:物理系"}));
+    EXPECT_EQ(items_of(panel.list_program_dep), (QStringList{"[理工學院]:數學系", "[理工學院]:物理系"}));
     EXPECT_EQ(codes(panel.list_program_dep), (QStringList{"MA__", "PH__"}));
     EXPECT_EQ(page.e_program_dep_id->text(), "MA__/PH__/");
     EXPECT_EQ(page.e_program_dep_name->text(), "數學系/物理系/");
 
     open_panel();
     ASSERT_TRUE(panel.isVisible());
-    EXPECT_EQ(texts(panel.list_dep), (QStringList{"[理工學院]:數學系", "[理工學院]:物理系"}));
+    EXPECT_EQ(items_of(panel.list_dep), (QStringList{"[理工學院]:數學系", "[理工學院]:物理系"}));
 
     // Removal by double-click and by the Delete key.
     double_click(panel.list_program_dep, 1);
-    EXPECT_EQ(texts(panel.list_program_dep), QStringList{"[理工學院]:數學系"});
+    EXPECT_EQ(items_of(panel.list_program_dep), QStringList{"[理工學院]:數學系"});
     panel.ColorButton3->click();
     EXPECT_FALSE(panel.isVisible());
     EXPECT_EQ(page.e_program_dep_id->text(), "MA__/");
@@ -79,7 +72,7 @@ TEST_F(ProgramDepPanelTest, ShownProgramListsItsDepartmentsAndConfirmRebuildsBot
 
 TEST_F(ProgramDepPanelTest, AddingADepartmentTwiceIsRefusedAndLeaveKeepsTheTexts)
 {
-    choose(se_class);
+    open_programs_of(se_class);
     click_row(grid_row(QStringLiteral("1140000001")));
     open_panel();
     double_click(panel.list_dep, 0);
@@ -98,7 +91,7 @@ TEST_F(ProgramDepPanelTest, ConfirmWritesTheCodeOfTheClassShown)
 {
     server.query(QStringLiteral("insert into velm_dbase..sub_class (class_id, short_name, college, dep_level) "
                                 "values ('XM__', '數學系', '理工學院', 13)"));
-    choose(se_class);
+    open_programs_of(se_class);
     click_row(grid_row(QStringLiteral("1140000001")));
     open_panel();
     ASSERT_EQ(codes(panel.list_dep), (QStringList{"MA__", "PH__", "XM__"}));
@@ -117,9 +110,9 @@ TEST_F(ProgramDepPanelTest, CodeWithoutItsSlashIsNotListedAndTheUpdateKeepsTheSt
 {
     server.query(QStringLiteral("update velm_dbase..rule_program_basic set program_dep_id = 'MA__/PH__' "
                                 "where program_id = 1140000001"));
-    choose(se_class);
+    open_programs_of(se_class);
     click_row(grid_row(QStringLiteral("1140000001")));
-    EXPECT_EQ(texts(panel.list_program_dep), QStringList{"[理工學院]:數學系"});
+    EXPECT_EQ(items_of(panel.list_program_dep), QStringList{"[理工學院]:數學系"});
     EXPECT_EQ(page.e_program_dep_name->text(), "數學系/");
     page.btn_upd->click();
     page.btn_sure->click();
@@ -128,7 +121,7 @@ TEST_F(ProgramDepPanelTest, CodeWithoutItsSlashIsNotListedAndTheUpdateKeepsTheSt
 
 TEST_F(ProgramDepPanelTest, OpeningIsRefusedOnlyForACollegesElectiveProgram)
 {
-    choose(se_class);
+    open_programs_of(se_class);
     page.btn_add->click();
     choose_type("3");
     page.btn_program_dep->click();
@@ -138,14 +131,14 @@ TEST_F(ProgramDepPanelTest, OpeningIsRefusedOnlyForACollegesElectiveProgram)
 
     // A department's type is not looked at.
     dialogs.clear();
-    choose(ma_class);
+    open_programs_of(ma_class);
     click_row(grid_row(QStringLiteral("1140000005")));
     page.btn_program_dep->click();
     EXPECT_TRUE(dialogs.texts().isEmpty());
     EXPECT_FALSE(panel.isHidden());
 
     // Log-out closes it.
-    window.top_panel->ColorButton13->click();
+    log_out();
     EXPECT_TRUE(panel.isHidden());
 }
 

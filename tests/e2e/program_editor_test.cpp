@@ -2,21 +2,19 @@
 
 namespace {
 
-using ProgramEditorTest = ProgramPageTest;
+class ProgramEditorTest : public ProgramPageTest {
+protected:
+    QString programs_of_mathematics() const
+    {
+        return row_count(QStringLiteral("rule_program_basic"), QStringLiteral("dep_id = 'MA__'"));
+    }
+};
 
 const QString alert = QStringLiteral("中斷執行!輸入資料有安全疑慮!!");
 
-QString count_of_unit(SeededServer &server, const char *dep_id)
-{
-    return server
-        .column(QStringLiteral("select count(*) from velm_dbase..rule_program_basic where dep_id = '%1'")
-                    .arg(QString::fromUtf8(dep_id)))
-        .value(0);
-}
-
 TEST_F(ProgramEditorTest, TypeChoiceSetsRequiredOrElective)
 {
-    choose(ma_class);
+    open_programs_of(ma_class);
     page.btn_add->click();
     EXPECT_TRUE(page.e_program_type_id->hasFocus());
     struct Case {
@@ -33,7 +31,7 @@ TEST_F(ProgramEditorTest, TypeChoiceSetsRequiredOrElective)
 
 TEST_F(ProgramEditorTest, ColonsAndApostrophesAreStoredAsTheRulesSay)
 {
-    choose(ma_class);
+    open_programs_of(ma_class);
     page.btn_add->click();
     type_program({"2", QStringLiteral("必"), QStringLiteral("20"), QStringLiteral("數學:應用學程"),
                   QStringLiteral("Math: Applied"), QStringLiteral("Note's: one"), QStringLiteral("Students' projects: two"),
@@ -62,8 +60,8 @@ TEST_F(ProgramEditorTest, ColonsAndApostrophesAreStoredAsTheRulesSay)
 
 TEST_F(ProgramEditorTest, ConfirmScreensThenTestsEachRequiredField)
 {
-    choose(ma_class);
-    const QString programs_before = count_of_unit(server, "MA__");
+    open_programs_of(ma_class);
+    const QString programs_before = programs_of_mathematics();
     page.btn_add->click();
     struct Case {
         const char *what;
@@ -101,12 +99,12 @@ TEST_F(ProgramEditorTest, ConfirmScreensThenTestsEachRequiredField)
         EXPECT_EQ(page.editor().mode, RecordEditor::Add);
         EXPECT_EQ(buttons_enabled(), edit_buttons);
     }
-    EXPECT_EQ(count_of_unit(server, "MA__"), programs_before);
+    EXPECT_EQ(programs_of_mathematics(), programs_before);
 }
 
 TEST_F(ProgramEditorTest, CreditsAreStoredAsTheParsedNumber)
 {
-    choose(ma_class);
+    open_programs_of(ma_class);
     struct Case {
         QString typed;
         QString stored;
@@ -134,15 +132,15 @@ TEST_F(ProgramEditorTest, CreditsAreStoredAsTheParsedNumber)
 TEST_F(ProgramEditorTest, DepartmentIsRefusedTheBasicProgramTypeInEveryMode)
 {
     const QString refusal = QStringLiteral("目前『系』不需維護『基礎學程』，由『院』維護基礎學程!");
-    choose(ma_class);
-    const QString programs_before = count_of_unit(server, "MA__");
+    open_programs_of(ma_class);
+    const QString programs_before = programs_of_mathematics();
 
     page.btn_add->click();
     type_program({"1", QStringLiteral("必"), QStringLiteral("20"), QStringLiteral("系基礎學程"), QStringLiteral("Basic"),
                   {}, {}, {}});
     page.btn_sure->click();
     EXPECT_EQ(dialogs.texts(), QStringList{refusal});
-    EXPECT_EQ(count_of_unit(server, "MA__"), programs_before);
+    EXPECT_EQ(programs_of_mathematics(), programs_before);
     page.btn_cls->click();
 
     dialogs.clear();
@@ -168,7 +166,7 @@ TEST_F(ProgramEditorTest, DepartmentIsRefusedTheBasicProgramTypeInEveryMode)
 
 TEST_F(ProgramEditorTest, CancelAfterUpdatePutsTheTextsBackAndAfterAddShowsTheNewestProgram)
 {
-    choose(ma_class);
+    open_programs_of(ma_class);
     click_row(grid_row(QStringLiteral("1140000004")));
     page.btn_upd->click();
     ASSERT_EQ(page.editor().mode, RecordEditor::Update);
@@ -185,7 +183,7 @@ TEST_F(ProgramEditorTest, CancelAfterUpdatePutsTheTextsBackAndAfterAddShowsTheNe
     EXPECT_EQ(stored(QStringLiteral("1140000004"), QStringLiteral("program_name, program_credit")),
               (QStringList{"應用數學學程", "24"}));
 
-    const QString programs_before = count_of_unit(server, "MA__");
+    const QString programs_before = programs_of_mathematics();
     page.btn_add->click();
     EXPECT_EQ(page.e_program_id->text(), "");
     page.e_program_name->setText(QStringLiteral("不存檔"));
@@ -193,13 +191,13 @@ TEST_F(ProgramEditorTest, CancelAfterUpdatePutsTheTextsBackAndAfterAddShowsTheNe
     EXPECT_EQ(page.e_program_id->text(), "1140000007");
     EXPECT_EQ(page.e_program_name->text(), "數學教育學程");
     EXPECT_EQ(page.editor().mode, RecordEditor::Browse);
-    EXPECT_EQ(count_of_unit(server, "MA__"), programs_before);
+    EXPECT_EQ(programs_of_mathematics(), programs_before);
     EXPECT_TRUE(dialogs.texts().isEmpty());
 }
 
 TEST_F(ProgramEditorTest, GridClickDuringAnEditChangesNothing)
 {
-    choose(ma_class);
+    open_programs_of(ma_class);
     click_row(grid_row(QStringLiteral("1140000004")));
     page.btn_upd->click();
     click_row(grid_row(QStringLiteral("1140000005")));
@@ -211,7 +209,7 @@ TEST_F(ProgramEditorTest, GridClickDuringAnEditChangesNothing)
 TEST_F(ProgramEditorTest, DepartmentClickingACollegeProgramHasNoEditRights)
 {
     const QString no_update = QStringLiteral("此筆資料只有『院』才有權限更改!!");
-    choose(ma_class);
+    open_programs_of(ma_class);
     click_row(grid_row(QStringLiteral("1140000001")));
     EXPECT_EQ(page.e_program_id->text(), "1140000001");
     EXPECT_EQ(dialogs.texts(), QStringList{no_update}); // at once
@@ -235,7 +233,7 @@ TEST_F(ProgramEditorTest, UpdateOrDeleteOfARowTheUnitDoesNotOwnReportsAFailure)
         "insert into velm_dbase..rule_college_use (rule_year, college_id, college_depyr_code, program_id, class_id, "
         "depyr_code, program_credit, create_date, update_date) "
         "values (114, 'MA__', '2100114B0001', 1140000004, 'PH__', '2200114B0001', 24, getdate(), getdate())"));
-    choose(ph_class);
+    open_programs_of(ph_class);
     click_row(grid_row(QStringLiteral("1140000004")));
     ASSERT_TRUE(page.prg_can_edit);
     page.btn_upd->click();

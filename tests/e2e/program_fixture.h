@@ -1,25 +1,16 @@
 #pragma once
-#include "core/tdm.h"
-#include "tests/support/dialogs_recorder.h"
-#include "tests/support/seeded_server.h"
+#include "tests/support/workspace_fixture.h"
 #include "widgets/color_button.h"
-#include "widgets/sgm_captcha.h"
 #include "widgets/string_grid.h"
-#include "workspace/f_kestrova.h"
-#include "workspace/login_page.h"
 #include "workspace/program_dep_panel.h"
 #include "workspace/program_page.h"
 #include "workspace/top_panel.h"
-#include "workspace/unit_panel.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
-#include <QTreeWidget>
-
-#include <gtest/gtest.h>
 
 // Paths of the demo units in the unit tree of year 114.
 inline const QStringList ma_class = {QStringLiteral("理工學院"), QStringLiteral("數學系"), QStringLiteral("學士班")};
@@ -30,50 +21,15 @@ inline const QStringList empty_class = {QStringLiteral("工學院"), QStringLite
 // A fresh copy of the demo database on a real server for every test; the
 // test logs in through the log-in tab of a shown main window and chooses a
 // unit in the unit tree, as a user does.
-class ProgramPageTest : public ::testing::Test {
+class ProgramPageTest : public WorkspaceTest {
 protected:
     using Kind = DialogsRecorder::Kind;
 
-    void SetUp() override
+    // The unit chosen in the tree of 114 (logged in as the office unless
+    // someone is) and its program page shown.
+    void open_programs_of(const QStringList &path)
     {
-        dm.set_server(server.address(), server.port());
-        window.resize(1200, 800);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    }
-
-    void log_in(const char *account = "office")
-    {
-        LoginPage &login = *window.login_page;
-        login.e_account->setText(QString::fromUtf8(account));
-        login.e_pwd->setText(SeededServer::demoPassword());
-        login.edVerifyCode->setText(login.Captchar->code());
-        login.ColorButton9->click();
-        ASSERT_TRUE(window.p_tr->isVisible()) << dialogs.texts().join(u'\n').toStdString();
-    }
-
-    // Logs in as office unless logged in, queries year 114 and clicks the class node.
-    void choose(const QStringList &path)
-    {
-        if (!window.p_tr->isVisible())
-            log_in();
-        UnitPanel &panel = *window.unit_panel;
-        panel.e_rule_year->setEditText(QStringLiteral("114"));
-        panel.btn_supper->click();
-        QTreeWidgetItem *found = nullptr;
-        for (const QString &caption : path) {
-            const int count = found ? found->childCount() : panel.tr->topLevelItemCount();
-            QTreeWidgetItem *next = nullptr;
-            for (int i = 0; i < count && !next; ++i) {
-                QTreeWidgetItem *child = found ? found->child(i) : panel.tr->topLevelItem(i);
-                if (child->text(0) == caption)
-                    next = child;
-            }
-            ASSERT_NE(next, nullptr) << path.join(u'/').toStdString();
-            found = next;
-        }
-        panel.tr->scrollToItem(found);
-        QTest::mouseClick(panel.tr->viewport(), Qt::LeftButton, {}, panel.tr->visualItemRect(found).center());
+        open_unit(path);
         ASSERT_TRUE(Tf_kestrova::tab_shown(window.Tab_program)) << dialogs.texts().join(u'\n').toStdString();
         dialogs.clear();
     }
@@ -101,6 +57,14 @@ protected:
     {
         QStringList cells;
         for (int row = 1; row < page.adg_program->RowCount(); ++row)
+            cells << page.adg_program->Cells(col, row);
+        return cells;
+    }
+
+    QStringList grid_cells(int row) const
+    {
+        QStringList cells;
+        for (int col = 0; col < page.adg_program->ColCount(); ++col)
             cells << page.adg_program->Cells(col, row);
         return cells;
     }
@@ -140,6 +104,13 @@ protected:
             .rows.value(0);
     }
 
+    // How many rows of a table of velm_dbase meet the condition.
+    QString row_count(const QString &table, const QString &condition) const
+    {
+        return server.column(QStringLiteral("select count(*) from velm_dbase..%1 where %2").arg(table, condition))
+            .value(0);
+    }
+
     QList<bool> buttons_enabled() const
     {
         return {page.btn_add->isEnabled(), page.btn_upd->isEnabled(), page.btn_del->isEnabled(),
@@ -148,9 +119,5 @@ protected:
     static inline const QList<bool> browse_buttons = {true, true, true, false, false};
     static inline const QList<bool> edit_buttons = {false, false, false, true, true};
 
-    SeededServer server;
-    DialogsRecorder dialogs;
-    TDM dm;
-    Tf_kestrova window{dm};
     ProgramPage &page = *window.program_page;
 };

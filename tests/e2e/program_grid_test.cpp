@@ -6,22 +6,16 @@ using ProgramGridTest = ProgramPageTest;
 
 TEST_F(ProgramGridTest, ListsOwnAndUsedProgramsWithTheUnitsCreditsAndFillsTheProgramLists)
 {
-    choose(ph_class);
+    open_programs_of(ph_class);
     EXPECT_EQ(page.adg_program->ColCount(), 11);
-    QStringList headers;
-    for (int col = 0; col < 11; ++col)
-        headers << page.adg_program->Cells(col, 0);
-    EXPECT_EQ(headers, (QStringList{"學程序號", "學程代碼", "學程類別", "學程名稱", "學程英文名稱", "學分數", "必選修",
+    EXPECT_EQ(grid_cells(0), (QStringList{"學程序號", "學程代碼", "學程類別", "學程名稱", "學程英文名稱", "學分數", "必選修",
                                     "學程選修N選M", "學程重要相關規定", "學程備註", "院系學程"}));
 
     // The college's basic program at the class's own 24 credits, and the class's own program.
     ASSERT_EQ(page.adg_program->RowCount(), 3);
     const int used = grid_row(QStringLiteral("1140000001"));
     ASSERT_GT(used, 0);
-    QStringList used_row;
-    for (int col = 0; col < 11; ++col)
-        used_row << page.adg_program->Cells(col, used);
-    EXPECT_EQ(used_row, (QStringList{"10", "1140000001", "基礎學程", "基礎科學學程", "Basic Science Program", "24", "必",
+    EXPECT_EQ(grid_cells(used), (QStringList{"10", "1140000001", "基礎學程", "基礎科學學程", "Basic Science Program", "24", "必",
                                      "", "修畢本學程科目20學分以上。", "院訂基礎學程", "院"}));
     EXPECT_GT(grid_row(QStringLiteral("1140000013")), 0);
 
@@ -31,10 +25,7 @@ TEST_F(ProgramGridTest, ListsOwnAndUsedProgramsWithTheUnitsCreditsAndFillsThePro
         expected_items << page.adg_program->Cells(1, row) + u':' + page.adg_program->Cells(3, row);
     for (QComboBox *list : {window.cmb_program_id, window.cmb_desg_program, window.cmb_program_sel, window.cmb_bs_prt}) {
         SCOPED_TRACE(list->objectName().toStdString());
-        QStringList items;
-        for (int i = 0; i < list->count(); ++i)
-            items << list->itemText(i);
-        EXPECT_EQ(items, expected_items);
+        EXPECT_EQ(items_of(list), expected_items);
     }
     EXPECT_EQ(window.adg_bs_det->RowCount(), 2);
     EXPECT_EQ(window.adg_bs_det->Cells(0, 0), "");
@@ -49,7 +40,7 @@ TEST_F(ProgramGridTest, ListsOwnAndUsedProgramsWithTheUnitsCreditsAndFillsThePro
 
 TEST_F(ProgramGridTest, ShowsTheProgramRuleTypeNamesAndMemos)
 {
-    choose(ma_class);
+    open_programs_of(ma_class);
     ASSERT_EQ(page.adg_program->RowCount(), 7); // the college's program and five own ones
     struct Expected {
         const char *program_id;
@@ -82,7 +73,7 @@ TEST_F(ProgramGridTest, ShowsTheProgramRuleTypeNamesAndMemos)
 
 TEST_F(ProgramGridTest, UnitWithoutProgramsAndItsFirstProgram)
 {
-    choose(empty_class);
+    open_programs_of(empty_class);
     EXPECT_EQ(page.adg_program->RowCount(), 1);
     EXPECT_EQ(page.e_program_id->text(), "");
     EXPECT_FALSE(page.editor().loaded);
@@ -120,7 +111,7 @@ TEST_F(ProgramGridTest, UnitWithoutProgramsAndItsFirstProgram)
 
 TEST_F(ProgramGridTest, ReorderKeepsTheOldNumbersUntilSavedAndRenumbersOnlyOwnPrograms)
 {
-    choose(ma_class);
+    open_programs_of(ma_class);
     const QStringList seq_before = grid_column(0);
     const QString update_dates_before = server.column(QStringLiteral(
         "select update_date from velm_dbase..rule_program_basic where dep_id = 'MA__' order by program_id")).join(u',');
