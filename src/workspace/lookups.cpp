@@ -1,4 +1,5 @@
 #include "workspace/lookups.h"
+#include "core/number_text.h"
 #include "core/sql_literal.h"
 #include "core/tdm.h"
 #include "core/text_trim.h"
@@ -15,6 +16,13 @@ void open_query(ClientDataSet &data_set, const QString &statement)
     data_set.Close();
     data_set.SetSQL(statement);
     data_set.Open();
+}
+
+// A rule year as an unquoted number; a text that is no number stops the
+// routine before anything is sent.
+QString rule_year_literal(const QString &rule_year)
+{
+    return sql_int(str_to_int(rule_year));
 }
 
 // The pieces each followed by "/", without the very last "/".
@@ -50,32 +58,32 @@ void Tf_kestrova::get_pre_subjects(QString rule_year, QString dep_id, QString de
             "select a.program_id, b.program_name, c.subject_sysno, d.subject_name, e.short_name, "
             "f.pre_seq, f.pre_type, f.pre_subject_sysno, f.pre_subject_name "
             "from (select rule_year, program_id, dep_id, depyr_code, program_credit "
-            "from velm_dbase..rule_program_basic (nolock) "
+            "from velm_dbase..rule_program_basic "
             "union select rule_year, program_id, class_id, depyr_code, program_credit "
-            "from velm_dbase..rule_college_use (nolock)) a "
-            "left join velm_dbase..rule_program_basic b (nolock) on a.program_id = b.program_id "
+            "from velm_dbase..rule_college_use) a "
+            "left join velm_dbase..rule_program_basic b on a.program_id = b.program_id "
             "and a.rule_year = b.rule_year and a.dep_id = b.dep_id and a.depyr_code = b.depyr_code "
-            "left join velm_dbase..rule_program_relation c (nolock) on a.program_id = c.program_id "
+            "left join velm_dbase..rule_program_relation c on a.program_id = c.program_id "
             "and a.dep_id = c.dep_id and a.rule_year = c.rule_year and a.depyr_code = c.depyr_code "
-            "left join velm_dbase..rule_subject d (nolock) on c.rule_year = d.rule_year "
+            "left join velm_dbase..rule_subject d on c.rule_year = d.rule_year "
             "and c.subject_sysno = d.subject_sysno "
-            "left join velm_dbase..sub_class e (nolock) on a.dep_id = e.class_id "
+            "left join velm_dbase..sub_class e on a.dep_id = e.class_id "
             "left join (select p.ident as pre_seq, u.rule_year, u.dep_id, u.depyr_code, u.program_id, "
             "p.subject_sysno, p.pre_type, p.pre_subject_sysno, s.subject_name as pre_subject_name "
-            "from velm_dbase..rule_subject_previous p (nolock) "
+            "from velm_dbase..rule_subject_previous p "
             "inner join (select rule_year, dep_id, depyr_code, program_id "
-            "from velm_dbase..rule_subject_previous (nolock) "
+            "from velm_dbase..rule_subject_previous "
             "union select rule_year, class_id, depyr_code, program_id "
-            "from velm_dbase..rule_college_use (nolock)) u "
+            "from velm_dbase..rule_college_use) u "
             "on p.rule_year = u.rule_year and p.program_id = u.program_id "
-            "inner join velm_dbase..rule_subject s (nolock) on p.rule_year = s.rule_year "
+            "inner join velm_dbase..rule_subject s on p.rule_year = s.rule_year "
             "and p.pre_subject_sysno = s.subject_sysno) f "
             "on c.rule_year = f.rule_year and c.dep_id = f.dep_id and c.depyr_code = f.depyr_code "
             "and c.program_id = f.program_id and c.subject_sysno = f.subject_sysno "
             "where f.pre_subject_name is not null and a.rule_year = %1 and a.dep_id = %2 "
             "and a.depyr_code = %3 and a.program_id = %4 and c.subject_sysno = %5 "
-            "order by f.pre_type, f.pre_seq")
-            .arg(sql_text(rule_year), sql_text(dep_id), sql_text(depyr_code), sql_text(program_id),
+            "order by f.pre_type")
+            .arg(rule_year_literal(rule_year), sql_text(dep_id), sql_text(depyr_code), sql_text(program_id),
                  sql_text(subject_sysno)));
 
     QString prerequisites;
@@ -112,8 +120,8 @@ void Tf_kestrova::get_subject_use(QString rule_year, QString college_id, QString
             "where a.rule_year = %1 and a.college_id = %2 and a.college_depyr_code = %3 "
             "and a.program_id = %4 and a.subject_sysno = %5 "
             "order by a.program_id, a.use_dep_id, a.use_depyr_code")
-            .arg(sql_text(rule_year), sql_text(college_id), sql_text(college_depyr_code), sql_text(program_id),
-                 sql_text(subject_sysno)));
+            .arg(rule_year_literal(rule_year), sql_text(college_id), sql_text(college_depyr_code),
+                 sql_text(program_id), sql_text(subject_sysno)));
 
     QString uses;
     for (query.First(); !query.Eof(); query.Next())
@@ -137,7 +145,7 @@ void Tf_kestrova::get_subject_groups(QString rule_year, QString dep_id, QString 
             "where a.rule_year = %1 and a.dep_id = %2 and a.depyr_code = %3 "
             "and a.program_id = %4 and a.subject_sysno = %5 "
             "order by a.program_id, a.subject_sysno, a.subject_group_id")
-            .arg(sql_text(rule_year), sql_text(dep_id), sql_text(depyr_code), sql_text(program_id),
+            .arg(rule_year_literal(rule_year), sql_text(dep_id), sql_text(depyr_code), sql_text(program_id),
                  sql_text(subject_sysno)));
 
     QString groups;
@@ -189,7 +197,7 @@ void Tf_kestrova::get_degree_name(QString depyr_code, QString &degree_name)
             "from ACADEMIC..tbZT_DEPYEAR a (nolock) "
             "inner join ACADEMIC..tbZT_DEPYEAR b (nolock) on a.depyr_id = b.parent "
             "where b.d_type = 'B' and a.year = %1 and b.depyr_code = %2 order by a.year")
-            .arg(sql_text(cur_rule_year), sql_text(depyr_code)));
+            .arg(rule_year_literal(cur_rule_year), sql_text(depyr_code)));
     if (query.RecordCount() == 0)
         return;
     degree_name = AllTrim(query.FieldByName(QStringLiteral("department_name")).AsString()

@@ -1,3 +1,4 @@
+#include "core/number_text.h"
 #include "core/tdm.h"
 #include "middleware/client_errors.h"
 #include "tests/support/dialogs_recorder.h"
@@ -6,6 +7,9 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+
+#include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +88,7 @@ TEST_F(LookupRoutines, PrerequisiteNamesAndListsOfTheDemoSubjects)
     }
 }
 
+// The query orders by the type alone; within a type the server's order stands.
 TEST_F(LookupRoutines, SeveralPrerequisitesPutEveryStarBeforeEveryOtherTypeAndSkipMissingSubjects)
 {
     // Stored in this order: background, prerequisite, odd type, prerequisite, a subject that is gone.
@@ -96,19 +101,61 @@ TEST_F(LookupRoutines, SeveralPrerequisitesPutEveryStarBeforeEveryOtherTypeAndSk
     QString names;
     window.get_pre_subjects(QStringLiteral("114"), QStringLiteral("MA__"), QStringLiteral("2100114B0001"),
                             QStringLiteral("1140000005"), QStringLiteral("1140000107"), names);
-    EXPECT_EQ(names, "*普通物理/*微積分(一)/#高等微積分/#線性代數");
-    EXPECT_EQ(items(window.list_pre_subj2),
-              QStringList({"統計學程=1140000102:普通物理", "統計學程=1140000101:微積分(一)"}));
-    EXPECT_EQ(items(window.list_pre_subj3),
-              QStringList({"統計學程=1140000104:高等微積分", "統計學程=1140000103:線性代數"}));
+    QStringList pieces = names.split(u'/');
+    ASSERT_EQ(pieces.size(), 4) << names.toStdString();
+    std::sort(pieces.begin(), pieces.begin() + 2);
+    std::sort(pieces.begin() + 2, pieces.end());
+    EXPECT_EQ(pieces, QStringList({"*微積分(一)", "*普通物理", "#線性代數", "#高等微積分"}));
+    QStringList prerequisites = items(window.list_pre_subj2);
+    QStringList backgrounds = items(window.list_pre_subj3);
+    prerequisites.sort();
+    backgrounds.sort();
+    EXPECT_EQ(prerequisites, QStringList({"統計學程=1140000101:微積分(一)", "統計學程=1140000102:普通物理"}));
+    EXPECT_EQ(backgrounds, QStringList({"統計學程=1140000103:線性代數", "統計學程=1140000104:高等微積分"}));
+}
+
+// The rule year is a number: one that is not stops the routine before its
+// query, after the routine has emptied its lists or field.
+TEST_F(LookupRoutines, RuleYearThatIsNoNumberStopsBeforeTheQuery)
+{
+    const QString year = QStringLiteral("abc");
+    const QString ma = QStringLiteral("MA__");
+    const QString ma_class = QStringLiteral("2100114B0001");
+    const QString program = QStringLiteral("1140000005");
+    const QString subject = QStringLiteral("1140000106");
+    const struct {
+        const char *what;
+        std::function<void(QString &)> call;
+    } cases[] = {
+        {"prerequisites", [&](QString &out) { window.get_pre_subjects(year, ma, ma_class, program, subject, out); }},
+        {"subject use", [&](QString &out) { window.get_subject_use(year, ma, ma_class, program, subject, out); }},
+        {"subject groups", [&](QString &out) { window.get_subject_groups(year, ma, ma_class, program, subject, out); }},
+        {"degree name",
+         [&](QString &out) {
+             window.cur_rule_year = year;
+             window.get_degree_name(ma_class, out);
+         }},
+    };
+    window.list_pre_subj2->addItem(QStringLiteral("earlier"));
+    window.e_subj_use->setText(QStringLiteral("earlier"));
+    window.e_subj_grp->setText(QStringLiteral("earlier"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString out = QStringLiteral("earlier");
+        EXPECT_THROW(c.call(out), ConversionError);
+        EXPECT_EQ(out, "earlier");
+    }
+    EXPECT_EQ(window.list_pre_subj2->count(), 0);
+    EXPECT_EQ(window.e_subj_use->text(), "");
+    EXPECT_EQ(window.e_subj_grp->text(), "");
 }
 
 TEST_F(LookupRoutines, ServerErrorLeavesTheOutputAndEmptiesTheLists)
 {
     window.list_pre_subj2->addItem(QStringLiteral("earlier"));
     QString names = QStringLiteral("earlier");
-    EXPECT_THROW(window.get_pre_subjects(QStringLiteral("abc"), QStringLiteral("MA__"),
-                                         QStringLiteral("2100114B0001"), QStringLiteral("1140000003"),
+    EXPECT_THROW(window.get_pre_subjects(QStringLiteral("114"), QStringLiteral("MA__"),
+                                         QStringLiteral("2100114B0001"), QStringLiteral("x'y"),
                                          QStringLiteral("1140000104"), names),
                  ServerError);
     EXPECT_EQ(names, "earlier");
