@@ -42,6 +42,12 @@ void RecordEditor::set_look(const Field &field, bool writable, const QColor &bac
         palette.setColor(role, field_font);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+    // A list without typing is drawn as a button whose shading all but hides
+    // the locked colour; a style sheet shows the colour as it is.
+    if (auto *list = qobject_cast<QComboBox *>(widget); list && !list->isEditable())
+        list->setStyleSheet(QStringLiteral("QComboBox { background-color: %1; color: %2; border: 1px solid #a0a0a0; "
+                                           "padding: 1px 4px; }")
+                                .arg(background.name(), field_font.name()));
 }
 
 void RecordEditor::open_fields()

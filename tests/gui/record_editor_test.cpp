@@ -91,6 +91,19 @@ TEST_F(RecordEditorTest, LockedAndOpenedLooks)
     EXPECT_EQ(list->palette().color(QPalette::Disabled, QPalette::ButtonText), QColor(Qt::blue));
 }
 
+// What the user sees: a list without typing is drawn as a button, whose
+// shading must not wash the locked colour out to white.
+TEST_F(RecordEditorTest, ListWithoutTypingIsDrawnInTheLookColour)
+{
+    list->setCurrentIndex(0);
+    list->resize(160, 24);
+    const auto drawn = [&] { return QColor(list->grab().toImage().pixel(list->width() / 2, 4)).name(); };
+    editor.lock_fields();
+    EXPECT_EQ(drawn(), "#ffffd2");
+    editor.open_fields();
+    EXPECT_EQ(drawn(), "#ffffff");
+}
+
 TEST_F(RecordEditorTest, ModesMoveTheButtonsAndTheLooks)
 {
     editor.end_edit();
