@@ -286,21 +286,21 @@ void UnitLoad::show_rule_definition()
 // The unit's program N-choose-M rule, as 三選二.
 void UnitLoad::show_program_rule()
 {
-    DM.q_prgsel.Close();
-    DM.q_prgsel.SetSQL(QStringLiteral("select * from velm_dbase..rule_program_selmas where rule_year=")
-                       + sql_text(f_kestrova.cur_rule_year) + QStringLiteral(" and dep_id=")
-                       + sql_text(f_kestrova.cur_dep_id) + QStringLiteral(" and depyr_code=")
-                       + sql_text(f_kestrova.cur_depyr_code));
-    DM.q_prgsel.Open();
+    DM.q_tmp.Close();
+    DM.q_tmp.SetSQL(QStringLiteral("select * from velm_dbase..rule_program_selmas where rule_year=")
+                    + sql_text(f_kestrova.cur_rule_year) + QStringLiteral(" and dep_id=")
+                    + sql_text(f_kestrova.cur_dep_id) + QStringLiteral(" and depyr_code=")
+                    + sql_text(f_kestrova.cur_depyr_code));
+    DM.q_tmp.Open();
     QLineEdit *rule_text = f_kestrova.rule_definition_page->e_program_nm;
-    if (DM.q_prgsel.RecordCount() == 0) {
+    if (DM.q_tmp.RecordCount() == 0) {
         rule_text->clear();
         return;
     }
-    f_kestrova.e_selmas_id->setText(DM.q_prgsel.FieldByName(QStringLiteral("program_selmas_id")).AsString());
-    rule_text->setText(NumToChinese(DM.q_prgsel.FieldByName(QStringLiteral("program_n")).AsInteger())
+    f_kestrova.e_selmas_id->setText(DM.q_tmp.FieldByName(QStringLiteral("program_selmas_id")).AsString());
+    rule_text->setText(NumToChinese(DM.q_tmp.FieldByName(QStringLiteral("program_n")).AsInteger())
                        + QStringLiteral("選")
-                       + NumToChinese(DM.q_prgsel.FieldByName(QStringLiteral("program_m")).AsInteger()));
+                       + NumToChinese(DM.q_tmp.FieldByName(QStringLiteral("program_m")).AsInteger()));
 }
 
 // Full maintenance for the office, and for department staff in the planning

@@ -25,16 +25,21 @@ QString planning_year_message(const char *year)
 
 const QStringList mathematics = {QStringLiteral("理工學院"), QStringLiteral("數學系"), QStringLiteral("學士班")};
 
-// Keeps what status panel 1 said when each notice came up.
+// Keeps what status panel 1 said, and the last statements of the two data
+// sets a program rule can be read on, when each notice came up.
 class StatusAtNotice : public DialogsRecorder {
 public:
     explicit StatusAtNotice(const Tf_kestrova &window) : m_window(window) {}
     void notice(const QString &text) override
     {
         statuses << m_window.status_panel(1)->text();
+        q_tmp_statements << m_window.DM.q_tmp.SQL();
+        q_prgsel_statements << m_window.DM.q_prgsel.SQL();
         DialogsRecorder::notice(text);
     }
     QStringList statuses;
+    QStringList q_tmp_statements;
+    QStringList q_prgsel_statements;
 
 private:
     const Tf_kestrova &m_window;
@@ -98,6 +103,10 @@ TEST_F(UnitChoiceTest, ChoosingADepartmentClassLoadsTheUnit)
     EXPECT_EQ(panel().login_depyr_code->text(), "2100114B0001");
     EXPECT_EQ(window.top_panel->lab_d_type->text(), "B");
     EXPECT_EQ(window.status_panel(1)->text(), "MA__:2100114B0001:林課務");
+    EXPECT_EQ(dm.q_tempget.FieldNames(),
+              (QStringList{"college_code", "college_name", "college_d_type", "college_level", "department_code",
+                           "department_name", "department_d_type", "department_level", "class_code", "class_name",
+                           "class_d_type", "class_dep_level", "class_location"}));
 
     EXPECT_EQ(work_tabs_shown(), all_work_tabs);
     EXPECT_EQ(window.Page_bs->currentWidget(), window.Tab_program);
@@ -341,6 +350,22 @@ TEST_F(UnitChoiceTest, StatusPanelOneNamesTheChosenUnit)
         EXPECT_EQ(window.status_panel(1)->text(), QString::fromUtf8(c.loaded));
         log_out();
     }
+}
+
+// The unit's program rule is read on the scratch data set, just before the
+// rights are decided; the program-rule tab keeps its own data set.
+TEST_F(UnitChoiceTest, TheProgramRuleOfTheUnitIsReadOnTheScratchDataSet)
+{
+    StatusAtNotice recorder(window);
+    log_in("dept");
+    query_year(QStringLiteral("113"));
+
+    click({QStringLiteral("學士班")}); // the planning-year message follows the rule query
+
+    EXPECT_EQ(recorder.q_tmp_statements,
+              QStringList{QStringLiteral("select * from velm_dbase..rule_program_selmas where rule_year='113'"
+                                         " and dep_id='MA__' and depyr_code='2100113B0001'")});
+    EXPECT_EQ(recorder.q_prgsel_statements, QStringList{QString()});
 }
 
 } // namespace

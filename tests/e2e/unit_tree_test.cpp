@@ -84,6 +84,8 @@ TEST_F(UnitTreeTest, OnlyTheTopmostNodeIsExpandedAndEveryNodeCarriesItsUnitRow)
     EXPECT_TRUE(node({QStringLiteral("理工學院")})->isExpanded());
     EXPECT_FALSE(node({QStringLiteral("工學院")})->isExpanded());
     EXPECT_FALSE(node({QStringLiteral("理工學院"), QStringLiteral("數學系")})->isExpanded());
+    EXPECT_EQ(dm.q1.FieldNames(), (QStringList{"depyr_id1", "dep_name1", "d_type", "dep_level", "aa_flag", "s1_class",
+                                               "dorder", "parent", "d_order", "depyr_code", "dep_code", "location"}));
 
     const Tnodedata *unit =
         panel().node_data(node({QStringLiteral("工學院"), QStringLiteral("跨域學士班")}));
