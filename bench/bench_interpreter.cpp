@@ -1,4 +1,4 @@
-// bench-libraries: kestrova_tsql kestrova_schema
+// bench-libraries: kestrova_tsql kestrova_schema kestrova_workspace
 // The interpreter's overhead: the program grid's list query of the demo
 // database's department class 數學系學士班, run through the T-SQL
 // interpreter and as the same query written by hand for SQLite on the same
@@ -9,6 +9,7 @@
 #include "server/tsql/functions.h"
 #include "server/tsql/tsql_engine.h"
 #include "server/tsql/value.h"
+#include "workspace/program_page.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -20,25 +21,10 @@
 namespace {
 
 // As the program page sends it for the unit (114, MA__, 2100114B0001).
-const char *const kClientQuery =
-    "select a.rule_year, a.depyr_code, b.program_seq, a.program_id, b.program_type_id, b.program_name, "
-    "b.program_engname, a.program_credit, b.program_must_sele, b.program_memo, b.program_engmemo, "
-    "b.program_note, b.program_dep_id, b.unit_level, g.program_n, g.program_m "
-    "from (select rule_year, program_id, dep_id, depyr_code, program_credit "
-    "from velm_dbase..rule_program_basic "
-    "union select rule_year, program_id, class_id, depyr_code, program_credit "
-    "from velm_dbase..rule_college_use) a "
-    "left outer join velm_dbase..rule_program_basic b (nolock) "
-    "on a.rule_year = b.rule_year and a.program_id = b.program_id "
-    "left join velm_dbase..sub_class d (nolock) on a.dep_id = d.class_id "
-    "left join (select e.rule_year, e.dep_id, e.depyr_code, e.program_n, e.program_m, f.program_id "
-    "from velm_dbase..rule_program_selmas e (nolock) "
-    "left outer join velm_dbase..rule_program_seldet f (nolock) "
-    "on e.rule_year = f.rule_year and e.program_selmas_id = f.program_selmas_id) g "
-    "on a.rule_year = g.rule_year and a.dep_id = g.dep_id and a.depyr_code = g.depyr_code "
-    "and a.program_id = g.program_id "
-    "where a.rule_year = 114 and a.dep_id = 'MA__' and a.depyr_code = '2100114B0001' "
-    "order by d.college, d.dep_level, a.dep_id, a.depyr_code, b.program_seq";
+QString client_query()
+{
+    return program_grid_statement(114, QStringLiteral("MA__"), QStringLiteral("2100114B0001"));
+}
 
 // The same query for SQLite by hand: attached schemas, bound values; the
 // columns' own collation compares the texts.
@@ -106,7 +92,7 @@ void tearDown(const benchmark::State &)
 // emit (cached by batch text after the first run), run, rows as texts.
 void BM_ProgramGridInterpreter(benchmark::State &state)
 {
-    const QString batch = QString::fromUtf8(kClientQuery);
+    const QString batch = client_query();
     for (auto _ : state) {
         const BatchResult result = demo->engine->run(batch, true);
         benchmark::DoNotOptimize(result.rows.size());
@@ -119,7 +105,7 @@ BENCHMARK(BM_ProgramGridInterpreter)->Setup(setUp)->Teardown(tearDown)->Unit(ben
 // differs, so the rows stay the same): tokens, shape, bound literals.
 void BM_ProgramGridInterpreterNewText(benchmark::State &state)
 {
-    const QString batch = QString::fromUtf8(kClientQuery);
+    const QString batch = client_query();
     qint64 n = 0;
     for (auto _ : state) {
         const BatchResult result = demo->engine->run(batch + QStringLiteral(" -- %1").arg(++n), true);
@@ -132,7 +118,7 @@ BENCHMARK(BM_ProgramGridInterpreterNewText)->Setup(setUp)->Teardown(tearDown)->U
 // parse, resolve and emit in full.
 void BM_ProgramGridInterpreterNewShape(benchmark::State &state)
 {
-    const QString batch = QString::fromUtf8(kClientQuery);
+    const QString batch = client_query();
     const qsizetype from = batch.indexOf(QLatin1String(" from "));
     qint64 n = 0;
     for (auto _ : state) {

@@ -71,18 +71,23 @@ QLabel *make_label(const QString &caption, QWidget *parent)
     return label;
 }
 
-// The current unit as a condition on the columns of one table alias.
-QString unit_condition(const Tf_kestrova &window, const QString &alias)
+// A unit as a condition on the columns of one table alias.
+QString unit_condition(int rule_year, const QString &dep_id, const QString &depyr_code, const QString &alias)
 {
     return QStringLiteral("%1rule_year = %2 and %1dep_id = %3 and %1depyr_code = %4")
-        .arg(alias, sql_int(str_to_int(window.cur_rule_year)), sql_text(window.cur_dep_id),
-             sql_text(window.cur_depyr_code));
+        .arg(alias, sql_int(rule_year), sql_text(dep_id), sql_text(depyr_code));
 }
 
-// The programs the unit owns or uses (a), each with its owner's row (b) and
-// its place in the unit's program N-choose-M rule (g).
-QString program_query(const Tf_kestrova &window, const QString &id_column, const QString &sub_class_hint,
-                      const QString &further_condition)
+// The current unit.
+QString unit_condition(const Tf_kestrova &window, const QString &alias)
+{
+    return unit_condition(str_to_int(window.cur_rule_year), window.cur_dep_id, window.cur_depyr_code, alias);
+}
+
+// The programs a unit owns or uses (a), each with its owner's row (b) and
+// its place in the unit's program N-choose-M rule (g); the condition names
+// the unit on the columns of a.
+QString program_query(const QString &id_column, const QString &sub_class_hint, const QString &condition)
 {
     return QStringLiteral(
                "select a.rule_year, a.depyr_code, b.program_seq, %1, b.program_type_id, b.program_name, "
@@ -101,9 +106,9 @@ QString program_query(const Tf_kestrova &window, const QString &id_column, const
                "on e.rule_year = f.rule_year and e.program_selmas_id = f.program_selmas_id) g "
                "on a.rule_year = g.rule_year and a.dep_id = g.dep_id and a.depyr_code = g.depyr_code "
                "and a.program_id = g.program_id "
-               "where %3%4 "
+               "where %3 "
                "order by d.college, d.dep_level, a.dep_id, a.depyr_code, b.program_seq")
-        .arg(id_column, sub_class_hint, unit_condition(window, QStringLiteral("a.")), further_condition);
+        .arg(id_column, sub_class_hint, condition);
 }
 
 void open_query(ClientDataSet &data_set, const QString &statement)
@@ -133,6 +138,12 @@ bool is_credit_number(const QString &text)
 }
 
 } // namespace
+
+QString program_grid_statement(int rule_year, const QString &dep_id, const QString &depyr_code)
+{
+    return program_query(QStringLiteral("a.program_id"), QStringLiteral(" (nolock)"),
+                         unit_condition(rule_year, dep_id, depyr_code, QStringLiteral("a.")));
+}
 
 ProgramPage::ProgramPage(Tf_kestrova &owner, QWidget *parent)
     : QWidget(parent), f_kestrova(owner), DM(owner.DM)
@@ -275,7 +286,8 @@ void ProgramPage::load_program_grid()
 {
     ClientDataSet &query = DM.q_program;
     clear_program_grid();
-    open_query(query, program_query(f_kestrova, QStringLiteral("a.program_id"), QStringLiteral(" (nolock)"), {}));
+    open_query(query, program_grid_statement(str_to_int(f_kestrova.cur_rule_year), f_kestrova.cur_dep_id,
+                                             f_kestrova.cur_depyr_code));
 
     adg_program->SetRowCount(query.RecordCount() + 1);
     for (int col = 0; col < grid_columns; ++col)
@@ -335,8 +347,9 @@ void ProgramPage::show_program(const QString &program_id)
 {
     f_kestrova.p_program_dep->clear_program_deps();
     ClientDataSet &query = DM.q_aprogram;
-    open_query(query, program_query(f_kestrova, QStringLiteral("b.program_id"), {},
-                                    QStringLiteral(" and a.program_id = %1").arg(sql_text(program_id))));
+    open_query(query, program_query(QStringLiteral("b.program_id"), {},
+                                    unit_condition(f_kestrova, QStringLiteral("a."))
+                                        + QStringLiteral(" and a.program_id = %1").arg(sql_text(program_id))));
     if (query.RecordCount() == 0) {
         editor().loaded = false;
     } else {

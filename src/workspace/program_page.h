@@ -15,6 +15,10 @@ class TColorButton;
 class TDM;
 class Tf_kestrova;
 
+// The statement load_program_grid sends for a unit of a rule year: the
+// programs the unit owns or uses, in grid order.
+QString program_grid_statement(int rule_year, const QString &dep_id, const QString &depyr_code);
+
 // The page 學程基本資料 (tab_prg): the programs of the current unit and rule
 // year (the unit's own and those it uses from another unit), an editor of
 // one program after the record editor pattern, and the reorder bar.
