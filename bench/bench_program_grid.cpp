@@ -4,7 +4,7 @@
 // seeded database. One load is the list query and one type-name look-up per
 // row, as the program page sends them.
 #include "core/tdm.h"
-#include "tests/support/server_process.h"
+#include "tests/support/seeded_server.h"
 #include "widgets/string_grid.h"
 #include "workspace/f_kestrova.h"
 #include "workspace/program_page.h"
@@ -38,20 +38,16 @@ QString fifty_programs()
 }
 
 struct Setup {
-    ServerProcess server;
+    SeededServer server;
     std::unique_ptr<TDM> dm;
     std::unique_ptr<Tf_kestrova> window;
 
     Setup()
     {
-        server.init();
-        server.seedDemo();
-        server.addAccount(QStringLiteral("office"), QStringLiteral("1"));
-        server.runChecked({QStringLiteral("sql")}, fifty_programs().toUtf8());
-        server.start();
+        server.query(fifty_programs());
         dm = std::make_unique<TDM>();
         dm->set_server(server.address(), server.port());
-        if (!dm->connect_server(QStringLiteral("office"), QStringLiteral("1")))
+        if (!dm->connect_server(QStringLiteral("office"), SeededServer::demoPassword()))
             throw std::runtime_error("the log-in to the benchmark server failed");
         window = std::make_unique<Tf_kestrova>(*dm);
         window->cur_rule_year = QStringLiteral("114");

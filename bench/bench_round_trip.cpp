@@ -53,7 +53,8 @@ struct LoopbackServer {
         accounts.add("bench", "bench-password");
         listener.listen(QHostAddress::LocalHost, 0);
     }
-    void configure(ClientSocket &socket) const
+    // Connects and logs the socket in; false when no log-in came within the wait.
+    bool log_in(ClientSocket &socket) const
     {
         socket.SetAddress("127.0.0.1");
         socket.SetPort(listener.port());
@@ -61,6 +62,8 @@ struct LoopbackServer {
         socket.SetPassword("bench-password");
         socket.SetApplicationName("Pelmora_asta");
         socket.SetApplicationVersion("1.0.6.15");
+        socket.SetActive(true);
+        return wait_until([&] { return socket.Active(); });
     }
     QTemporaryDir dir;
     AccountStore accounts;
@@ -73,9 +76,7 @@ void BM_OpenRoundTrip(benchmark::State &state)
     LoopbackServer server;
     server.executor.rows = int(state.range(0));
     ClientSocket socket;
-    server.configure(socket);
-    socket.SetActive(true);
-    if (!wait_until([&] { return socket.Active(); })) {
+    if (!server.log_in(socket)) {
         state.SkipWithError("log-in failed");
         return;
     }
@@ -94,9 +95,7 @@ void BM_ExecRoundTrip(benchmark::State &state)
 {
     LoopbackServer server;
     ClientSocket socket;
-    server.configure(socket);
-    socket.SetActive(true);
-    if (!wait_until([&] { return socket.Active(); })) {
+    if (!server.log_in(socket)) {
         state.SkipWithError("log-in failed");
         return;
     }
@@ -114,9 +113,7 @@ void BM_LogIn(benchmark::State &state)
     LoopbackServer server;
     for (auto _ : state) {
         ClientSocket socket;
-        server.configure(socket);
-        socket.SetActive(true);
-        if (!wait_until([&] { return socket.Active(); })) {
+        if (!server.log_in(socket)) {
             state.SkipWithError("log-in failed");
             return;
         }
