@@ -29,6 +29,32 @@ TEST_F(ProgramEditorTest, TypeChoiceSetsRequiredOrElective)
     }
 }
 
+// The rule runs when the type list gets or loses the focus as well; in
+// between, the user's own choice stands.
+TEST_F(ProgramEditorTest, EnteringAndLeavingTheTypeListApplyTheRuleToo)
+{
+    server.query(QStringLiteral("update velm_dbase..rule_program_basic set program_must_sele = '必' "
+                                "where program_id = 1140000005"));
+    open_programs_of(ma_class);
+    click_row(grid_row(QStringLiteral("1140000005")));
+    page.btn_upd->click();
+    ASSERT_EQ(page.e_program_must_sele->currentText(), "必");
+
+    page.e_program_type_id->setFocus();
+    ASSERT_TRUE(page.e_program_type_id->hasFocus());
+    EXPECT_EQ(page.e_program_must_sele->currentText(), "選"); // entering
+
+    page.e_program_must_sele->setEditText(QStringLiteral("必"));
+    page.e_program_name->setFocus();
+    EXPECT_EQ(page.e_program_must_sele->currentText(), "選"); // leaving
+
+    page.e_program_must_sele->setFocus();
+    page.e_program_must_sele->setEditText(QStringLiteral("必"));
+    page.e_program_name->setFocus();
+    EXPECT_EQ(page.e_program_must_sele->currentText(), "必"); // the type list was not involved
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
 TEST_F(ProgramEditorTest, ColonsAndApostrophesAreStoredAsTheRulesSay)
 {
     open_programs_of(ma_class);
