@@ -1,9 +1,6 @@
 #include "core/number_text.h"
-#include "core/tdm.h"
 #include "middleware/client_errors.h"
-#include "tests/support/dialogs_recorder.h"
-#include "tests/support/seeded_server.h"
-#include "workspace/f_kestrova.h"
+#include "tests/support/workspace_fixture.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,25 +8,15 @@
 #include <algorithm>
 #include <functional>
 
-#include <gtest/gtest.h>
-
 namespace {
-
-QStringList items(const QListWidget *list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row)
-        texts << list->item(row)->text();
-    return texts;
-}
 
 // A fresh copy of the demo database on a real server, the main window
 // connected as the office.
-class LookupRoutines : public ::testing::Test {
+class LookupRoutines : public WorkspaceTest {
 protected:
     void SetUp() override
     {
-        dm.set_server(server.address(), server.port());
+        WorkspaceTest::SetUp();
         ASSERT_TRUE(dm.connect_server(QStringLiteral("office"), SeededServer::demoPassword()));
         window.cur_rule_year = QStringLiteral("114");
     }
@@ -44,11 +31,6 @@ protected:
                                "values (114, 'MA__', '2100114B0001', %1, %2, '%3', %4, getdate(), getdate())")
                     .arg(program_id, subject_sysno, pre_type, pre_subject_sysno));
     }
-
-    SeededServer server;
-    DialogsRecorder dialogs;
-    TDM dm;
-    Tf_kestrova window{dm};
 };
 
 struct PreSubjectsCase {
@@ -83,8 +65,8 @@ TEST_F(LookupRoutines, PrerequisiteNamesAndListsOfTheDemoSubjects)
         window.get_pre_subjects(QStringLiteral("114"), QString::fromUtf8(c.dep_id), QString::fromUtf8(c.depyr_code),
                                 QString::fromUtf8(c.program_id), QString::fromUtf8(c.subject_sysno), names);
         EXPECT_EQ(names, QString::fromUtf8(c.names));
-        EXPECT_EQ(items(window.list_pre_subj2), c.prerequisites);
-        EXPECT_EQ(items(window.list_pre_subj3), c.backgrounds);
+        EXPECT_EQ(items_of(window.list_pre_subj2), c.prerequisites);
+        EXPECT_EQ(items_of(window.list_pre_subj3), c.backgrounds);
     }
 }
 
@@ -106,8 +88,8 @@ TEST_F(LookupRoutines, SeveralPrerequisitesPutEveryStarBeforeEveryOtherTypeAndSk
     std::sort(pieces.begin(), pieces.begin() + 2);
     std::sort(pieces.begin() + 2, pieces.end());
     EXPECT_EQ(pieces, QStringList({"*微積分(一)", "*普通物理", "#線性代數", "#高等微積分"}));
-    QStringList prerequisites = items(window.list_pre_subj2);
-    QStringList backgrounds = items(window.list_pre_subj3);
+    QStringList prerequisites = items_of(window.list_pre_subj2);
+    QStringList backgrounds = items_of(window.list_pre_subj3);
     prerequisites.sort();
     backgrounds.sort();
     EXPECT_EQ(prerequisites, QStringList({"統計學程=1140000101:微積分(一)", "統計學程=1140000102:普通物理"}));
@@ -255,7 +237,7 @@ TEST_F(LookupRoutines, DepartmentNamesTakeOnlyIdsClosedBySlashAndAddToTheList)
         QString names = QStringLiteral("stale");
         window.get_dep_names(QString::fromUtf8(c.ids), names);
         EXPECT_EQ(names, QString::fromUtf8(c.names));
-        EXPECT_EQ(items(window.list_program_dep), QStringList{"earlier"} + c.added);
+        EXPECT_EQ(items_of(window.list_program_dep), QStringList{"earlier"} + c.added);
     }
 }
 
