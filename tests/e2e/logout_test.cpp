@@ -1,4 +1,3 @@
-#include "middleware/client_errors.h"
 #include "tests/e2e/unit_fixture.h"
 #include "workspace/drop_down_box.h"
 
@@ -29,10 +28,7 @@ protected:
         EXPECT_EQ(panel().login_depyr_code->text(), "");
 
         // Nothing more reaches the server.
-        EXPECT_FALSE(dm.dcom1->Active());
-        dm.q_tmp.Close();
-        dm.q_tmp.SetSQL(QStringLiteral("select * from VELM_DBASE..SUBJSELE_CONFIG"));
-        EXPECT_THROW(dm.q_tmp.Open(), ConnectionError);
+        expect_disconnected();
     }
 };
 
@@ -54,7 +50,7 @@ TEST_F(LogOutTest, LogOutReturnsToTheLogInTabWithEverythingEmptiedAndTheConnecti
         log_in(c.account);
         query_year(QString::fromUtf8(c.year));
         if (!c.path.isEmpty())
-            click(c.path);
+            choose(c.path);
         panel().login_college->lineEdit()->clear();
         type_committed(panel().login_college->lineEdit(), QStringLiteral("理工")); // fills the department list
         const QString code_before = window.login_page->Captchar->code();
@@ -81,7 +77,7 @@ TEST_F(LogOutTest, TheNextPersonStartsWithAnEmptyTreeAndTheirOwnOfficeFlag)
 {
     log_in("office");
     query_year(QStringLiteral("114"));
-    click(mathematics);
+    choose(mathematics);
     log_out();
 
     log_in("dept");

@@ -15,7 +15,6 @@ using Kind = DialogsRecorder::Kind;
 const QStringList all_work_tabs = {"Tab_program", "Tab_bs", "Tab_prt"};
 const QStringList report_tab_only = {"Tab_prt"};
 const QString closed_notice = QStringLiteral("課務組尚未開放維護權限，目前僅有報表查詢功能!!");
-const QString planning_item = QStringLiteral("學程課規規劃控制");
 
 QString planning_year_message(const char *year)
 {
@@ -47,21 +46,6 @@ private:
 
 class UnitChoiceTest : public UnitWorkspaceTest {
 protected:
-    void TearDown() override
-    {
-        if (control_changed)
-            set_planning_control("ON");
-    }
-
-    void set_planning_control(const char *value)
-    {
-        control_changed = true;
-        const ServerProcess::Outcome outcome =
-            server->sql(QStringLiteral("UPDATE VELM_DBASE..SUBJSELE_CONFIG SET ITEM_VALUE = '%1' WHERE ITEM_NAME = '%2'")
-                            .arg(QString::fromUtf8(value), planning_item));
-        ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
-    }
-
     // The work area is gone and nothing names a unit.
     void expect_no_unit()
     {
@@ -79,8 +63,6 @@ protected:
 
     QLineEdit *show1() { return window.unit_load->show1; }
     bool show1_shown() { return !show1()->isHidden(); }
-
-    bool control_changed = false;
 };
 
 TEST_F(UnitChoiceTest, ChoosingADepartmentClassLoadsTheUnit)
@@ -88,7 +70,7 @@ TEST_F(UnitChoiceTest, ChoosingADepartmentClassLoadsTheUnit)
     log_in("office");
     query_year(QStringLiteral("114"));
 
-    click(mathematics);
+    choose(mathematics);
 
     EXPECT_EQ(dialogs.texts(), QStringList{});
     EXPECT_FALSE(window.Page_bs->isHidden());
@@ -135,9 +117,9 @@ TEST_F(UnitChoiceTest, AUnitWithoutRuleDefinitionOrProgramRuleGetsTheDefaults)
 {
     log_in("office");
     query_year(QStringLiteral("114"));
-    click(mathematics);
+    choose(mathematics);
 
-    click({QStringLiteral("理工學院"), QStringLiteral("物理系"), QStringLiteral("學士班")});
+    choose({QStringLiteral("理工學院"), QStringLiteral("物理系"), QStringLiteral("學士班")});
 
     const RuleDefinitionPage &rules = *window.rule_definition_page;
     EXPECT_EQ(rules.e_graduate_credit->text(), "128");
@@ -189,7 +171,7 @@ TEST_F(UnitChoiceTest, EachUnitKindIsOfferedItsProgramTypesForTheRuleYear)
         SCOPED_TRACE(std::string(c.year) + " " + c.path.join(u'/').toStdString());
         query_year(QString::fromUtf8(c.year));
 
-        click(c.path);
+        choose(c.path);
 
         EXPECT_EQ(dialogs.texts(), QStringList{});
         EXPECT_EQ(window.cur_unit_kind, QString::fromUtf8(c.kind));
@@ -208,7 +190,7 @@ TEST_F(UnitChoiceTest, TheClassificationCodeOfTheChosenClassIsKept)
     log_in("office");
     query_year(QStringLiteral("114"));
 
-    click({QStringLiteral("工學院"), QStringLiteral("跨域學士班")});
+    choose({QStringLiteral("工學院"), QStringLiteral("跨域學士班")});
 
     EXPECT_EQ(window.cur_s1_class, "IS");
     EXPECT_EQ(window.cur_dep_id, "CE__");
@@ -230,10 +212,10 @@ TEST_F(UnitChoiceTest, ANodeThatCannotBeChosenHidesTheWorkArea)
     query_year(QStringLiteral("114"));
     for (const QStringList &path : nodes) {
         SCOPED_TRACE(path.join(u'/').toStdString());
-        click(mathematics);
+        choose(mathematics);
         ASSERT_EQ(window.cur_depyr_code, "2100114B0001");
 
-        click(path);
+        choose(path);
 
         expect_no_unit();
         EXPECT_EQ(dialogs.texts(), QStringList{});
@@ -258,12 +240,12 @@ TEST_F(UnitChoiceTest, AClassWithoutAUsableChainStopsTheChoice)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.join(u'/').toStdString());
         query_year(QStringLiteral("114"));
-        click(mathematics);
+        choose(mathematics);
         ASSERT_EQ(window.cur_unit_kind, "系");
         query_year(QStringLiteral("151"));
         dialogs.clear();
 
-        click(c.path);
+        choose(c.path);
 
         EXPECT_EQ(dialogs.texts(), c.messages);
         expect_no_unit();
@@ -275,10 +257,10 @@ TEST_F(UnitChoiceTest, ALoadThatFailsHidesTheWorkArea)
 {
     log_in("office");
     query_year(QStringLiteral("114"));
-    click(mathematics);
+    choose(mathematics);
     panel().e_rule_year->setEditText(QStringLiteral("11a")); // no change event from code
 
-    click(mathematics);
+    choose(mathematics);
 
     EXPECT_EQ(dialogs.texts(Kind::Error), QStringList{QStringLiteral("'11a' is not a valid integer value")});
     expect_no_unit();
@@ -308,13 +290,13 @@ TEST_F(UnitChoiceTest, TheRightsFollowTheOfficeFlagThePlanningYearAndTheControl)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.account) + " " + c.control + " " + c.year);
-        set_planning_control(c.control);
+        set_config(planning_control_item, QString::fromUtf8(c.control));
         log_in(c.account);
         query_year(QString::fromUtf8(c.year));
         const bool office = c.account == std::string("office");
         dialogs.clear();
 
-        click(office ? mathematics : QStringList{QStringLiteral("學士班")});
+        choose(office ? mathematics : QStringList{QStringLiteral("學士班")});
 
         EXPECT_EQ(dialogs.texts(), c.messages);
         EXPECT_EQ(work_tabs_shown(), c.tabs);
@@ -344,7 +326,7 @@ TEST_F(UnitChoiceTest, StatusPanelOneNamesTheChosenUnit)
         log_in(c.account);
         query_year(QStringLiteral("113"));
 
-        click({QStringLiteral("學士班")}); // report-only: the planning-year message comes up during the load
+        choose({QStringLiteral("學士班")}); // report-only: the planning-year message comes up during the load
 
         EXPECT_EQ(recorder.statuses, QStringList{QString::fromUtf8(c.during_load)});
         EXPECT_EQ(window.status_panel(1)->text(), QString::fromUtf8(c.loaded));
@@ -360,7 +342,7 @@ TEST_F(UnitChoiceTest, TheProgramRuleOfTheUnitIsReadOnTheScratchDataSet)
     log_in("dept");
     query_year(QStringLiteral("113"));
 
-    click({QStringLiteral("學士班")}); // the planning-year message follows the rule query
+    choose({QStringLiteral("學士班")}); // the planning-year message follows the rule query
 
     EXPECT_EQ(recorder.q_tmp_statements,
               QStringList{QStringLiteral("select * from velm_dbase..rule_program_selmas where rule_year='113'"

@@ -1,10 +1,7 @@
 #pragma once
-#include "core/tdm.h"
-#include "tests/support/dialogs_recorder.h"
-#include "tests/support/server_process.h"
+#include "tests/support/workspace_fixture.h"
 #include "widgets/color_button.h"
 #include "widgets/sgm_captcha.h"
-#include "workspace/f_kestrova.h"
 #include "workspace/login_page.h"
 #include "workspace/top_panel.h"
 #include "workspace/unit_panel.h"
@@ -13,12 +10,9 @@
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -61,51 +55,22 @@ INSERT INTO velmcc_db..prog_member_depyr (member_ident, DEPYR_CODE, year) VALUES
 INSERT INTO velmcc_db..prog_member_depyr (member_ident, DEPYR_CODE, year) VALUES (9, '2100113B0001', 113)
 )sql";
 
-// The demo database with the rows above on a real server; each test logs in
-// through the log-in tab of a shown main window and drives the unit panel.
-class UnitWorkspaceTest : public ::testing::Test {
+// The demo database with the rows above on a real server the suite keeps;
+// each test logs in through the log-in tab of a shown main window and drives
+// the unit panel.
+class UnitWorkspaceTest : public WorkspaceTest {
 protected:
     static void SetUpTestSuite()
     {
-        server = std::make_unique<ServerProcess>();
-        server->init();
-        server->seedDemo();
-        const ServerProcess::Outcome seeded = server->sql(QString::fromUtf8(unit_test_seed));
-        ASSERT_EQ(seeded.exitCode, 0) << seeded.err.toStdString();
-        for (const char *account : {"office", "prog", "dept", "norole", "mixed", "blank"})
-            server->addAccount(QString::fromUtf8(account), QStringLiteral("1"));
-        server->start();
+        shared = std::make_unique<SeededServer>();
+        shared->query(QString::fromUtf8(unit_test_seed));
+        shared->process().addAccount(QStringLiteral("blank"), SeededServer::demoPassword());
     }
-    static void TearDownTestSuite() { server.reset(); }
+    static void TearDownTestSuite() { shared.reset(); }
 
-    void SetUp() override
-    {
-        dm.set_server(server->address(), server->port());
-        window.resize(1000, 700);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    }
+    UnitWorkspaceTest() : WorkspaceTest(*shared) {}
 
     UnitPanel &panel() { return *window.unit_panel; }
-
-    void log_in(const char *account)
-    {
-        LoginPage &page = *window.login_page;
-        page.e_account->setText(QString::fromUtf8(account));
-        page.e_pwd->setText(QStringLiteral("1"));
-        page.edVerifyCode->setText(page.Captchar->code());
-        page.ColorButton9->click();
-        ASSERT_TRUE(window.p_tr->isVisible()) << dialogs.texts().join(u'\n').toStdString();
-    }
-
-    void log_out() { window.top_panel->ColorButton13->click(); }
-
-    // 年度查詢 with a year in the selector.
-    void query_year(const QString &year)
-    {
-        panel().e_rule_year->setEditText(year);
-        panel().btn_supper->click();
-    }
 
     // Chinese text as an input method commits it into the field.
     static void type_committed(QLineEdit *field, const QString &text)
@@ -113,36 +78,6 @@ protected:
         QInputMethodEvent commit;
         commit.setCommitString(text);
         QApplication::sendEvent(field, &commit);
-    }
-
-    // The node reached by captions from the root level.
-    QTreeWidgetItem *node(const QStringList &path)
-    {
-        QTreeWidget *tree = panel().tr;
-        QTreeWidgetItem *found = nullptr;
-        for (const QString &caption : path) {
-            const int count = found ? found->childCount() : tree->topLevelItemCount();
-            QTreeWidgetItem *next = nullptr;
-            for (int i = 0; i < count && !next; ++i) {
-                QTreeWidgetItem *child = found ? found->child(i) : tree->topLevelItem(i);
-                if (child->text(0) == caption)
-                    next = child;
-            }
-            if (!next)
-                return nullptr;
-            found = next;
-        }
-        return found;
-    }
-
-    // A mouse click on the node, as the user chooses a unit.
-    void click(const QStringList &path)
-    {
-        QTreeWidgetItem *item = node(path);
-        ASSERT_NE(item, nullptr) << path.join(u'/').toStdString();
-        QTreeWidget *tree = panel().tr;
-        tree->scrollToItem(item);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
     }
 
     // The tree as one line per node, indented by two spaces per level.
@@ -167,16 +102,5 @@ protected:
         return shown;
     }
 
-    static QStringList items_of(const QComboBox *box)
-    {
-        QStringList items;
-        for (int i = 0; i < box->count(); ++i)
-            items << box->itemText(i);
-        return items;
-    }
-
-    static inline std::unique_ptr<ServerProcess> server;
-    DialogsRecorder dialogs;
-    TDM dm;
-    Tf_kestrova window{dm};
+    static inline std::unique_ptr<SeededServer> shared;
 };

@@ -109,7 +109,7 @@ TEST_F(UnitTreeTest, ChoosingAYearWithoutUnitsEmptiesTheTreeAndHidesTheWorkTabs)
 {
     log_in("dept");
     query_year(QStringLiteral("114"));
-    click({QStringLiteral("學士班")});
+    choose({QStringLiteral("學士班")});
     ASSERT_EQ(work_tabs_shown(), (QStringList{"Tab_program", "Tab_bs", "Tab_prt"}));
     dialogs.clear();
 
@@ -218,7 +218,7 @@ TEST_F(UnitTreeTest, OpeningTheDepartmentListHidesTheWorkTabsUntilAClassIsChosen
 {
     log_in("office");
     query_year(QStringLiteral("114"));
-    click({QStringLiteral("理工學院"), QStringLiteral("數學系"), QStringLiteral("學士班")});
+    choose({QStringLiteral("理工學院"), QStringLiteral("數學系"), QStringLiteral("學士班")});
     Tf_kestrova::show_tab(window.Tab_bs_pre_subj);
 
     panel().login_dep->showPopup();
@@ -227,7 +227,7 @@ TEST_F(UnitTreeTest, OpeningTheDepartmentListHidesTheWorkTabsUntilAClassIsChosen
     EXPECT_EQ(work_tabs_shown(), QStringList{});
     EXPECT_FALSE(Tf_kestrova::tab_shown(window.Tab_bs_pre_subj));
 
-    click({QStringLiteral("理工學院"), QStringLiteral("數學系"), QStringLiteral("學士班")});
+    choose({QStringLiteral("理工學院"), QStringLiteral("數學系"), QStringLiteral("學士班")});
     EXPECT_EQ(work_tabs_shown(), (QStringList{"Tab_program", "Tab_bs", "Tab_prt"}));
 }
 
