@@ -53,8 +53,9 @@ struct LoopbackServer {
         accounts.add("bench", "bench-password");
         listener.listen(QHostAddress::LocalHost, 0);
     }
-    // Connects and logs the socket in; false when no log-in came within the wait.
-    bool log_in(ClientSocket &socket) const
+    // Connects and logs the socket in; without a log-in within the wait the
+    // run is marked failed and false comes back.
+    bool log_in(ClientSocket &socket, benchmark::State &state) const
     {
         socket.SetAddress("127.0.0.1");
         socket.SetPort(listener.port());
@@ -63,7 +64,10 @@ struct LoopbackServer {
         socket.SetApplicationName("Pelmora_asta");
         socket.SetApplicationVersion("1.0.6.15");
         socket.SetActive(true);
-        return wait_until([&] { return socket.Active(); });
+        if (wait_until([&] { return socket.Active(); }))
+            return true;
+        state.SkipWithError("log-in failed");
+        return false;
     }
     QTemporaryDir dir;
     AccountStore accounts;
@@ -76,10 +80,8 @@ void BM_OpenRoundTrip(benchmark::State &state)
     LoopbackServer server;
     server.executor.rows = int(state.range(0));
     ClientSocket socket;
-    if (!server.log_in(socket)) {
-        state.SkipWithError("log-in failed");
+    if (!server.log_in(socket, state))
         return;
-    }
     ClientDataSet data(&socket, "q_tmp");
     for (auto _ : state) {
         data.Close();
@@ -95,10 +97,8 @@ void BM_ExecRoundTrip(benchmark::State &state)
 {
     LoopbackServer server;
     ClientSocket socket;
-    if (!server.log_in(socket)) {
-        state.SkipWithError("log-in failed");
+    if (!server.log_in(socket, state))
         return;
-    }
     ClientDataSet data(&socket, "q_tmp");
     for (auto _ : state) {
         data.SetSQL("update velm_dbase..rule_subject set credit = 3 where subject_sysno = 1");
@@ -113,10 +113,8 @@ void BM_LogIn(benchmark::State &state)
     LoopbackServer server;
     for (auto _ : state) {
         ClientSocket socket;
-        if (!server.log_in(socket)) {
-            state.SkipWithError("log-in failed");
+        if (!server.log_in(socket, state))
             return;
-        }
         socket.SetActive(false);
     }
 }
