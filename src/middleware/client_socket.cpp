@@ -7,9 +7,9 @@
 #include <QEventLoop>
 
 namespace {
-const QString kNotConnected = QStringLiteral("Not connected to the server; the statement was not sent.");
-const QString kClosed = QStringLiteral("The connection to the server was closed.");
-const QString kLost = QStringLiteral("The connection to the server was lost.");
+const QString kNotConnected = QStringLiteral("尚未連線到伺服器，資料未送出!!");
+const QString kClosed = QStringLiteral("與伺服器的連線已關閉!!");
+const QString kLost = QStringLiteral("與伺服器的連線已中斷!!");
 } // namespace
 
 ClientSocket::ClientSocket(QObject *parent) : QObject(parent), d(std::make_unique<Impl>(this))
@@ -139,7 +139,7 @@ void ClientSocket::Impl::processFrames()
             handleFrame(*frame);
         }
     } catch (const wire::WireError &e) {
-        dropConnection(QStringLiteral("The connection to the server was closed: %1").arg(e.message()));
+        dropConnection(QStringLiteral("與伺服器的連線已關閉：%1").arg(e.message()));
     }
 }
 
@@ -237,7 +237,7 @@ RequestReply ClientSocket::Impl::request(RequestKind kind, const QString &statem
         bytes = kind == RequestKind::Open ? wire::encode_message(wire::OpenRequest{statement}, id)
                                           : wire::encode_message(wire::ExecRequest{statement}, id);
     } catch (const wire::WireError &e) {
-        throw ConnectionError(e.message() + QStringLiteral(" The statement was not sent."));
+        throw ConnectionError(e.message() + QStringLiteral("資料未送出!!"));
     }
 
     Pending waiting(kind);

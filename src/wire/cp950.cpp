@@ -80,7 +80,7 @@ QString describe_character(char32_t codePoint)
 {
     const QString code = QStringLiteral("U+%1").arg(uint(codePoint), 4, 16, QLatin1Char('0')).toUpper();
     if (codePoint >= 0xD800 && codePoint <= 0xDFFF)
-        return QStringLiteral("a lone surrogate (%1)").arg(code);
+        return QStringLiteral("不成對的代理字元 (%1)").arg(code);
     return QStringLiteral("'%1' (%2)").arg(QString::fromUcs4(&codePoint, 1), code);
 }
 
@@ -94,13 +94,13 @@ QString describe_character(char32_t codePoint)
         QByteArray ignored;
         if (!encode_exactly(one, ignored)) {
             const char32_t codePoint = width == 2 ? QChar::surrogateToUcs4(one.at(0), one.at(1)) : one.at(0).unicode();
-            throw TextEncodingError(QStringLiteral("The character %1 at position %2 cannot be written in code page 950.")
+            throw TextEncodingError(QStringLiteral("第%2個字元 %1 無法以 Big5 (cp950) 編碼。")
                                         .arg(describe_character(codePoint))
                                         .arg(i + 1));
         }
         i += width;
     }
-    throw TextEncodingError(QStringLiteral("The text cannot be written in code page 950."));
+    throw TextEncodingError(QStringLiteral("文字無法以 Big5 (cp950) 編碼。"));
 }
 
 [[noreturn]] void refuse_bytes(const QByteArray &bytes)

@@ -205,6 +205,7 @@ TEST_F(ClientDataSetTest, AStatementTheCodePageCannotHoldIsNotSent)
         FAIL() << "no error";
     } catch (const ConnectionError &e) {
         EXPECT_TRUE(e.message().contains(QString::fromUtf8("'👍' (U+1F44D)"))) << e.what();
+        EXPECT_TRUE(e.message().endsWith(QString::fromUtf8("資料未送出!!"))) << e.what(); // the user learns nothing was written
     }
     EXPECT_TRUE(server.executor().calls.isEmpty());
     EXPECT_TRUE(socket.Active());

@@ -49,11 +49,11 @@ TEST(Cp950, RefusesCharactersItCannotHoldAndNamesThem)
         const char *named;
     };
     const QList<Case> cases = {
-        {text("ab😀c"), "'😀' (U+1F600) at position 3"},
-        {text("café"), "'é' (U+00E9) at position 4"},
-        {text("x―y"), "'―' (U+2015) at position 2"},     // no best-fit dash
-        {text("〜"), "'〜' (U+301C) at position 1"},
-        {QString(QChar(0xD800)), "a lone surrogate (U+D800) at position 1"},
+        {text("ab😀c"), "第3個字元 '😀' (U+1F600)"},
+        {text("café"), "第4個字元 'é' (U+00E9)"},
+        {text("x―y"), "第2個字元 '―' (U+2015)"},     // no best-fit dash
+        {text("〜"), "第1個字元 '〜' (U+301C)"},
+        {QString(QChar(0xD800)), "第1個字元 不成對的代理字元 (U+D800)"},
     };
     for (const Case &c : cases) {
         EXPECT_NE(refusal_of(c.text).find(c.named), std::string::npos) << refusal_of(c.text);
