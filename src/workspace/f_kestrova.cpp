@@ -90,6 +90,7 @@ Tf_kestrova::Tf_kestrova(TDM &dm, QWidget *parent) : QMainWindow(parent), DM(dm)
 {
     setObjectName(QStringLiteral("f_kestrova"));
     setWindowTitle(QStringLiteral("Pelmora__asta"));
+    resize(1200, 800); // room for the unit tree beside the program grid once logged in
 
     auto *central = new QWidget(this);
     auto *rows = new QVBoxLayout(central);
