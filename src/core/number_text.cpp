@@ -41,3 +41,12 @@ double str_to_float(const QString &text)
             QStringLiteral("'%1' is not a valid floating point value").arg(text).toStdString());
     return value;
 }
+
+std::optional<double> credit_value(const QString &typed)
+{
+    static const QRegularExpression credit(QStringLiteral("^ *([0-9]+\\.?[0-9]*|\\.[0-9]+) *$"));
+    const QString digits = half_width_digits(typed);
+    if (!credit.match(digits).hasMatch())
+        return std::nullopt;
+    return str_to_float(digits);
+}

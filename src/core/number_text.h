@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 #include <stdexcept>
 
 // A typed text that should have been a number; the message is the one users
@@ -20,3 +21,7 @@ int str_to_int(const QString &text);
 // A decimal number with "." as point and an optional exponent; spaces around
 // it are allowed. Throws ConversionError for anything else, NaN and infinities.
 double str_to_float(const QString &text);
+
+// Credits as typed: full-width digits allowed, then digits with at most one
+// point (spaces around them allowed; no sign or exponent). Empty when not so.
+std::optional<double> credit_value(const QString &typed);

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -128,13 +127,6 @@ void exec_statement(ClientDataSet &data_set, const QString &statement)
 QString field(const ClientDataSet &data_set, const char *name)
 {
     return data_set.FieldByName(QString::fromLatin1(name)).AsString();
-}
-
-// Credits as typed after the digit conversion: digits with at most one point.
-bool is_credit_number(const QString &text)
-{
-    static const QRegularExpression number(QStringLiteral("^([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
-    return number.match(text).hasMatch();
 }
 
 } // namespace
@@ -493,7 +485,7 @@ bool ProgramPage::check_fields()
         Dialogs::instance().notice(msg_department_basic);
         return false;
     }
-    if (!is_credit_number(half_width_digits(e_program_credit->text()))) {
+    if (!credit_value(e_program_credit->text())) {
         Dialogs::instance().notice(msg_credit_not_number);
         return false;
     }
@@ -504,7 +496,7 @@ void ProgramPage::btn_sureClick()
 {
     if (!check_fields())
         return;
-    const double credit = str_to_float(half_width_digits(e_program_credit->text()));
+    const double credit = *credit_value(e_program_credit->text());
     switch (editor().mode) {
     case RecordEditor::Add:
         add_program(credit);

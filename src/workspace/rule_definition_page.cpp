@@ -63,11 +63,10 @@ QGroupBox *memo_box(QWidget *parent, const QString &caption, const QString &boxN
 // A credit as an unquoted statement number, from the digits as typed.
 std::optional<QString> credit_literal(const QLineEdit *field)
 {
-    try {
-        return sql_number(str_to_float(half_width_digits(field->text())));
-    } catch (const ConversionError &) {
+    const std::optional<double> credit = credit_value(field->text());
+    if (!credit)
         return std::nullopt;
-    }
+    return sql_number(*credit);
 }
 
 } // namespace

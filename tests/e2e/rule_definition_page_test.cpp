@@ -120,6 +120,8 @@ TEST_F(RuleDefinitionPageTest, RefusalsStopBeforeAnythingIsWritten)
         {"graduation credits not a number", "12a", "60", "28", "『最低畢業學分』須為數字，請確認!!"},
         {"required credits only spaces", "128", "  ", "28", "『必修學分』須為數字，請確認!!"},
         {"general credits with a full-width point", "128", "60", "２８．５", "『校核心課程』須為數字，請確認!!"},
+        {"negative graduation credits", "-128", "60", "28", "『最低畢業學分』須為數字，請確認!!"},
+        {"required credits with an exponent", "128", "6e1", "28", "『必修學分』須為數字，請確認!!"},
         {"an SQL word in a credit", "128;drop", "60", "28", sql_alert_msg},
         {"a quote in a credit", "128", "6'0", "28", sql_alert_msg},
     };

@@ -79,4 +79,18 @@ TEST(StrToFloat, InvalidTextsRaiseTheConversionError)
     }
 }
 
+TEST(CreditValue, DigitsWithAtMostOnePointAfterTheFullWidthDigits)
+{
+    const struct {
+        const char16_t *typed;
+        std::optional<double> value;
+    } cases[] = {
+        {u"20", 20},      {u"2.5", 2.5},     {u"２０", 20},      {u"２.５", 2.5}, {u".5", 0.5},  {u"3.", 3},
+        {u"", {}},        {u"-3", {}},       {u"+3", {}},        {u" 12", 12},   {u"12 ", 12},  {u"1e3", {}},
+        {u"1.2.3", {}},   {u"２．５", {}},   {u".", {}},         {u"12a", {}},    {u"1 2", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(credit_value(QString::fromUtf16(c.typed)), c.value) << QString::fromUtf16(c.typed).toStdString();
+}
+
 } // namespace
