@@ -172,8 +172,9 @@ QString StatementCompiler::selectList(const Core &c, const std::vector<SqlType> 
     return list.join(QStringLiteral(", "));
 }
 
-int StatementCompiler::orderPosition(const OrderItem &item, const QStringList &names)
+int StatementCompiler::orderPosition(const OrderItem &item, const Core &c)
 {
+    const QStringList &names = c.names;
     if (item.expr->kind == Expr::Integer) {
         if (item.expr->slot >= 0)
             m_fixedSlots.insert(item.expr->slot); // a position, not a value
@@ -182,13 +183,20 @@ int StatementCompiler::orderPosition(const OrderItem &item, const QStringList &n
             throw BatchError(QStringLiteral("The ORDER BY position number %1 is out of range of the number of items in the select list.").arg(item.expr->text));
         return k - 1;
     }
+    int found = -1;
     if (item.expr->kind == Expr::Column && item.expr->parts.size() == 1) {
         for (int i = 0; i < names.size(); ++i) {
-            if (names[i].compare(item.expr->parts[0], Qt::CaseInsensitive) == 0)
-                return i;
+            if (names[i].compare(item.expr->parts[0], Qt::CaseInsensitive) != 0)
+                continue;
+            // Two output columns of the name (a.id, b.id; a join's *) leave it
+            // ambiguous, unless both are the same expression.
+            if (found >= 0 && c.items[size_t(i)].sql != c.items[size_t(found)].sql)
+                throw BatchError(ambiguousColumn(item.expr->parts[0]));
+            if (found < 0)
+                found = i;
         }
     }
-    return -1;
+    return found;
 }
 
 QString StatementCompiler::orderTerm(const QString &sql, const SqlType &type, bool descending)
@@ -226,7 +234,7 @@ CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scop
         QString sql = QStringLiteral("SELECT ") + selectList(c, out.types, targets) + c.body;
         QStringList order;
         for (const OrderItem &item : select.orderBy) {
-            const int k = orderPosition(item, c.names);
+            const int k = orderPosition(item, c);
             if (k >= 0) {
                 order << orderTerm(QString::number(k + 1), out.types[size_t(k)], item.descending);
                 continue;
@@ -295,7 +303,7 @@ CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scop
     if (use == Use::TopLevel) {
         QStringList order;
         for (const OrderItem &item : select.orderBy) {
-            int k = orderPosition(item, out.names);
+            int k = orderPosition(item, *cores[0]);
             if (k < 0) {
                 // An expression of the select list, written again.
                 const Emitted e = value(*item.expr, cores[0]->scope);

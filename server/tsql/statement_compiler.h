@@ -164,7 +164,7 @@ private:
     void expandStar(const Expr &star, Scope &scope, Core &c);
     QString selectList(const Core &c, const std::vector<SqlType> &types, const std::vector<SqlType> *targets);
     // The output position an ORDER BY item names, or -1 for an expression.
-    int orderPosition(const OrderItem &item, const QStringList &names);
+    int orderPosition(const OrderItem &item, const Core &c);
     static QString orderTerm(const QString &sql, const SqlType &type, bool descending);
     QString nextAlias() { return QStringLiteral("t%1").arg(++m_aliasCounter); }
 

@@ -26,6 +26,8 @@ TEST_F(TsqlNames, TablesAreFoundInEveryWrittenFormAndCase)
         {"select item.code from velm_dbase..item", {"A1"}},
         {"declare @X int set @x = 1 select code from velm_dbase..item where seq = @X", {"A1"}},
         {"SeLeCt IsNull(Max(seq), 0) from velm_dbase..item", {"1"}},
+        {"select code, code from velm_dbase..item order by code", {"A1|A1"}},
+        {"select a.code, b.code as other from velm_dbase..item a, velm_dbase..item b order by code", {"A1|A1"}},
     });
 }
 
@@ -51,6 +53,8 @@ TEST_F(TsqlNames, UnknownNamesGiveTheServerTexts)
         {"select a.code from velm_dbase..item b", {}, "The multi-part identifier \"a.code\" could not be bound."},
         {"select item.code from velm_dbase..item a", {}, "The multi-part identifier \"item.code\" could not be bound."},
         {"select code from velm_dbase..item a, velm_dbase..item b", {}, "Ambiguous column name 'code'."},
+        {"select a.code, b.code from velm_dbase..item a, velm_dbase..item b order by code", {}, "Ambiguous column name 'code'."},
+        {"select * from velm_dbase..item a, velm_dbase..item b order by code", {}, "Ambiguous column name 'code'."},
         {"select @nothing", {}, "Must declare the scalar variable \"@nothing\"."},
         {"declare @a int declare @A int", {}, "The variable name '@A' has already been declared. Variable names must be unique within a query batch or stored procedure."},
         {"select nofunction(1)", {}, "'nofunction' is not a recognized built-in function name."},
