@@ -69,7 +69,7 @@ CREATE TABLE velm_dbase..rule_subject (
     subject_name     varchar(200) NULL,
     subject_engname  varchar(400) NULL,
     subject_credit   float        NULL,
-    subject_eptype   varchar(100) NULL,
+    subject_eptype   varchar(200) NULL,
     create_date      datetime     NULL,
     update_date      datetime     NULL
 )
