@@ -83,8 +83,14 @@ std::unique_ptr<StatementCompiler::Core> StatementCompiler::compileCore(const Se
     Scope &scope = c->scope;
     scope.outer = outer;
     QStringList from;
-    for (const TableRefPtr &ref : core.from)
-        from << fromItem(*ref, scope);
+    for (const TableRefPtr &ref : core.from) {
+        // The ON clauses of one item of the comma list see only its own tables.
+        Scope item;
+        item.outer = outer;
+        from << fromItem(*ref, item);
+        for (Source &source : item.sources)
+            addSource(scope, std::move(source));
+    }
     if (!from.isEmpty())
         c->body = QStringLiteral(" FROM ") + from.join(QStringLiteral(", "));
     if (core.where)

@@ -27,6 +27,8 @@ TEST_F(TsqlNames, TablesAreFoundInEveryWrittenFormAndCase)
         {"declare @X int set @x = 1 select code from velm_dbase..item where seq = @X", {"A1"}},
         {"SeLeCt IsNull(Max(seq), 0) from velm_dbase..item", {"1"}},
         {"select code, code from velm_dbase..item order by code", {"A1|A1"}},
+        {"select b.label from velm_dbase..item a, velm_dbase..tag b join velm_dbase..item c on b.item_code = c.code "
+         "where a.code = b.item_code", {"red"}},
         {"select a.code, b.code as other from velm_dbase..item a, velm_dbase..item b order by code", {"A1|A1"}},
     });
 }
@@ -52,6 +54,8 @@ TEST_F(TsqlNames, UnknownNamesGiveTheServerTexts)
         {"select nothing from velm_dbase..item", {}, "Invalid column name 'nothing'."},
         {"select a.code from velm_dbase..item b", {}, "The multi-part identifier \"a.code\" could not be bound."},
         {"select item.code from velm_dbase..item a", {}, "The multi-part identifier \"item.code\" could not be bound."},
+        {"select b.label from velm_dbase..item a, velm_dbase..tag b join velm_dbase..item c on a.code = c.code", {},
+         "The multi-part identifier \"a.code\" could not be bound."},
         {"select code from velm_dbase..item a, velm_dbase..item b", {}, "Ambiguous column name 'code'."},
         {"select a.code, b.code from velm_dbase..item a, velm_dbase..item b order by code", {}, "Ambiguous column name 'code'."},
         {"select * from velm_dbase..item a, velm_dbase..item b order by code", {}, "Ambiguous column name 'code'."},
