@@ -1187,6 +1187,13 @@ TEST_F(ClientStatements, Reports)
          "insert into velm_dbase..rule_prt_tmp (dep_id, depyr_code, prt_memo) values ('MA__', '2100114B0001', '　　1.It''s：x')",
          {"1|MA__|2100114B0001|", "2|MA__|2100114B0001|一、本系學士班最低畢業學分數128學分", "3|MA__|2100114B0001|　　1.It's：x"},
          "select * from velm_dbase..rule_prt_tmp where dep_id = 'MA__' and depyr_code = '2100114B0001' order by ident"},
+        // The same steps as one batch: batches run one at a time, so two prints of a unit cannot interleave.
+        {"BEGIN TRANSACTION\ndelete from velm_dbase..rule_prt_tmp where dep_id = 'MA__' and depyr_code = '2100114B0001'\n"
+         "insert into velm_dbase..rule_prt_tmp (dep_id, depyr_code, prt_memo) values ('MA__', '2100114B0001', '')\n"
+         "insert into velm_dbase..rule_prt_tmp (dep_id, depyr_code, prt_memo) values ('MA__', '2100114B0001', '二、')\n"
+         "select * from velm_dbase..rule_prt_tmp where dep_id = 'MA__' and depyr_code = '2100114B0001' order by ident\n"
+         "COMMIT TRANSACTION",
+         {"1|MA__|2100114B0001|", "2|MA__|2100114B0001|二、"}},
     });
 }
 
