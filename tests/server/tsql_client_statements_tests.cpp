@@ -4,6 +4,7 @@
 #include "server/schema/demo_seed.h"
 #include "server/schema/schema_install.h"
 #include "server/tsql/tsql_engine.h"
+#include "tests/server/tsql_fixture.h"
 
 #include <QDate>
 #include <QDir>
@@ -98,23 +99,12 @@ protected:
         engine = std::make_unique<TsqlEngine>(dir->path());
     }
 
-    static QStringList texts(const BatchResult &result)
-    {
-        QStringList out;
-        for (const auto &row : result.rows) {
-            QStringList values;
-            for (const auto &v : row)
-                values << v.value_or(QStringLiteral("NULL"));
-            out << values.join(u'|');
-        }
-        return out;
-    }
 
     // The rows an open request gets; a server error fails the test with its text.
     QStringList open(const QString &statement)
     {
         try {
-            return texts(engine->run(statement, true));
+            return result_rows(engine->run(statement, true));
         } catch (const BatchError &e) {
             ADD_FAILURE() << "server error: " << e.text().toStdString() << "\n" << statement.toStdString();
             return {QStringLiteral("(error)")};

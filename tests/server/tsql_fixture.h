@@ -5,6 +5,19 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// Rows of the first result set, values joined by "|", NULL as "NULL".
+inline QStringList result_rows(const BatchResult &result)
+{
+    QStringList out;
+    for (const auto &row : result.rows) {
+        QStringList values;
+        for (const auto &v : row)
+            values << v.value_or(QStringLiteral("NULL"));
+        out << values.join(u'|');
+    }
+    return out;
+}
+
 // An engine over a fresh data directory with a small schema of its own:
 // enough tables to show each rule of the interpreter.
 class TsqlTest : public ::testing::Test {
@@ -95,18 +108,7 @@ COMMIT TRANSACTION
         return QStringLiteral("(no error)");
     }
 
-    // Rows of the first result set, values joined by "|", NULL as "NULL".
-    static QStringList rows(const BatchResult &result)
-    {
-        QStringList out;
-        for (const auto &row : result.rows) {
-            QStringList values;
-            for (const auto &v : row)
-                values << v.value_or(QStringLiteral("NULL"));
-            out << values.join(u'|');
-        }
-        return out;
-    }
+    static QStringList rows(const BatchResult &result) { return result_rows(result); }
 
     QStringList query(const QString &batch) { return rows(run(batch)); }
 
