@@ -9,7 +9,7 @@
 #include "server/tsql/functions.h"
 #include "server/tsql/tsql_engine.h"
 #include "server/tsql/value.h"
-#include "workspace/program_page.h"
+#include "workspace/programs/program_page.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -6,8 +6,8 @@
 #include "core/tdm.h"
 #include "tests/support/seeded_server.h"
 #include "widgets/string_grid.h"
-#include "workspace/f_kestrova.h"
-#include "workspace/program_page.h"
+#include "workspace/shell/f_kestrova.h"
+#include "workspace/programs/program_page.h"
 
 #include <benchmark/benchmark.h>
 

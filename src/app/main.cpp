@@ -1,6 +1,6 @@
 #include "core/tdm.h"
-#include "workspace/f_kestrova.h"
-#include "workspace/form1.h"
+#include "workspace/shell/f_kestrova.h"
+#include "workspace/subjects/form1.h"
 
 #include <QApplication>
 

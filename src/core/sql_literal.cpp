@@ -1,4 +1,5 @@
 #include "core/sql_literal.h"
+#include "core/number_text.h"
 #include "wire/value_text.h"
 
 #include <cmath>
@@ -28,4 +29,9 @@ QString escape_sql_text(const QString &text)
     QString escaped = text;
     escaped.replace(u':', u'：');
     return escaped;
+}
+
+QString sql_rule_year(const QString &rule_year)
+{
+    return sql_int(str_to_int(rule_year));
 }

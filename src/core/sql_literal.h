@@ -11,6 +11,10 @@ QString sql_text(const QString &text);
 // A whole number in decimal.
 QString sql_int(qint64 value);
 
+// A rule year as an unquoted whole number; a text that is no whole number
+// raises the conversion error before anything is sent.
+QString sql_rule_year(const QString &rule_year);
+
 // A number in the shortest text that reads back the same ("20", "2.5");
 // an exponent only for magnitudes below 1e-6 or from 1e21 on. NaN and the
 // infinities cannot be written and throw std::invalid_argument.

@@ -1,7 +1,7 @@
 #include "tests/support/workspace_fixture.h"
 #include "widgets/color_button.h"
-#include "workspace/top_panel.h"
-#include "workspace/unit_panel.h"
+#include "workspace/shell/top_panel.h"
+#include "workspace/shell/unit_panel.h"
 
 #include <QComboBox>
 #include <QRegularExpression>

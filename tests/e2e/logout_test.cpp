@@ -1,5 +1,5 @@
 #include "tests/e2e/unit_fixture.h"
-#include "workspace/drop_down_box.h"
+#include "workspace/shell/drop_down_box.h"
 
 #include <QTabWidget>
 

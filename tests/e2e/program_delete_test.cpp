@@ -35,7 +35,7 @@ TEST_F(ProgramDeleteTest, DependentRowsRefuseTheDeleteWithThreeLines)
         dialogs.clear();
         page.btn_del->click();
         EXPECT_EQ(dialogs.texts(), QStringList{c.message.join(QStringLiteral("\n\r"))});
-        EXPECT_EQ(page.editor().mode, RecordEditor::Browse);
+        EXPECT_EQ(page.editor().mode(), RecordEditor::Browse);
         EXPECT_EQ(buttons_enabled(), browse_buttons);
     }
 }
@@ -61,7 +61,7 @@ TEST_F(ProgramDeleteTest, SubjectRowsFoundOnTheSecondLookKeepThePrerequisites)
                                    QStringLiteral("若想刪除『應用數學學程』，"),
                                    QStringLiteral("請先刪除課規科目先修『應用數學學程』的相關資料!!"),
                                })});
-    EXPECT_EQ(page.editor().mode, RecordEditor::Browse);
+    EXPECT_EQ(page.editor().mode(), RecordEditor::Browse);
     EXPECT_EQ(row_count(QStringLiteral("rule_subject_previous"), QStringLiteral("program_id = 1140000004")), "1");
 }
 
@@ -84,13 +84,13 @@ TEST_F(ProgramDeleteTest, ArmingDeletesLeftoverPrerequisitesWhateverTheAnswer)
         server.query(prerequisite_row("1140000004"));
         click_row(grid_row(QStringLiteral("1140000004")));
         page.btn_del->click();
-        EXPECT_EQ(page.editor().mode, RecordEditor::Delete);
+        EXPECT_EQ(page.editor().mode(), RecordEditor::Delete);
         EXPECT_EQ(buttons_enabled(), edit_buttons);
         EXPECT_TRUE(page.e_program_name->isReadOnly());
         EXPECT_EQ(row_count(QStringLiteral("rule_subject_previous"), QStringLiteral("program_id = 1140000004")), "0");
 
         c.back_out(page, dialogs);
-        EXPECT_EQ(page.editor().mode, RecordEditor::Browse);
+        EXPECT_EQ(page.editor().mode(), RecordEditor::Browse);
         EXPECT_EQ(buttons_enabled(), browse_buttons);
         EXPECT_EQ(page.e_program_id->text(), "1140000004");
         EXPECT_EQ(stored(QStringLiteral("1140000004"), QStringLiteral("program_name")), QStringList{"應用數學學程"});
@@ -111,7 +111,7 @@ TEST_F(ProgramDeleteTest, ConfirmedDeleteShowsTheNewestProgram)
     EXPECT_TRUE(stored(QStringLiteral("1140000004"), QStringLiteral("program_name")).isEmpty());
     EXPECT_EQ(grid_row(QStringLiteral("1140000004")), 0);
     EXPECT_EQ(page.e_program_id->text(), "1140000007");
-    EXPECT_EQ(page.editor().mode, RecordEditor::Browse);
+    EXPECT_EQ(page.editor().mode(), RecordEditor::Browse);
 }
 
 TEST_F(ProgramDeleteTest, DeletingTheLastProgramLeavesTheHeaderAndTheLockedTexts)

@@ -122,7 +122,7 @@ TEST_F(ProgramEditorTest, ConfirmScreensThenTestsEachRequiredField)
         dialogs.clear();
         page.btn_sure->click();
         EXPECT_EQ(dialogs.texts(), QStringList{c.message});
-        EXPECT_EQ(page.editor().mode, RecordEditor::Add);
+        EXPECT_EQ(page.editor().mode(), RecordEditor::Add);
         EXPECT_EQ(buttons_enabled(), edit_buttons);
     }
     EXPECT_EQ(programs_of_mathematics(), programs_before);
@@ -184,7 +184,7 @@ TEST_F(ProgramEditorTest, DepartmentIsRefusedTheBasicProgramTypeInEveryMode)
     dialogs.clear();
     click_row(grid_row(QStringLiteral("1140000004")));
     page.btn_del->click();
-    ASSERT_EQ(page.editor().mode, RecordEditor::Delete);
+    ASSERT_EQ(page.editor().mode(), RecordEditor::Delete);
     page.btn_sure->click(); // an unexpected question would fail the test
     EXPECT_EQ(dialogs.texts(), QStringList{refusal});
     EXPECT_EQ(stored(QStringLiteral("1140000004"), QStringLiteral("program_name")), QStringList{"應用數學學程"});
@@ -195,7 +195,7 @@ TEST_F(ProgramEditorTest, CancelAfterUpdatePutsTheTextsBackAndAfterAddShowsTheNe
     open_programs_of(ma_class);
     click_row(grid_row(QStringLiteral("1140000004")));
     page.btn_upd->click();
-    ASSERT_EQ(page.editor().mode, RecordEditor::Update);
+    ASSERT_EQ(page.editor().mode(), RecordEditor::Update);
     EXPECT_EQ(buttons_enabled(), edit_buttons);
     EXPECT_FALSE(page.e_program_name->isReadOnly());
     page.e_program_name->setText(QStringLiteral("改過的名稱"));
@@ -203,7 +203,7 @@ TEST_F(ProgramEditorTest, CancelAfterUpdatePutsTheTextsBackAndAfterAddShowsTheNe
     page.btn_cls->click();
     EXPECT_EQ(page.e_program_name->text(), "應用數學學程");
     EXPECT_EQ(page.e_program_credit->text(), "24");
-    EXPECT_EQ(page.editor().mode, RecordEditor::Browse);
+    EXPECT_EQ(page.editor().mode(), RecordEditor::Browse);
     EXPECT_TRUE(page.e_program_name->isReadOnly());
     EXPECT_EQ(buttons_enabled(), browse_buttons);
     EXPECT_EQ(stored(QStringLiteral("1140000004"), QStringLiteral("program_name, program_credit")),
@@ -216,7 +216,7 @@ TEST_F(ProgramEditorTest, CancelAfterUpdatePutsTheTextsBackAndAfterAddShowsTheNe
     page.btn_cls->click();
     EXPECT_EQ(page.e_program_id->text(), "1140000007");
     EXPECT_EQ(page.e_program_name->text(), "數學教育學程");
-    EXPECT_EQ(page.editor().mode, RecordEditor::Browse);
+    EXPECT_EQ(page.editor().mode(), RecordEditor::Browse);
     EXPECT_EQ(programs_of_mathematics(), programs_before);
     EXPECT_TRUE(dialogs.texts().isEmpty());
 }
@@ -229,7 +229,7 @@ TEST_F(ProgramEditorTest, GridClickDuringAnEditChangesNothing)
     click_row(grid_row(QStringLiteral("1140000005")));
     EXPECT_EQ(dialogs.texts(), QStringList{"目前正在編緝中，請按『確定』編緝或『取消』編緝"});
     EXPECT_EQ(page.e_program_id->text(), "1140000004");
-    EXPECT_EQ(page.editor().mode, RecordEditor::Update);
+    EXPECT_EQ(page.editor().mode(), RecordEditor::Update);
 }
 
 TEST_F(ProgramEditorTest, DepartmentClickingACollegeProgramHasNoEditRights)
@@ -242,13 +242,13 @@ TEST_F(ProgramEditorTest, DepartmentClickingACollegeProgramHasNoEditRights)
     page.btn_upd->click();
     page.btn_del->click();
     EXPECT_EQ(dialogs.texts(), (QStringList{no_update, no_update, QStringLiteral("此筆資料只有『院』才有權限刪除!!")}));
-    EXPECT_EQ(page.editor().mode, RecordEditor::Browse);
+    EXPECT_EQ(page.editor().mode(), RecordEditor::Browse);
 
     dialogs.clear();
     click_row(grid_row(QStringLiteral("1140000004")));
     page.btn_upd->click();
     EXPECT_TRUE(dialogs.texts().isEmpty());
-    EXPECT_EQ(page.editor().mode, RecordEditor::Update);
+    EXPECT_EQ(page.editor().mode(), RecordEditor::Update);
 }
 
 // A class using another department's program through the college use: the
@@ -266,7 +266,7 @@ TEST_F(ProgramEditorTest, UpdateOrDeleteOfARowTheUnitDoesNotOwnReportsAFailure)
     page.e_program_name->setText(QStringLiteral("物理系改名"));
     page.btn_sure->click();
     EXPECT_EQ(dialogs.texts(), QStringList{"資料未更新，請重新查詢!!"});
-    EXPECT_EQ(page.editor().mode, RecordEditor::Update); // typed texts kept
+    EXPECT_EQ(page.editor().mode(), RecordEditor::Update); // typed texts kept
     EXPECT_EQ(page.e_program_name->text(), "物理系改名");
     EXPECT_EQ(stored(QStringLiteral("1140000004"), QStringLiteral("program_name")), QStringList{"應用數學學程"});
     page.btn_cls->click();
@@ -276,7 +276,7 @@ TEST_F(ProgramEditorTest, UpdateOrDeleteOfARowTheUnitDoesNotOwnReportsAFailure)
     page.btn_del->click();
     page.btn_sure->click();
     EXPECT_EQ(dialogs.texts(), (QStringList{"確定要刪除『應用數學學程』資料嗎??", "資料未刪除，請重新查詢!!"}));
-    EXPECT_EQ(page.editor().mode, RecordEditor::Delete);
+    EXPECT_EQ(page.editor().mode(), RecordEditor::Delete);
     EXPECT_EQ(stored(QStringLiteral("1140000004"), QStringLiteral("program_name")), QStringList{"應用數學學程"});
 }
 

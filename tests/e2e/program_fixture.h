@@ -2,9 +2,9 @@
 #include "tests/support/workspace_fixture.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
-#include "workspace/program_dep_panel.h"
-#include "workspace/program_page.h"
-#include "workspace/top_panel.h"
+#include "workspace/programs/program_dep_panel.h"
+#include "workspace/programs/program_page.h"
+#include "workspace/shell/top_panel.h"
 
 #include <QComboBox>
 #include <QLineEdit>

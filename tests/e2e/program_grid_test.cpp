@@ -33,7 +33,7 @@ TEST_F(ProgramGridTest, ListsOwnAndUsedProgramsWithTheUnitsCreditsAndFillsThePro
     // The newest own program is shown, locked, in browse mode.
     EXPECT_EQ(page.e_program_id->text(), "1140000013");
     EXPECT_TRUE(page.editor().loaded);
-    EXPECT_EQ(page.editor().mode, RecordEditor::Browse);
+    EXPECT_EQ(page.editor().mode(), RecordEditor::Browse);
     EXPECT_TRUE(page.e_program_name->isReadOnly());
     EXPECT_EQ(buttons_enabled(), browse_buttons);
 }
@@ -105,7 +105,7 @@ TEST_F(ProgramGridTest, UnitWithoutProgramsAndItsFirstProgram)
 
     EXPECT_EQ(page.adg_program->RowCount(), 2);
     EXPECT_EQ(page.e_program_id->text(), id);
-    EXPECT_EQ(page.editor().mode, RecordEditor::Browse);
+    EXPECT_EQ(page.editor().mode(), RecordEditor::Browse);
     EXPECT_EQ(buttons_enabled(), browse_buttons);
 }
 

@@ -2,7 +2,7 @@
 #include "core/sql_literal.h"
 #include "tests/support/workspace_fixture.h"
 #include "widgets/color_button.h"
-#include "workspace/rule_definition_page.h"
+#include "workspace/programs/rule_definition_page.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

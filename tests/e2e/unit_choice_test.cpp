@@ -1,8 +1,8 @@
 #include "tests/e2e/unit_fixture.h"
-#include "workspace/drop_down_box.h"
-#include "workspace/program_page.h"
-#include "workspace/rule_definition_page.h"
-#include "workspace/unit_load.h"
+#include "workspace/shell/drop_down_box.h"
+#include "workspace/programs/program_page.h"
+#include "workspace/programs/rule_definition_page.h"
+#include "workspace/shell/unit_load.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -345,7 +345,7 @@ TEST_F(UnitChoiceTest, TheProgramRuleOfTheUnitIsReadOnTheScratchDataSet)
     choose({QStringLiteral("學士班")}); // the planning-year message follows the rule query
 
     EXPECT_EQ(recorder.q_tmp_statements,
-              QStringList{QStringLiteral("select * from velm_dbase..rule_program_selmas where rule_year='113'"
+              QStringList{QStringLiteral("select * from velm_dbase..rule_program_selmas where rule_year=113"
                                          " and dep_id='MA__' and depyr_code='2100113B0001'")});
     EXPECT_EQ(recorder.q_prgsel_statements, QStringList{QString()});
 }

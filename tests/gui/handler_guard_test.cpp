@@ -1,7 +1,7 @@
 #include "core/handler_guard.h"
 #include "middleware/client_errors.h"
 #include "tests/support/dialogs_recorder.h"
-#include "workspace/f_kestrova.h"
+#include "workspace/shell/f_kestrova.h"
 
 #include <QPushButton>
 #include <QLineEdit>

@@ -3,9 +3,9 @@
 #include "tests/support/dialogs_recorder.h"
 #include "widgets/color_button.h"
 #include "widgets/sgm_captcha.h"
-#include "workspace/f_kestrova.h"
-#include "workspace/login_page.h"
-#include "workspace/top_panel.h"
+#include "workspace/shell/f_kestrova.h"
+#include "workspace/shell/login_page.h"
+#include "workspace/shell/top_panel.h"
 
 #include <QApplication>
 #include <QLabel>

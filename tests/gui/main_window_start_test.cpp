@@ -1,5 +1,5 @@
 #include "core/tdm.h"
-#include "workspace/f_kestrova.h"
+#include "workspace/shell/f_kestrova.h"
 
 #include <QLabel>
 #include <QSignalSpy>

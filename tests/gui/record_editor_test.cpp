@@ -1,6 +1,6 @@
 #include "tests/support/dialogs_recorder.h"
 #include "widgets/string_grid.h"
-#include "workspace/record_editor.h"
+#include "workspace/common/record_editor.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -111,27 +111,27 @@ TEST_F(RecordEditorTest, ModesMoveTheButtonsAndTheLooks)
     EXPECT_FALSE(editor.editing());
 
     editor.start_add();
-    EXPECT_EQ(editor.mode, RecordEditor::Add);
+    EXPECT_EQ(editor.mode(), RecordEditor::Add);
     EXPECT_EQ(enabled_buttons(), (QList<bool>{false, false, false, true, true}));
     EXPECT_TRUE(writable(name));
 
     editor.end_edit();
     name->setText(QStringLiteral("統計學程"));
     editor.start_update(QStringLiteral("1140000005"));
-    EXPECT_EQ(editor.mode, RecordEditor::Update);
-    EXPECT_EQ(editor.edit_id, "1140000005");
+    EXPECT_EQ(editor.mode(), RecordEditor::Update);
+    EXPECT_EQ(editor.edit_id(), "1140000005");
     EXPECT_EQ(editor.backup().at(3), "統計學程");
     EXPECT_TRUE(writable(name));
 
     editor.end_edit();
     editor.arm_delete(QStringLiteral("1140000006"), QStringLiteral("計算數學學程"));
-    EXPECT_EQ(editor.mode, RecordEditor::Delete);
-    EXPECT_EQ(editor.edit_name, "計算數學學程");
+    EXPECT_EQ(editor.mode(), RecordEditor::Delete);
+    EXPECT_EQ(editor.edit_name(), "計算數學學程");
     EXPECT_FALSE(writable(name)); // the armed row stays locked
     EXPECT_EQ(enabled_buttons(), (QList<bool>{false, false, false, true, true}));
 
     editor.end_edit();
-    EXPECT_EQ(editor.mode, RecordEditor::Browse);
+    EXPECT_EQ(editor.mode(), RecordEditor::Browse);
     EXPECT_EQ(enabled_buttons(), (QList<bool>{true, true, true, false, false}));
 }
 

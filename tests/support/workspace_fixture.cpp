@@ -2,9 +2,9 @@
 #include "middleware/client_errors.h"
 #include "widgets/color_button.h"
 #include "widgets/sgm_captcha.h"
-#include "workspace/login_page.h"
-#include "workspace/top_panel.h"
-#include "workspace/unit_panel.h"
+#include "workspace/shell/login_page.h"
+#include "workspace/shell/top_panel.h"
+#include "workspace/shell/unit_panel.h"
 
 #include <QComboBox>
 #include <QLineEdit>

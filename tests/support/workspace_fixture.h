@@ -2,7 +2,7 @@
 #include "core/tdm.h"
 #include "tests/support/dialogs_recorder.h"
 #include "tests/support/seeded_server.h"
-#include "workspace/f_kestrova.h"
+#include "workspace/shell/f_kestrova.h"
 
 #include <QString>
 #include <QStringList>

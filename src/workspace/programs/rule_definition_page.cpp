@@ -1,12 +1,14 @@
-#include "workspace/rule_definition_page.h"
+#include "workspace/programs/rule_definition_page.h"
 #include "core/dialogs.h"
 #include "core/input_screen.h"
 #include "core/number_text.h"
 #include "core/sql_literal.h"
 #include "core/tdm.h"
+#include "core/statement.h"
 #include "widgets/color_button.h"
-#include "workspace/enter_key_filter.h"
-#include "workspace/f_kestrova.h"
+#include "workspace/common/enter_key_filter.h"
+#include "workspace/common/widget_factory.h"
+#include "workspace/shell/f_kestrova.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -33,9 +35,7 @@ template <typename Field>
 Field *blue_field(Field *field, const QString &objectName)
 {
     field->setObjectName(objectName);
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Text, Qt::blue);
-    field->setPalette(palette);
+    set_blue_text(field);
     return field;
 }
 
@@ -150,15 +150,13 @@ void RuleDefinitionPage::load_rule_definition()
 {
     // The notes are read whole: a cut copy would be written back by the next save.
     ClientDataSet &title = DM.q_title;
-    title.Close();
-    title.SetSQL(QStringLiteral(
+    open_query(title, QStringLiteral(
                      "select rule_year, dep_id, bs_must_credit, bs_general_credit, gc_must_credit, gc_sport_credit, "
                      "ep_must_credit, ep_sele_credit, graduate_credit, rule_memo, rule_engmemo, create_date, "
                      "update_date from velm_dbase..rule_basic_definition "
                      "where rule_year = %1 and dep_id = %2 and depyr_code = %3")
-                     .arg(sql_int(str_to_int(f_kestrova.cur_rule_year)), sql_text(f_kestrova.cur_dep_id),
+                     .arg(sql_rule_year(f_kestrova.cur_rule_year), sql_text(f_kestrova.cur_dep_id),
                           sql_text(f_kestrova.cur_depyr_code)));
-    title.Open();
 }
 
 bool RuleDefinitionPage::credits_filled()
@@ -202,14 +200,14 @@ void RuleDefinitionPage::ColorButton17Click()
         return;
     }
     // A college may keep zero credits; a department must fill all three.
-    if (f_kestrova.cur_unit_kind != u"院" && !credits_filled())
+    if (f_kestrova.cur_unit_kind != unit_kind::college && !credits_filled())
         return;
     QString graduate_credit;
     QString bs_must_credit;
     QString bs_general_credit;
     if (!credits_are_numbers(graduate_credit, bs_must_credit, bs_general_credit))
         return;
-    const QString rule_year = sql_int(str_to_int(f_kestrova.cur_rule_year));
+    const QString rule_year = sql_rule_year(f_kestrova.cur_rule_year);
     const QString dep_id = sql_text(f_kestrova.cur_dep_id);
     const QString depyr_code = sql_text(f_kestrova.cur_depyr_code);
     const QString rule_memo = sql_text(escape_sql_text(e_rule_memo->toPlainText()));
@@ -217,15 +215,13 @@ void RuleDefinitionPage::ColorButton17Click()
 
     load_rule_definition();
     ClientDataSet &statement = DM.q_tmp;
-    statement.Close();
     if (DM.q_title.RecordCount() > 0) {
-        statement.SetSQL(QStringLiteral(
+        exec_statement(statement, QStringLiteral(
                              "update velm_dbase..rule_basic_definition with (rowlock) set bs_general_credit = %1, "
                              "graduate_credit = %2, bs_must_credit = %3, rule_memo = %4, rule_engmemo = %5, "
                              "update_date = getdate() where rule_year = %6 and dep_id = %7 and depyr_code = %8")
                              .arg(bs_general_credit, graduate_credit, bs_must_credit, rule_memo, rule_engmemo,
                                   rule_year, dep_id, depyr_code));
-        statement.ExecSQL();
         // The row can vanish between the query and the update (another client).
         if (statement.RowsAffected() == 0) {
             Dialogs::instance().notice(QStringLiteral("修改失敗!!查無本單位的基本資料，請重新取出資料!!"));
@@ -233,13 +229,12 @@ void RuleDefinitionPage::ColorButton17Click()
         }
         Dialogs::instance().notice(QStringLiteral("修改成功!!"));
     } else {
-        statement.SetSQL(QStringLiteral(
+        exec_statement(statement, QStringLiteral(
                              "insert into velm_dbase..rule_basic_definition (rule_year, dep_id, depyr_code, "
                              "bs_general_credit, graduate_credit, bs_must_credit, rule_memo, rule_engmemo, "
                              "create_date, update_date) values (%1, %2, %3, %4, %5, %6, %7, %8, getdate(), getdate())")
                              .arg(rule_year, dep_id, depyr_code, bs_general_credit, graduate_credit, bs_must_credit,
                                   rule_memo, rule_engmemo));
-        statement.ExecSQL();
         Dialogs::instance().notice(QStringLiteral("新增成功!!"));
     }
 }

@@ -1,5 +1,5 @@
-#include "workspace/form1.h"
-#include "workspace/f_kestrova.h"
+#include "workspace/subjects/form1.h"
+#include "workspace/shell/f_kestrova.h"
 
 TForm1::TForm1(Tf_kestrova &owner)
     : QDialog(&owner, Qt::Dialog | Qt::FramelessWindowHint), f_kestrova(owner), DM(owner.DM)

@@ -1,7 +1,7 @@
 #include "core/tdm.h"
-#include "workspace/f_kestrova.h"
-#include "workspace/login_page.h"
-#include "workspace/unit_panel.h"
+#include "workspace/shell/f_kestrova.h"
+#include "workspace/shell/login_page.h"
+#include "workspace/shell/unit_panel.h"
 
 #include <QLineEdit>
 #include <QTabWidget>

@@ -1,29 +1,15 @@
-#include "workspace/lookups.h"
+#include "workspace/programs/lookups.h"
 #include "core/number_text.h"
 #include "core/sql_literal.h"
+#include "core/statement.h"
 #include "core/tdm.h"
 #include "core/text_trim.h"
-#include "workspace/f_kestrova.h"
+#include "workspace/shell/f_kestrova.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 
 namespace {
-
-// Runs a query on a scratch data set by the one statement convention.
-void open_query(ClientDataSet &data_set, const QString &statement)
-{
-    data_set.Close();
-    data_set.SetSQL(statement);
-    data_set.Open();
-}
-
-// A rule year as an unquoted number; a text that is no number stops the
-// routine before anything is sent.
-QString rule_year_literal(const QString &rule_year)
-{
-    return sql_int(str_to_int(rule_year));
-}
 
 // The pieces each followed by "/", without the very last "/".
 QString joined_without_last_slash(QString text)
@@ -83,17 +69,17 @@ void Tf_kestrova::get_pre_subjects(QString rule_year, QString dep_id, QString de
             "where f.pre_subject_name is not null and a.rule_year = %1 and a.dep_id = %2 "
             "and a.depyr_code = %3 and a.program_id = %4 and c.subject_sysno = %5 "
             "order by f.pre_type")
-            .arg(rule_year_literal(rule_year), sql_text(dep_id), sql_text(depyr_code), sql_text(program_id),
+            .arg(sql_rule_year(rule_year), sql_text(dep_id), sql_text(depyr_code), sql_text(program_id),
                  sql_text(subject_sysno)));
 
     QString prerequisites;
     QString backgrounds;
     for (query.First(); !query.Eof(); query.Next()) {
-        const QString name = query.FieldByName(QStringLiteral("pre_subject_name")).AsString();
-        const QString item = pre_subject_item(query.FieldByName(QStringLiteral("program_name")).AsString(),
-                                              query.FieldByName(QStringLiteral("pre_subject_sysno")).AsString(),
+        const QString name = field_text(query, "pre_subject_name");
+        const QString item = pre_subject_item(field_text(query, "program_name"),
+                                              field_text(query, "pre_subject_sysno"),
                                               name);
-        if (query.FieldByName(QStringLiteral("pre_type")).AsString() == u"*") {
+        if (field_text(query, "pre_type") == u"*") {
             list_pre_subj2->addItem(item);
             prerequisites += u'*' + name + u'/';
         } else {
@@ -120,13 +106,13 @@ void Tf_kestrova::get_subject_use(QString rule_year, QString college_id, QString
             "where a.rule_year = %1 and a.college_id = %2 and a.college_depyr_code = %3 "
             "and a.program_id = %4 and a.subject_sysno = %5 "
             "order by a.program_id, a.use_dep_id, a.use_depyr_code")
-            .arg(rule_year_literal(rule_year), sql_text(college_id), sql_text(college_depyr_code),
+            .arg(sql_rule_year(rule_year), sql_text(college_id), sql_text(college_depyr_code),
                  sql_text(program_id), sql_text(subject_sysno)));
 
     QString uses;
     for (query.First(); !query.Eof(); query.Next())
-        uses += query.FieldByName(QStringLiteral("short_name")).AsString()
-            + query.FieldByName(QStringLiteral("dep_name")).AsString() + u'/';
+        uses += field_text(query, "short_name")
+            + field_text(query, "dep_name") + u'/';
     subject_use = joined_without_last_slash(uses);
 }
 
@@ -145,12 +131,12 @@ void Tf_kestrova::get_subject_groups(QString rule_year, QString dep_id, QString 
             "where a.rule_year = %1 and a.dep_id = %2 and a.depyr_code = %3 "
             "and a.program_id = %4 and a.subject_sysno = %5 "
             "order by a.program_id, a.subject_sysno, a.subject_group_id")
-            .arg(rule_year_literal(rule_year), sql_text(dep_id), sql_text(depyr_code), sql_text(program_id),
+            .arg(sql_rule_year(rule_year), sql_text(dep_id), sql_text(depyr_code), sql_text(program_id),
                  sql_text(subject_sysno)));
 
     QString groups;
     for (query.First(); !query.Eof(); query.Next())
-        groups += query.FieldByName(QStringLiteral("subject_group_name")).AsString() + u'/';
+        groups += field_text(query, "subject_group_name") + u'/';
     subject_groups = joined_without_last_slash(groups);
 }
 
@@ -160,7 +146,7 @@ void Tf_kestrova::get_program_type_name(QString program_type_id, QString &progra
     open_query(query,
         QStringLiteral("select * from velm_dbase..rule_program_type where program_type_id = %1")
             .arg(sql_text(program_type_id)));
-    program_type_name = query.FieldByName(QStringLiteral("program_type_name")).AsString(); // "" when no row
+    program_type_name = field_text(query, "program_type_name"); // "" when no row
 }
 
 void Tf_kestrova::get_dep_names(QString dep_ids, QString &dep_names)
@@ -177,9 +163,9 @@ void Tf_kestrova::get_dep_names(QString dep_ids, QString &dep_names)
             QStringLiteral("select * from velm_dbase..sub_class where class_id = %1").arg(sql_text(class_id)));
         if (query.RecordCount() == 0)
             continue;
-        const QString short_name = query.FieldByName(QStringLiteral("short_name")).AsString();
-        add_program_dep_item(query.FieldByName(QStringLiteral("class_id")).AsString(),
-                             query.FieldByName(QStringLiteral("college")).AsString(), short_name);
+        const QString short_name = field_text(query, "short_name");
+        add_program_dep_item(field_text(query, "class_id"),
+                             field_text(query, "college"), short_name);
         names += short_name + u'/';
     }
     dep_names = names;
@@ -197,9 +183,9 @@ void Tf_kestrova::get_degree_name(QString depyr_code, QString &degree_name)
             "from ACADEMIC..tbZT_DEPYEAR a (nolock) "
             "inner join ACADEMIC..tbZT_DEPYEAR b (nolock) on a.depyr_id = b.parent "
             "where b.d_type = 'B' and a.year = %1 and b.depyr_code = %2 order by a.year")
-            .arg(rule_year_literal(cur_rule_year), sql_text(depyr_code)));
+            .arg(sql_rule_year(cur_rule_year), sql_text(depyr_code)));
     if (query.RecordCount() == 0)
         return;
-    degree_name = AllTrim(query.FieldByName(QStringLiteral("department_name")).AsString()
-                          + query.FieldByName(QStringLiteral("degree_name")).AsString());
+    degree_name = AllTrim(field_text(query, "department_name")
+                          + field_text(query, "degree_name"));
 }

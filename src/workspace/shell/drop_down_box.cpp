@@ -1,4 +1,4 @@
-#include "workspace/drop_down_box.h"
+#include "workspace/shell/drop_down_box.h"
 
 void DropDownBox::showPopup()
 {

@@ -1,17 +1,18 @@
-#include "workspace/unit_load.h"
+#include "workspace/shell/unit_load.h"
 #include "core/chinese_numerals.h"
 #include "core/dialogs.h"
 #include "core/number_text.h"
 #include "core/sql_literal.h"
 #include "core/tdm.h"
 #include "core/text_trim.h"
-#include "workspace/drop_down_box.h"
-#include "workspace/f_kestrova.h"
-#include "workspace/program_page.h"
-#include "workspace/rule_definition_page.h"
-#include "workspace/tnodedata.h"
-#include "workspace/top_panel.h"
-#include "workspace/unit_panel.h"
+#include "core/statement.h"
+#include "workspace/shell/drop_down_box.h"
+#include "workspace/shell/f_kestrova.h"
+#include "workspace/programs/program_page.h"
+#include "workspace/programs/rule_definition_page.h"
+#include "workspace/shell/tnodedata.h"
+#include "workspace/shell/top_panel.h"
+#include "workspace/shell/unit_panel.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -28,8 +29,6 @@
 
 namespace {
 
-const QString college_kind = QStringLiteral("院");
-const QString department_kind = QStringLiteral("系");
 
 bool choosable(const Tnodedata &unit, const QTreeWidgetItem *node)
 {
@@ -42,18 +41,18 @@ bool choosable(const Tnodedata &unit, const QTreeWidgetItem *node)
 QString unit_kind_of(const QString &department_d_type, const QString &class_d_type)
 {
     if (department_d_type == QLatin1String("C"))
-        return college_kind;
+        return unit_kind::college;
     if (department_d_type == QLatin1String("D"))
-        return department_kind;
+        return unit_kind::department;
     if (department_d_type == QLatin1String("B") && class_d_type == QLatin1String("G"))
-        return department_kind;
+        return unit_kind::department;
     return {};
 }
 
 // The program types a unit may keep, by its kind and the rule year.
 QString program_types_of(const QString &unit_kind, int rule_year)
 {
-    if (unit_kind != college_kind)
+    if (unit_kind != unit_kind::college)
         return QStringLiteral("'1','2','3'");
     if (rule_year >= 110)
         return QStringLiteral("'1','3','4'");
@@ -106,8 +105,7 @@ void UnitLoad::trClick()
     f_kestrova.Page_bs->show();
     unit_panel.login_depyr_code->setText(f_kestrova.cur_depyr_code);
 
-    DM.q_tempget.Close();
-    DM.q_tempget.SetSQL(
+    open_query(DM.q_tempget, 
         QStringLiteral(
             "select a.DEPYR_CODE as college_code,a.dep_name as college_name,a.D_TYPE as college_d_type,"
             "a.dep_level as college_level,b.DEPYR_CODE as department_code,b.dep_name as department_name,"
@@ -118,9 +116,8 @@ void UnitLoad::trClick()
             "inner join ACADEMIC..tbZT_DEPYEAR b on c.parent=b.DEPYR_ID "
             "inner join ACADEMIC..tbZT_DEPYEAR a on b.parent=a.DEPYR_ID "
             "where c.YEAR=")
-        + sql_text(f_kestrova.cur_rule_year) + QStringLiteral(" and c.DEPYR_CODE=")
+        + sql_rule_year(f_kestrova.cur_rule_year) + QStringLiteral(" and c.DEPYR_CODE=")
         + sql_text(f_kestrova.cur_depyr_code));
-    DM.q_tempget.Open();
     QThread::msleep(10); // the short pause the workspace has always made after the chain
 
     if (DM.q_tempget.RecordCount() == 0) {
@@ -128,9 +125,9 @@ void UnitLoad::trClick()
         drop_unit();
         return;
     }
-    const QString class_d_type = DM.q_tempget.FieldByName(QStringLiteral("class_d_type")).AsString();
+    const QString class_d_type = field_text(DM.q_tempget, "class_d_type");
     const QString unit_kind =
-        unit_kind_of(DM.q_tempget.FieldByName(QStringLiteral("department_d_type")).AsString(), class_d_type);
+        unit_kind_of(field_text(DM.q_tempget, "department_d_type"), class_d_type);
     if (unit_kind.isEmpty()) {
         drop_unit();
         return;
@@ -141,8 +138,8 @@ void UnitLoad::trClick()
     if (f_kestrova.is_office != QLatin1String("false"))
         chosen += QLatin1Char('(') + AllTrim(f_kestrova.login_account) + QLatin1Char(')');
     f_kestrova.status_panel(1)->setText(chosen);
-    unit_panel.login_college->setEditText(DM.q_tempget.FieldByName(QStringLiteral("college_name")).AsString());
-    unit_panel.login_dep->setEditText(DM.q_tempget.FieldByName(QStringLiteral("department_name")).AsString());
+    unit_panel.login_college->setEditText(field_text(DM.q_tempget, "college_name"));
+    unit_panel.login_dep->setEditText(field_text(DM.q_tempget, "department_name"));
     unit_panel.login_class->setEditText(unit.dep_name);
     f_kestrova.top_panel->lab_d_type->setText(class_d_type);
 
@@ -217,7 +214,7 @@ bool UnitLoad::btn_getClick()
     f_kestrova.clear_program_fields();
     f_kestrova.show_program(f_kestrova.get_max_program_id());
 
-    if (f_kestrova.cur_unit_kind == college_kind) {
+    if (f_kestrova.cur_unit_kind == unit_kind::college) {
         Tf_kestrova::hide_tab(f_kestrova.Tab_prgsel);
         Tf_kestrova::show_tab(f_kestrova.tab_prgdep);
     } else {
@@ -244,14 +241,12 @@ void UnitLoad::load_program_types(int rule_year)
 {
     QComboBox *types = f_kestrova.program_page->e_program_type_id;
     types->clear();
-    DM.q_tmp.Close();
-    DM.q_tmp.SetSQL(QStringLiteral("select * from velm_dbase..rule_program_type where program_type_id in (")
+    open_query(DM.q_tmp, QStringLiteral("select * from velm_dbase..rule_program_type where program_type_id in (")
                     + program_types_of(f_kestrova.cur_unit_kind, rule_year)
                     + QStringLiteral(") order by program_type_id"));
-    DM.q_tmp.Open();
     for (DM.q_tmp.First(); !DM.q_tmp.Eof(); DM.q_tmp.Next())
-        types->addItem(DM.q_tmp.FieldByName(QStringLiteral("program_type_id")).AsString() + QLatin1Char(':')
-                       + DM.q_tmp.FieldByName(QStringLiteral("program_type_name")).AsString());
+        types->addItem(field_text(DM.q_tmp, "program_type_id") + QLatin1Char(':')
+                       + field_text(DM.q_tmp, "program_type_name"));
 }
 
 void UnitLoad::show_work_tabs()
@@ -276,28 +271,26 @@ void UnitLoad::show_rule_definition()
         page.e_graduate_credit->setText(QStringLiteral("128"));
         return;
     }
-    page.e_bs_general_credit->setText(DM.q_title.FieldByName(QStringLiteral("bs_general_credit")).AsString());
-    page.e_graduate_credit->setText(DM.q_title.FieldByName(QStringLiteral("graduate_credit")).AsString());
-    page.e_rule_memo->setPlainText(DM.q_title.FieldByName(QStringLiteral("rule_memo")).AsString());
-    page.e_rule_engmemo->setPlainText(DM.q_title.FieldByName(QStringLiteral("rule_engmemo")).AsString());
-    page.e_bs_must_credit->setText(DM.q_title.FieldByName(QStringLiteral("bs_must_credit")).AsString());
+    page.e_bs_general_credit->setText(field_text(DM.q_title, "bs_general_credit"));
+    page.e_graduate_credit->setText(field_text(DM.q_title, "graduate_credit"));
+    page.e_rule_memo->setPlainText(field_text(DM.q_title, "rule_memo"));
+    page.e_rule_engmemo->setPlainText(field_text(DM.q_title, "rule_engmemo"));
+    page.e_bs_must_credit->setText(field_text(DM.q_title, "bs_must_credit"));
 }
 
 // The unit's program N-choose-M rule, as 三選二.
 void UnitLoad::show_program_rule()
 {
-    DM.q_tmp.Close();
-    DM.q_tmp.SetSQL(QStringLiteral("select * from velm_dbase..rule_program_selmas where rule_year=")
-                    + sql_text(f_kestrova.cur_rule_year) + QStringLiteral(" and dep_id=")
+    open_query(DM.q_tmp, QStringLiteral("select * from velm_dbase..rule_program_selmas where rule_year=")
+                    + sql_rule_year(f_kestrova.cur_rule_year) + QStringLiteral(" and dep_id=")
                     + sql_text(f_kestrova.cur_dep_id) + QStringLiteral(" and depyr_code=")
                     + sql_text(f_kestrova.cur_depyr_code));
-    DM.q_tmp.Open();
     QLineEdit *rule_text = f_kestrova.rule_definition_page->e_program_nm;
     if (DM.q_tmp.RecordCount() == 0) {
         rule_text->clear();
         return;
     }
-    f_kestrova.e_selmas_id->setText(DM.q_tmp.FieldByName(QStringLiteral("program_selmas_id")).AsString());
+    f_kestrova.e_selmas_id->setText(field_text(DM.q_tmp, "program_selmas_id"));
     rule_text->setText(NumToChinese(DM.q_tmp.FieldByName(QStringLiteral("program_n")).AsInteger())
                        + QStringLiteral("選")
                        + NumToChinese(DM.q_tmp.FieldByName(QStringLiteral("program_m")).AsInteger()));

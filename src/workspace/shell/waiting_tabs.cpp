@@ -1,4 +1,4 @@
-#include "workspace/f_kestrova.h"
+#include "workspace/shell/f_kestrova.h"
 
 // The loads and clears that the unit choice, the unit load and the log-out
 // call on tabs whose pages are not built yet. Each does nothing until its

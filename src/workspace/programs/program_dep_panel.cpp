@@ -1,11 +1,13 @@
-#include "workspace/program_dep_panel.h"
+#include "workspace/programs/program_dep_panel.h"
 #include "core/dialogs.h"
 #include "core/sql_literal.h"
+#include "core/statement.h"
 #include "core/tdm.h"
 #include "widgets/color_button.h"
-#include "workspace/f_kestrova.h"
-#include "workspace/lookups.h"
-#include "workspace/program_page.h"
+#include "workspace/shell/f_kestrova.h"
+#include "workspace/common/widget_factory.h"
+#include "workspace/programs/lookups.h"
+#include "workspace/programs/program_page.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -16,15 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-TColorButton *make_button(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *button = new TColorButton(caption, parent);
-    button->setObjectName(name);
-    button->SetColor(QColor(255, 255, 0));
-    button->SetFontColor(Qt::blue);
-    return button;
-}
 
 QListWidgetItem *selected_item(const QListWidget *list)
 {
@@ -53,8 +46,8 @@ ProgramDepPanel::ProgramDepPanel(Tf_kestrova &owner, QWidget *parent)
     list_program_dep->show();
     (new QVBoxLayout(GroupBox7))->addWidget(list_program_dep);
 
-    ColorButton3 = make_button(QStringLiteral("ColorButton3"), QStringLiteral("確定&S"), this);
-    ColorButton4 = make_button(QStringLiteral("ColorButton4"), QStringLiteral("離開&E"), this);
+    ColorButton3 = make_button(QStringLiteral("ColorButton3"), QStringLiteral("確定&S"), face::yellow, this);
+    ColorButton4 = make_button(QStringLiteral("ColorButton4"), QStringLiteral("離開&E"), face::yellow, this);
 
     auto *lists = new QHBoxLayout;
     lists->addWidget(GroupBox6);
@@ -102,7 +95,7 @@ void ProgramDepPanel::clear_program_deps()
 
 void ProgramDepPanel::btn_program_depClick()
 {
-    if (f_kestrova.cur_unit_kind == u"院"
+    if (f_kestrova.cur_unit_kind == unit_kind::college
         && f_kestrova.program_page->e_program_type_id->currentText().contains(QStringLiteral("選修學程"))) {
         Dialogs::instance().notice(QStringLiteral("『專業選修學程』不需維護『適用系所』!!"));
         return;
@@ -117,17 +110,15 @@ void ProgramDepPanel::btn_program_depClick()
 void ProgramDepPanel::fill_list_dep()
 {
     ClientDataSet &query = DM.q_tmp;
-    query.Close();
-    query.SetSQL(QStringLiteral("select class_id, short_name, college from velm_dbase..sub_class "
+    open_query(query, QStringLiteral("select class_id, short_name, college from velm_dbase..sub_class "
                                 "where college in (select college from velm_dbase..sub_class where class_id = %1) "
                                 "and class_id <> %1 order by dep_level, class_id")
                      .arg(sql_text(f_kestrova.cur_dep_id)));
-    query.Open();
     for (query.First(); !query.Eof(); query.Next()) {
-        const QString short_name = query.FieldByName(QStringLiteral("short_name")).AsString();
+        const QString short_name = field_text(query, "short_name");
         auto *item = new QListWidgetItem(
-            dep_list_item(query.FieldByName(QStringLiteral("college")).AsString(), short_name), list_dep);
-        item->setData(class_code_role, query.FieldByName(QStringLiteral("class_id")).AsString());
+            dep_list_item(field_text(query, "college"), short_name), list_dep);
+        item->setData(class_code_role, field_text(query, "class_id"));
     }
 }
 

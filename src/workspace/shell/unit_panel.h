@@ -1,5 +1,5 @@
 #pragma once
-#include "workspace/tnodedata.h"
+#include "workspace/shell/tnodedata.h"
 
 #include <QWidget>
 

@@ -1,15 +1,15 @@
-#include "workspace/f_kestrova.h"
+#include "workspace/shell/f_kestrova.h"
 #include "core/settings.h"
 #include "core/tdm.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
-#include "workspace/login_page.h"
-#include "workspace/program_dep_panel.h"
-#include "workspace/program_page.h"
-#include "workspace/rule_definition_page.h"
-#include "workspace/top_panel.h"
-#include "workspace/unit_load.h"
-#include "workspace/unit_panel.h"
+#include "workspace/shell/login_page.h"
+#include "workspace/programs/program_dep_panel.h"
+#include "workspace/programs/program_page.h"
+#include "workspace/programs/rule_definition_page.h"
+#include "workspace/shell/top_panel.h"
+#include "workspace/shell/unit_load.h"
+#include "workspace/shell/unit_panel.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "workspace/record_editor.h"
+#include "workspace/common/record_editor.h"
 #include "core/dialogs.h"
 #include "widgets/string_grid.h"
 
@@ -97,15 +97,15 @@ void RecordEditor::btn_normal()
 
 void RecordEditor::start_add()
 {
-    mode = Add;
+    m_mode = Add;
     open_fields();
     btn_edit();
 }
 
 void RecordEditor::start_update(const QString &key)
 {
-    mode = Update;
-    edit_id = key;
+    m_mode = Update;
+    m_edit_id = key;
     open_fields();
     btn_edit();
     save_fields();
@@ -113,9 +113,9 @@ void RecordEditor::start_update(const QString &key)
 
 void RecordEditor::arm_delete(const QString &key, const QString &name)
 {
-    mode = Delete;
-    edit_id = key;
-    edit_name = name;
+    m_mode = Delete;
+    m_edit_id = key;
+    m_edit_name = name;
     btn_edit();
 }
 
@@ -123,7 +123,7 @@ void RecordEditor::end_edit()
 {
     lock_fields();
     btn_normal();
-    mode = Browse;
+    m_mode = Browse;
 }
 
 bool RecordEditor::check_loaded_for_update() const

@@ -17,7 +17,8 @@ class StringGrid;
 //   新增:  empty the fields; editor.start_add(); focus the first field
 //   修改:  if (!editor.check_loaded_for_update()) return; ... editor.start_update(key)
 //   刪除:  if (!editor.check_loaded_for_delete()) return; own checks; editor.arm_delete(key, name)
-//   確定:  validate; act by editor.mode; reload and show; editor.end_edit()
+//          (a check that refuses or fails leaves the editor browsing)
+//   確定:  validate; act by editor.mode(); reload and show; editor.end_edit()
 //   取消:  by mode: show again (add) or restore_fields() and show (update); editor.end_edit()
 //   grid click: if (!editor.check_grid_click()) return; show the row
 //   show a row: fill the fields; editor.loaded = found; editor.end_edit()
@@ -51,12 +52,14 @@ public:
     static const QColor locked_background; // RGB(255,255,210)
     static const QColor field_font;        // blue, in both looks
 
-    int mode = Browse;
     bool loaded = false; // a row is shown in the editor
-    QString edit_id;     // key of the row being updated or deleted
-    QString edit_name;   // its name, where the delete messages name the row
 
-    bool editing() const { return mode != Browse; }
+    // The mode, and the key and name of the row being updated or deleted,
+    // change only through start_add, start_update, arm_delete and end_edit.
+    int mode() const { return m_mode; }
+    const QString &edit_id() const { return m_edit_id; }
+    const QString &edit_name() const { return m_edit_name; }
+    bool editing() const { return m_mode != Browse; }
 
     void open_fields();
     void lock_fields();
@@ -92,6 +95,9 @@ public:
 private:
     void set_look(const Field &field, bool writable, const QColor &background);
 
+    int m_mode = Browse;
+    QString m_edit_id;
+    QString m_edit_name;
     Buttons m_buttons;
     QList<Field> m_fields;
     QStringList m_backup;

@@ -1,11 +1,12 @@
-#include "workspace/unit_panel.h"
+#include "workspace/shell/unit_panel.h"
 #include "core/dialogs.h"
 #include "core/number_text.h"
 #include "core/sql_literal.h"
 #include "core/tdm.h"
 #include "core/text_trim.h"
-#include "workspace/drop_down_box.h"
-#include "workspace/f_kestrova.h"
+#include "core/statement.h"
+#include "workspace/shell/drop_down_box.h"
+#include "workspace/shell/f_kestrova.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -122,7 +123,7 @@ void UnitPanel::btn_supperClick()
                       "inner join ACADEMIC..tbZT_DEPYEAR d2 on d1.parent=d2.depyr_id "
                       "left outer join academic..tbZT_DEPYEAR_DTYPE d on d1.d_type=d.d_type "
                       "where d1.year=")
-                  + sql_text(f_kestrova.cur_rule_year)
+                  + sql_rule_year(f_kestrova.cur_rule_year)
                   + QStringLiteral(" and d1.d_type in ('X','Y','C','D','B','G') and d2.d_type not in ('M','P')"
                                    " and d1.DEP_CODE not in (")
                   + sql_text_list(excluded_dep_codes) + QStringLiteral(")");
@@ -133,12 +134,10 @@ void UnitPanel::btn_supperClick()
                               " where pr.ver_ident=0 and pr.role_name=")
                + sql_text(QStringLiteral("課務系統使用人員")) + QStringLiteral(" and prm.user_ident=")
                + sql_text(f_kestrova.user_ident) + QStringLiteral(" and pmd.year=")
-               + sql_text(f_kestrova.cur_rule_year) + QStringLiteral(")");
+               + sql_rule_year(f_kestrova.cur_rule_year) + QStringLiteral(")");
     }
     sql += QStringLiteral(" order by d1.dep_level,d1.parent,d.d_order,d1.dorder");
-    DM.q1.Close();
-    DM.q1.SetSQL(sql);
-    DM.q1.Open();
+    open_query(DM.q1, sql);
 
     if (DM.q1.RecordCount() == 0) {
         Dialogs::instance().notice(QStringLiteral("無助理權限資料!!請洽課務組!!"));
@@ -149,13 +148,13 @@ void UnitPanel::btn_supperClick()
         unit.depyr_id = DM.q1.FieldByName(QStringLiteral("depyr_id1")).AsInteger();
         unit.parent = DM.q1.FieldByName(QStringLiteral("parent")).AsInteger();
         unit.dep_level = DM.q1.FieldByName(QStringLiteral("dep_level")).AsInteger();
-        unit.d_type = DM.q1.FieldByName(QStringLiteral("d_type")).AsString();
-        unit.depyr_code = DM.q1.FieldByName(QStringLiteral("depyr_code")).AsString();
-        unit.dep_code = DM.q1.FieldByName(QStringLiteral("dep_code")).AsString();
-        unit.dep_name = DM.q1.FieldByName(QStringLiteral("dep_name1")).AsString();
-        unit.location = DM.q1.FieldByName(QStringLiteral("location")).AsString();
-        unit.aa_flag = DM.q1.FieldByName(QStringLiteral("aa_flag")).AsString();
-        unit.s1_class = DM.q1.FieldByName(QStringLiteral("s1_class")).AsString();
+        unit.d_type = field_text(DM.q1, "d_type");
+        unit.depyr_code = field_text(DM.q1, "depyr_code");
+        unit.dep_code = field_text(DM.q1, "dep_code");
+        unit.dep_name = field_text(DM.q1, "dep_name1");
+        unit.location = field_text(DM.q1, "location");
+        unit.aa_flag = field_text(DM.q1, "aa_flag");
+        unit.s1_class = field_text(DM.q1, "s1_class");
         add_node(unit);
     }
     tr->topLevelItem(0)->setExpanded(true);
@@ -214,16 +213,14 @@ const Tnodedata *UnitPanel::node_data(QTreeWidgetItem *node) const
 
 void UnitPanel::login_collegeChange()
 {
-    DM.q_tmp.Close();
-    DM.q_tmp.SetSQL(QStringLiteral("select * from velm_dbase..sub_class where college like ")
+    open_query(DM.q_tmp, QStringLiteral("select * from velm_dbase..sub_class where college like ")
                     + sql_text(QLatin1Char('%') + AllTrim(login_college->currentText()) + QLatin1Char('%'))
                     + QStringLiteral(" order by dep_level,class_id"));
-    DM.q_tmp.Open();
     const QString shown = login_dep->currentText();
     login_dep->clear();
     for (DM.q_tmp.First(); !DM.q_tmp.Eof(); DM.q_tmp.Next())
-        login_dep->addItem(DM.q_tmp.FieldByName(QStringLiteral("class_id")).AsString() + QLatin1Char(':')
-                           + DM.q_tmp.FieldByName(QStringLiteral("short_name")).AsString());
+        login_dep->addItem(field_text(DM.q_tmp, "class_id") + QLatin1Char(':')
+                           + field_text(DM.q_tmp, "short_name"));
     login_dep->setEditText(shown);
 }
 

@@ -1,14 +1,16 @@
-#include "workspace/program_page.h"
+#include "workspace/programs/program_page.h"
 #include "core/dialogs.h"
 #include "core/input_screen.h"
 #include "core/number_text.h"
 #include "core/sql_literal.h"
+#include "core/statement.h"
 #include "core/tdm.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
-#include "workspace/enter_key_filter.h"
-#include "workspace/f_kestrova.h"
-#include "workspace/program_dep_panel.h"
+#include "workspace/common/enter_key_filter.h"
+#include "workspace/common/widget_factory.h"
+#include "workspace/shell/f_kestrova.h"
+#include "workspace/programs/program_dep_panel.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -21,10 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QColor yellow(255, 255, 0);
-const QColor money_green(192, 220, 192);
-const QColor header_green(0, 128, 0);
 
 constexpr int grid_columns = 11;
 const char *const grid_headers[grid_columns] = {
@@ -43,32 +41,6 @@ const QString msg_not_updated = QStringLiteral("資料未更新，請重新查�
 const QString msg_not_deleted = QStringLiteral("資料未刪除，請重新查詢!!");
 const QString msg_credit_not_number = QStringLiteral("『學程學分數』須為數字，請確認!!");
 const QString msg_department_basic = QStringLiteral("目前『系』不需維護『基礎學程』，由『院』維護基礎學程!");
-
-TColorButton *make_button(const QString &name, const QString &caption, const QColor &face, QWidget *parent)
-{
-    auto *button = new TColorButton(caption, parent);
-    button->setObjectName(name);
-    button->SetColor(face);
-    button->SetFontColor(Qt::blue);
-    return button;
-}
-
-template <typename Field>
-Field *make_field(const QString &name, QWidget *parent)
-{
-    auto *field = new Field(parent);
-    field->setObjectName(name);
-    return field;
-}
-
-QLabel *make_label(const QString &caption, QWidget *parent)
-{
-    auto *label = new QLabel(caption, parent);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::blue);
-    label->setPalette(palette);
-    return label;
-}
 
 // A unit as a condition on the columns of one table alias.
 QString unit_condition(int rule_year, const QString &dep_id, const QString &depyr_code, const QString &alias)
@@ -110,25 +82,6 @@ QString program_query(const QString &id_column, const QString &sub_class_hint, c
         .arg(id_column, sub_class_hint, condition);
 }
 
-void open_query(ClientDataSet &data_set, const QString &statement)
-{
-    data_set.Close();
-    data_set.SetSQL(statement);
-    data_set.Open();
-}
-
-void exec_statement(ClientDataSet &data_set, const QString &statement)
-{
-    data_set.Close();
-    data_set.SetSQL(statement);
-    data_set.ExecSQL();
-}
-
-QString field(const ClientDataSet &data_set, const char *name)
-{
-    return data_set.FieldByName(QString::fromLatin1(name)).AsString();
-}
-
 } // namespace
 
 QString program_grid_statement(int rule_year, const QString &dep_id, const QString &depyr_code)
@@ -143,11 +96,11 @@ ProgramPage::ProgramPage(Tf_kestrova &owner, QWidget *parent)
     setObjectName(QStringLiteral("program_page"));
 
     // Button bar.
-    btn_add = make_button(QStringLiteral("btn_add"), QStringLiteral("新增&A"), yellow, this);
-    btn_upd = make_button(QStringLiteral("btn_upd"), QStringLiteral("修改&U"), yellow, this);
-    btn_del = make_button(QStringLiteral("btn_del"), QStringLiteral("刪除&D"), yellow, this);
-    btn_sure = make_button(QStringLiteral("btn_sure"), QStringLiteral("確定&S"), money_green, this);
-    btn_cls = make_button(QStringLiteral("btn_cls"), QStringLiteral("取消&C"), money_green, this);
+    btn_add = make_button(QStringLiteral("btn_add"), QStringLiteral("新增&A"), face::yellow, this);
+    btn_upd = make_button(QStringLiteral("btn_upd"), QStringLiteral("修改&U"), face::yellow, this);
+    btn_del = make_button(QStringLiteral("btn_del"), QStringLiteral("刪除&D"), face::yellow, this);
+    btn_sure = make_button(QStringLiteral("btn_sure"), QStringLiteral("確定&S"), face::money_green, this);
+    btn_cls = make_button(QStringLiteral("btn_cls"), QStringLiteral("取消&C"), face::money_green, this);
 
     // Editor, created in tab order.
     e_program_id = make_field<QLineEdit>(QStringLiteral("e_program_id"), this);
@@ -168,21 +121,21 @@ ProgramPage::ProgramPage(Tf_kestrova &owner, QWidget *parent)
     }
     e_program_dep_id = make_field<QLineEdit>(QStringLiteral("e_program_dep_id"), this);
     e_program_dep_name = make_field<QLineEdit>(QStringLiteral("e_program_dep_name"), this);
-    btn_program_dep = make_button(QStringLiteral("btn_program_dep"), QStringLiteral("適用系所"), yellow, this);
+    btn_program_dep = make_button(QStringLiteral("btn_program_dep"), QStringLiteral("適用系所"), face::yellow, this);
     // The departments travel with each program; no control of the window edits them.
     for (QWidget *hidden : {static_cast<QWidget *>(e_program_dep_id), static_cast<QWidget *>(e_program_dep_name),
                             static_cast<QWidget *>(btn_program_dep)})
         hidden->hide();
 
     // Reorder bar and grid.
-    btn_program_up = make_button(QStringLiteral("btn_program_up"), QStringLiteral("上移"), yellow, this);
-    btn_program_down = make_button(QStringLiteral("btn_program_down"), QStringLiteral("下移&N"), yellow, this);
-    btn_save = make_button(QStringLiteral("btn_save"), QStringLiteral("移動存檔&V"), yellow, this);
+    btn_program_up = make_button(QStringLiteral("btn_program_up"), QStringLiteral("上移"), face::yellow, this);
+    btn_program_down = make_button(QStringLiteral("btn_program_down"), QStringLiteral("下移&N"), face::yellow, this);
+    btn_save = make_button(QStringLiteral("btn_save"), QStringLiteral("移動存檔&V"), face::yellow, this);
     adg_program = new StringGrid(this);
     adg_program->setObjectName(QStringLiteral("adg_program"));
     adg_program->SetColCount(grid_columns);
     adg_program->SetRowCount(2);
-    adg_program->SetFixedColors(yellow, header_green);
+    adg_program->SetFixedColors(face::yellow, face::green);
     adg_program->SetNormalFontColor(Qt::blue);
 
     auto *button_bar = new QHBoxLayout;
@@ -294,23 +247,23 @@ void ProgramPage::load_program_grid()
 
     int row = 1;
     for (query.First(); !query.Eof(); query.Next(), ++row) {
-        const QString program_id = field(query, "program_id");
-        const QString program_name = field(query, "program_name");
+        const QString program_id = field_text(query, "program_id");
+        const QString program_name = field_text(query, "program_name");
         QString type_name;
-        f_kestrova.get_program_type_name(field(query, "program_type_id"), type_name);
-        const QString program_n = field(query, "program_n");
+        f_kestrova.get_program_type_name(field_text(query, "program_type_id"), type_name);
+        const QString program_n = field_text(query, "program_n");
         const QString cells[grid_columns] = {
-            field(query, "program_seq"),
+            field_text(query, "program_seq"),
             program_id,
             type_name,
             program_name,
-            field(query, "program_engname"),
-            field(query, "program_credit"),
-            field(query, "program_must_sele"),
-            program_n.isEmpty() ? QString() : program_n + QStringLiteral("選") + field(query, "program_m"),
-            field(query, "program_memo"),
-            field(query, "program_note"),
-            field(query, "unit_level"),
+            field_text(query, "program_engname"),
+            field_text(query, "program_credit"),
+            field_text(query, "program_must_sele"),
+            program_n.isEmpty() ? QString() : program_n + QStringLiteral("選") + field_text(query, "program_m"),
+            field_text(query, "program_memo"),
+            field_text(query, "program_note"),
+            field_text(query, "unit_level"),
         };
         for (int col = 0; col < grid_columns; ++col)
             adg_program->SetCells(col, row, cells[col]);
@@ -332,7 +285,7 @@ QString ProgramPage::get_max_program_id()
     open_query(query, QStringLiteral("select max(program_id) as str_program_id from velm_dbase..rule_program_basic "
                                      "where %1")
                           .arg(unit_condition(f_kestrova, {})));
-    return field(query, "str_program_id");
+    return field_text(query, "str_program_id");
 }
 
 void ProgramPage::show_program(const QString &program_id)
@@ -345,27 +298,27 @@ void ProgramPage::show_program(const QString &program_id)
     if (query.RecordCount() == 0) {
         editor().loaded = false;
     } else {
-        e_program_id->setText(field(query, "program_id"));
-        const QString type_id = field(query, "program_type_id");
+        e_program_id->setText(field_text(query, "program_id"));
+        const QString type_id = field_text(query, "program_type_id");
         QString type_name;
         f_kestrova.get_program_type_name(type_id, type_name);
         e_program_type_id->setCurrentIndex(e_program_type_id->findText(type_id + u':' + type_name));
-        RecordEditor::set_field_text(e_program_must_sele, field(query, "program_must_sele"));
-        e_program_credit->setText(field(query, "program_credit"));
-        e_program_name->setText(field(query, "program_name"));
-        e_program_engname->setText(field(query, "program_engname"));
-        e_program_memo->setPlainText(field(query, "program_memo"));
-        e_program_note->setText(field(query, "program_note"));
-        const QString dep_ids = field(query, "program_dep_id");
+        RecordEditor::set_field_text(e_program_must_sele, field_text(query, "program_must_sele"));
+        e_program_credit->setText(field_text(query, "program_credit"));
+        e_program_name->setText(field_text(query, "program_name"));
+        e_program_engname->setText(field_text(query, "program_engname"));
+        e_program_memo->setPlainText(field_text(query, "program_memo"));
+        e_program_note->setText(field_text(query, "program_note"));
+        const QString dep_ids = field_text(query, "program_dep_id");
         e_program_dep_id->setText(dep_ids);
         QString dep_names;
         f_kestrova.get_dep_names(dep_ids, dep_names);
         e_program_dep_name->setText(dep_names);
         // The look-ups above ran on other data sets; the program row is still current.
-        e_program_engmemo->setPlainText(field(query, "program_engmemo"));
+        e_program_engmemo->setPlainText(field_text(query, "program_engmemo"));
 
-        shown_unit_level = field(query, "unit_level");
-        shown_program_name = field(query, "program_name");
+        shown_unit_level = field_text(query, "unit_level");
+        shown_program_name = field_text(query, "program_name");
         editor().loaded = true;
         prg_can_edit = shown_unit_level == f_kestrova.cur_unit_kind;
     }
@@ -403,21 +356,19 @@ void ProgramPage::btn_updClick()
     editor().start_update(e_program_id->text());
 }
 
-void ProgramPage::refuse_delete(const QString &first, const QString &third)
+void ProgramPage::refuse_delete(const QString &first, const QString &third, const QString &name)
 {
-    const QString &name = editor().edit_name;
     Dialogs::instance().notice(Dialogs::lines({
         first.arg(name),
         QStringLiteral("若想刪除『%1』，").arg(name),
         third.arg(name),
     }));
-    editor().mode = RecordEditor::Browse;
 }
 
-bool ProgramPage::has_rows(ClientDataSet &data_set, const QString &table)
+bool ProgramPage::has_rows(ClientDataSet &data_set, const QString &table, const QString &program_id)
 {
     open_query(data_set, QStringLiteral("select * from velm_dbase..%1 where program_id = %2 order by program_id")
-                             .arg(table, sql_text(editor().edit_id)));
+                             .arg(table, sql_text(program_id)));
     return data_set.RecordCount() > 0;
 }
 
@@ -431,31 +382,30 @@ void ProgramPage::btn_delClick()
         return;
     }
     // Rows of every unit count: a program id belongs to one rule year.
-    ed.mode = RecordEditor::Delete;
-    ed.edit_id = e_program_id->text();
-    ed.edit_name = shown_program_name;
-    if (has_rows(DM.q_relation, QStringLiteral("rule_program_relation"))) {
+    const QString program_id = e_program_id->text();
+    const QString name = shown_program_name;
+    if (has_rows(DM.q_relation, QStringLiteral("rule_program_relation"), program_id)) {
         refuse_delete(QStringLiteral("課規科目明細已維護『%1』資料，不可刪除!!"),
-                      QStringLiteral("請先刪除課規『%1』的相關科目明細!!"));
+                      QStringLiteral("請先刪除課規『%1』的相關科目明細!!"), name);
         return;
     }
-    if (has_rows(DM.q_tmp, QStringLiteral("rule_program_seldet"))) {
+    if (has_rows(DM.q_tmp, QStringLiteral("rule_program_seldet"), program_id)) {
         refuse_delete(QStringLiteral("學程n選m已維護『%1』資料，不可刪除!!"),
-                      QStringLiteral("請先刪除學程n選m『%1』的相關相關資料!!"));
+                      QStringLiteral("請先刪除學程n選m『%1』的相關相關資料!!"), name);
         return;
     }
-    if (has_rows(DM.q_tmp, QStringLiteral("rule_subject_previous"))) {
-        if (has_rows(DM.q1, QStringLiteral("rule_program_relation"))) {
+    if (has_rows(DM.q_tmp, QStringLiteral("rule_subject_previous"), program_id)) {
+        if (has_rows(DM.q1, QStringLiteral("rule_program_relation"), program_id)) {
             refuse_delete(QStringLiteral("課規科目先修明細已維護『%1』資料，不可刪除!!"),
-                          QStringLiteral("請先刪除課規科目先修『%1』的相關資料!!"));
+                          QStringLiteral("請先刪除課規科目先修『%1』的相關資料!!"), name);
             return;
         }
         // Prerequisites of subjects the program no longer has: removed now,
         // whatever the user answers next.
         exec_statement(DM.q2, QStringLiteral("delete from velm_dbase..rule_subject_previous where program_id = %1")
-                                  .arg(sql_text(ed.edit_id)));
+                                  .arg(sql_text(program_id)));
     }
-    ed.arm_delete(ed.edit_id, ed.edit_name);
+    ed.arm_delete(program_id, name);
 }
 
 bool ProgramPage::check_fields()
@@ -481,7 +431,7 @@ bool ProgramPage::check_fields()
             return false;
         }
     }
-    if (f_kestrova.cur_unit_kind == u"系" && e_program_type_id->currentText().contains(QStringLiteral("基礎學程"))) {
+    if (f_kestrova.cur_unit_kind == unit_kind::department && e_program_type_id->currentText().contains(QStringLiteral("基礎學程"))) {
         Dialogs::instance().notice(msg_department_basic);
         return false;
     }
@@ -497,7 +447,7 @@ void ProgramPage::btn_sureClick()
     if (!check_fields())
         return;
     const double credit = *credit_value(e_program_credit->text());
-    switch (editor().mode) {
+    switch (editor().mode()) {
     case RecordEditor::Add:
         add_program(credit);
         break;
@@ -575,27 +525,27 @@ void ProgramPage::update_program(double credit)
     };
     exec_statement(statement, QStringLiteral("update velm_dbase..rule_program_basic with (rowlock) set ")
                                   + assignments.join(QStringLiteral(", ")) + QStringLiteral(" where program_id = ")
-                                  + sql_text(editor().edit_id) + QStringLiteral(" and ")
+                                  + sql_text(editor().edit_id()) + QStringLiteral(" and ")
                                   + unit_condition(f_kestrova, {}));
     if (statement.RowsAffected() == 0) {
         Dialogs::instance().notice(msg_not_updated);
         return;
     }
     load_program_grid();
-    show_program(editor().edit_id);
+    show_program(editor().edit_id());
     Dialogs::instance().notice(msg_done_update);
 }
 
 void ProgramPage::delete_program()
 {
     RecordEditor &ed = editor();
-    if (!Dialogs::instance().question(QStringLiteral("確定要刪除『%1』資料嗎??").arg(ed.edit_name))) {
+    if (!Dialogs::instance().question(QStringLiteral("確定要刪除『%1』資料嗎??").arg(ed.edit_name()))) {
         ed.end_edit();
         return;
     }
     ClientDataSet &statement = DM.q_tmp;
     exec_statement(statement, QStringLiteral("delete from velm_dbase..rule_program_basic where program_id = %1 and %2")
-                                  .arg(sql_text(ed.edit_id), unit_condition(f_kestrova, {})));
+                                  .arg(sql_text(ed.edit_id()), unit_condition(f_kestrova, {})));
     if (statement.RowsAffected() == 0) {
         Dialogs::instance().notice(msg_not_deleted);
         return;
@@ -608,12 +558,12 @@ void ProgramPage::delete_program()
 void ProgramPage::btn_clsClick()
 {
     RecordEditor &ed = editor();
-    if (ed.mode == RecordEditor::Add) {
+    if (ed.mode() == RecordEditor::Add) {
         clear_program_fields();
         show_program(get_max_program_id());
-    } else if (ed.mode == RecordEditor::Update) {
+    } else if (ed.mode() == RecordEditor::Update) {
         ed.restore_fields();
-        show_program(ed.edit_id);
+        show_program(ed.edit_id());
     }
     ed.end_edit();
 }

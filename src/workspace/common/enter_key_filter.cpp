@@ -1,4 +1,4 @@
-#include "workspace/enter_key_filter.h"
+#include "workspace/common/enter_key_filter.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -26,6 +26,12 @@ class TopPanel;
 class UnitLoad;
 class UnitPanel;
 
+// The kinds of the current unit, as the log-in state keeps them.
+namespace unit_kind {
+inline const QString college = QStringLiteral("院");
+inline const QString department = QStringLiteral("系");
+} // namespace unit_kind
+
 // The main window. It owns the log-in state, the tab pages and one page
 // object per tab; each page object lives in its own file, keeps the
 // system's component and handler names, and reaches other pages only

@@ -1,4 +1,4 @@
-#include "workspace/login_page.h"
+#include "workspace/shell/login_page.h"
 #include "core/dialogs.h"
 #include "core/input_screen.h"
 #include "core/number_text.h"
@@ -6,9 +6,11 @@
 #include "core/sql_literal.h"
 #include "core/tdm.h"
 #include "core/text_trim.h"
+#include "core/statement.h"
 #include "widgets/color_button.h"
 #include "widgets/sgm_captcha.h"
-#include "workspace/f_kestrova.h"
+#include "workspace/common/widget_factory.h"
+#include "workspace/shell/f_kestrova.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,8 +21,6 @@
 
 namespace {
 
-const QColor login_button_face(0, 128, 0);     // green
-const QColor login_button_caption(255, 255, 0); // yellow
 
 const QString office_role = QStringLiteral("課務組");
 const QString programmer_role = QStringLiteral("程式設計員");
@@ -30,8 +30,8 @@ TColorButton *login_button(const QString &objectName, const QString &caption, QW
 {
     auto *button = new TColorButton(caption, parent);
     button->setObjectName(objectName);
-    button->SetColor(login_button_face);
-    button->SetFontColor(login_button_caption);
+    button->SetColor(face::green);
+    button->SetFontColor(face::yellow);
     return button;
 }
 
@@ -180,16 +180,14 @@ bool LoginPage::admit_person()
 
 void LoginPage::open_config_item(const QString &item_name)
 {
-    DM.q_tmp.Close();
-    DM.q_tmp.SetSQL(QStringLiteral("select * from VELM_DBASE..SUBJSELE_CONFIG where ITEM_NAME=") + sql_text(item_name));
-    DM.q_tmp.Open();
+    open_query(DM.q_tmp, QStringLiteral("select * from VELM_DBASE..SUBJSELE_CONFIG where ITEM_NAME=") + sql_text(item_name));
 }
 
 // A missing item reads as the empty text, and so as an outdated client.
 bool LoginPage::client_version_current()
 {
     open_config_item(QStringLiteral("一般學程課規程式版本"));
-    const QString required = DM.q_tmp.FieldByName(QStringLiteral("ITEM_VALUE")).AsString();
+    const QString required = field_text(DM.q_tmp, "ITEM_VALUE");
     if (AllTrim(required) == AllTrim(QString::fromUtf8(app_version)))
         return true;
     show_message(QStringLiteral("版本更新為『") + required + QStringLiteral("』，請重新下載新版本!!"));
@@ -205,20 +203,18 @@ void LoginPage::read_planning_year()
 
 bool LoginPage::read_person()
 {
-    DM.q_tmp.Close();
-    DM.q_tmp.SetSQL(QStringLiteral("select ident,account,u_id,p_status,p_cname from velmcc_db..user_data where u_id=")
+    open_query(DM.q_tmp, QStringLiteral("select ident,account,u_id,p_status,p_cname from velmcc_db..user_data where u_id=")
                     + sql_text(e_account->text()));
-    DM.q_tmp.Open();
     if (DM.q_tmp.RecordCount() == 0) {
         show_message(QStringLiteral("人事資料無此帳號，請確認!!"));
         return false;
     }
-    if (DM.q_tmp.FieldByName(QStringLiteral("p_status")).AsString() == QLatin1String("0")) {
+    if (field_text(DM.q_tmp, "p_status") == QLatin1String("0")) {
         show_message(QStringLiteral("已離職，未授權使用!!"));
         return false;
     }
-    f_kestrova.user_ident = DM.q_tmp.FieldByName(QStringLiteral("ident")).AsString();
-    f_kestrova.user_cname = DM.q_tmp.FieldByName(QStringLiteral("p_cname")).AsString();
+    f_kestrova.user_ident = field_text(DM.q_tmp, "ident");
+    f_kestrova.user_cname = field_text(DM.q_tmp, "p_cname");
     f_kestrova.login_account = e_account->text();
     return true;
 }
@@ -227,11 +223,9 @@ bool LoginPage::read_person()
 void LoginPage::read_office_flag()
 {
     f_kestrova.is_office.clear();
-    DM.q_tmp.Close();
-    DM.q_tmp.SetSQL(QStringLiteral("exec VELMCC_DB..velm_role_query 0,") + sql_int(str_to_int(f_kestrova.user_ident)));
-    DM.q_tmp.Open();
+    open_query(DM.q_tmp, QStringLiteral("exec VELMCC_DB..velm_role_query 0,") + sql_int(str_to_int(f_kestrova.user_ident)));
     for (int row = 0; row < DM.q_tmp.RecordCount(); ++row) {
-        const QString role = DM.q_tmp.FieldByName(QStringLiteral("role_name")).AsString();
+        const QString role = field_text(DM.q_tmp, "role_name");
         if (role == office_role || role == programmer_role)
             f_kestrova.is_office = QStringLiteral("true");
         else if (role == staff_role)
@@ -245,7 +239,7 @@ void LoginPage::read_office_flag()
 void LoginPage::read_planning_control()
 {
     open_config_item(QStringLiteral("學程課規規劃控制"));
-    f_kestrova.plan_control = AllTrim(DM.q_tmp.FieldByName(QStringLiteral("ITEM_VALUE")).AsString());
+    f_kestrova.plan_control = AllTrim(field_text(DM.q_tmp, "ITEM_VALUE"));
 }
 
 // The work tabs stay hidden: the tree is empty until a year is queried.

@@ -1,4 +1,4 @@
-#include "workspace/top_panel.h"
+#include "workspace/shell/top_panel.h"
 #include "widgets/color_button.h"
 
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
 #pragma once
-#include "workspace/record_editor.h"
+#include "workspace/common/record_editor.h"
 
 #include <QString>
 #include <QWidget>
@@ -85,8 +85,8 @@ private:
     void add_program(double credit);
     void update_program(double credit);
     void delete_program();
-    bool has_rows(ClientDataSet &data_set, const QString &table);
-    void refuse_delete(const QString &first, const QString &third);
+    bool has_rows(ClientDataSet &data_set, const QString &table, const QString &program_id);
+    void refuse_delete(const QString &first, const QString &third, const QString &name);
 
     std::unique_ptr<RecordEditor> m_editor;
     // The shown program's row as 修改 and 刪除 need it.
