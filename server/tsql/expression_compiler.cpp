@@ -307,7 +307,11 @@ Emitted StatementCompiler::arithmetic(const QString &op, Emitted a, Emitted b)
         }
         throw BatchError(invalidOperand(QStringLiteral("datetime"), opName));
     }
-    if (op == QLatin1String("+") && (ka == SqlType::Text || kb == SqlType::Text)) {
+    // Only text beside text (or NULL) joins; a number beside a text wins and
+    // the text is read as that number, as SQL Server's type precedence has it.
+    const bool textOrNullA = ka == SqlType::Text || ka == SqlType::Null;
+    const bool textOrNullB = kb == SqlType::Text || kb == SqlType::Null;
+    if (op == QLatin1String("+") && textOrNullA && textOrNullB && (ka == SqlType::Text || kb == SqlType::Text)) {
         const Emitted x = convertTo(a, SqlType::text(), Mode::Implicit);
         const Emitted y = convertTo(b, SqlType::text(), Mode::Implicit);
         const int length = a.type.length >= 0 && b.type.length >= 0 && ka == SqlType::Text && kb == SqlType::Text
@@ -377,6 +381,10 @@ Emitted StatementCompiler::explicitConversion(const Expr &e, Scope &scope)
 {
     const Emitted v = value(*e.args[0], scope);
     const SqlType &t = e.type;
+    // The value takes the target's storage too, so that what surrounds it
+    // computes in that type (an int cast to float divides as a float).
+    if (t.kind == SqlType::Float && v.type.kind == SqlType::Int)
+        return {QStringLiteral("CAST(%1 AS REAL)").arg(v.sql), t};
     if (t.kind != SqlType::Text)
         return convertTo(v, t, Mode::Implicit);
     QString sql = v.sql;

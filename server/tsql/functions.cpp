@@ -5,6 +5,7 @@
 #include "server/tsql/value.h"
 
 #include <functional>
+#include <optional>
 #include <sqlite3.h>
 #include <vector>
 
@@ -61,7 +62,9 @@ struct PatternPart {
     }
 };
 
-std::vector<PatternPart> compilePattern(const std::u32string &p, char32_t escape)
+// No parts for a pattern with an unbalanced '[': SQL Server matches nothing
+// with it, and raises no error.
+std::optional<std::vector<PatternPart>> compilePattern(const std::u32string &p, char32_t escape)
 {
     std::vector<PatternPart> parts;
     for (size_t i = 0; i < p.size(); ++i) {
@@ -75,25 +78,23 @@ std::vector<PatternPart> compilePattern(const std::u32string &p, char32_t escape
             part.kind = PatternPart::One;
         } else if (c == '[') {
             const size_t close = p.find(U']', i + 1);
-            if (close == std::u32string::npos) {
-                part.ch = c; // unbalanced: the bracket itself
-            } else {
-                part.kind = PatternPart::Set;
-                size_t j = i + 1;
-                if (j < close && p[j] == '^') {
-                    part.negated = true;
-                    ++j;
-                }
-                for (; j < close; ++j) {
-                    if (j + 2 < close && p[j + 1] == '-') {
-                        part.ranges.emplace_back(foldAscii(p[j]), foldAscii(p[j + 2]));
-                        j += 2;
-                    } else {
-                        part.ranges.emplace_back(foldAscii(p[j]), foldAscii(p[j]));
-                    }
-                }
-                i = close;
+            if (close == std::u32string::npos)
+                return std::nullopt;
+            part.kind = PatternPart::Set;
+            size_t j = i + 1;
+            if (j < close && p[j] == '^') {
+                part.negated = true;
+                ++j;
             }
+            for (; j < close; ++j) {
+                if (j + 2 < close && p[j + 1] == '-') {
+                    part.ranges.emplace_back(foldAscii(p[j]), foldAscii(p[j + 2]));
+                    j += 2;
+                } else {
+                    part.ranges.emplace_back(foldAscii(p[j]), foldAscii(p[j]));
+                }
+            }
+            i = close;
         } else {
             part.ch = foldAscii(c);
         }
@@ -403,7 +404,11 @@ int compareText(const char *a, int aLength, const char *b, int bLength)
 bool likeMatches(const QString &value, const QString &pattern, QChar escape)
 {
     const std::u32string v = withoutTrailingSpaces(value).toStdU32String();
-    const std::vector<PatternPart> parts = compilePattern(pattern.toStdU32String(), escape.isNull() ? 0 : escape.unicode());
+    const std::optional<std::vector<PatternPart>> compiled
+        = compilePattern(pattern.toStdU32String(), escape.isNull() ? 0 : escape.unicode());
+    if (!compiled)
+        return false;
+    const std::vector<PatternPart> &parts = *compiled;
     // Greedy match with backtracking to the last %.
     size_t vi = 0, pi = 0;
     size_t starPart = std::u32string::npos, starValue = 0;

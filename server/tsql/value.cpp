@@ -130,8 +130,30 @@ std::optional<DateParts> parseDate(const QString &text)
     return p;
 }
 
-QString normalized(const DateParts &p)
+// A datetime holds time in steps of 1/300 s: .998 reads back as .997 and
+// .999 as the next second.
+DateParts roundedToTicks(const DateParts &p)
 {
+    const int ticks = (p.msec * 3 + 5) / 10;
+    const int msec = (ticks * 10 + 1) / 3;
+    if (msec == p.msec)
+        return p;
+    const QDateTime at = QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second), Qt::UTC)
+                             .addMSecs(msec);
+    DateParts r;
+    r.year = at.date().year();
+    r.month = at.date().month();
+    r.day = at.date().day();
+    r.hour = at.time().hour();
+    r.minute = at.time().minute();
+    r.second = at.time().second();
+    r.msec = at.time().msec();
+    return r;
+}
+
+QString normalized(const DateParts &unrounded)
+{
+    const DateParts p = roundedToTicks(unrounded);
     return QStringLiteral("%1-%2-%3 %4:%5:%6.%7")
         .arg(p.year, 4, 10, QChar(u'0'))
         .arg(p.month, 2, 10, QChar(u'0'))

@@ -63,8 +63,10 @@ TEST_F(TsqlText, LikeFollowsTheServerPatterns)
         {"cbc", "[^a-b]bc", true},
         {"a%c", "a[%]c", true},
         {"abc", "a[%]c", false},
-        {"a[c", "a[c", true},
-        {"a[bc", "a[b%", true},
+        // An unbalanced '[' matches nothing, even the same text, and is no error.
+        {"a[c", "a[c", false},
+        {"a[b", "a[%", false},
+        {"a[b]", "a[[]b]", true},
         {"數學系學士班", "%學士%", true},
         {"數學系", "_學_", true},
         {"", "%", true},

@@ -23,6 +23,11 @@ TEST_F(TsqlTypes, QuotedNumbersConvertToTheNumberTheyMeet)
         {"select 1 where 114 = 'x'", {}, "Conversion failed when converting the varchar value 'x' to data type int."},
         {"select convert(int, ' 7 ') + 1", {"8"}},
         {"select cast('20' as float) / 8", {"2.5"}},
+        // The target type of a cast reaches the expression around it.
+        {"select cast(1 as float) / 4, convert(float, 1) / 4, 1 / convert(float, 4)", {"0.25|0.25|0.25"}},
+        {"declare @i int set @i = 3 select cast(@i as float) / 2", {"1.5"}},
+        {"declare @f float set @f = 1 select @f / 4", {"0.25"}},
+        {"select cast(1 as float) / 4 from velm_dbase..item where 1 = 0", {}},
     });
 }
 
@@ -43,13 +48,17 @@ TEST_F(TsqlTypes, IntIsThirtyTwoBitsInArithmeticAndAssignment)
     });
 }
 
-TEST_F(TsqlTypes, PlusJoinsTextsAndAddsNumbers)
+TEST_F(TsqlTypes, PlusJoinsTextsAndAddsWhenANumberIsThere)
 {
     check({
         {"select 'ab' + 'cd'", {"abcd"}},
         {"select 1 + 2", {"3"}},
-        {"select 'n' + 5", {"n5"}},
-        {"select 2.5 + 'x'", {"2.5x"}},
+        {"select '1' + 1, 1 + '1', ' 2' + 3", {"2|2|5"}},
+        {"select '2.5' + 1.5", {"4"}},
+        {"select 'a' + 1", {}, "Conversion failed when converting the varchar value 'a' to data type int."},
+        {"select 2.5 + 'x'", {}, "Error converting data type varchar to float."},
+        {"select 'n' + convert(varchar(5), 5)", {"n5"}},
+        {"declare @s varchar(10) set @s = '7' select @s + 1", {"8"}},
         {"select 1 + 1.5", {"2.5"}},
         {"select 'a' + NULL", {"NULL"}},
         {"select NULL + 1", {"NULL"}},
@@ -81,6 +90,13 @@ TEST_F(TsqlTypes, BuiltInFunctions)
         {"select convert(datetime, '2024/3/9')", {"2024-03-09 00:00:00.000"}},
         {"select convert(datetime, '')", {"1900-01-01 00:00:00.000"}},
         {"select convert(datetime, 'soon')", {}, "Conversion failed when converting date and/or time from character string."},
+        // A datetime keeps time in steps of 1/300 s.
+        {"select convert(datetime, '2024-03-09 10:00:00.998'), convert(datetime, '2024-03-09 10:00:00.994')",
+         {"2024-03-09 10:00:00.997|2024-03-09 10:00:00.993"}},
+        {"select convert(datetime, '2024-03-09 10:00:00.002'), convert(datetime, '2024-03-09 10:00:00.995')",
+         {"2024-03-09 10:00:00.003|2024-03-09 10:00:00.997"}},
+        {"select convert(datetime, '2024-12-31 23:59:59.999')", {"2025-01-01 00:00:00.000"}},
+        {"select 1 where convert(datetime, '2024-03-09 10:00:00.998') = '2024-03-09 10:00:00.996'", {"1"}},
         {"select left('abc', -1)", {}, "Invalid length parameter passed to the left function."},
         {"select len()", {}, "The len function requires 1 argument(s)."},
     });
