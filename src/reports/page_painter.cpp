@@ -1,0 +1,82 @@
+#include "reports/page_painter.h"
+#include "reports/text_measure.h"
+#include "reports/units.h"
+
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPen>
+
+namespace report {
+
+namespace {
+
+constexpr double frame_line_mm = 0.26; // one pixel at 96 dpi
+
+QRectF dots(const QRectF &mm, double dpi)
+{
+    return {dots_from_mm(mm.left(), dpi), dots_from_mm(mm.top(), dpi), dots_from_mm(mm.width(), dpi),
+            dots_from_mm(mm.height(), dpi)};
+}
+
+void paint_frame(QPainter &painter, const Item &item, double dpi)
+{
+    if (item.frame == FrameNone)
+        return;
+    const QRectF r = dots(item.rect, dpi);
+    if (item.frame & FrameLeft)
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+    if (item.frame & FrameTop)
+        painter.drawLine(r.topLeft(), r.topRight());
+    if (item.frame & FrameRight)
+        painter.drawLine(r.topRight(), r.bottomRight());
+    if (item.frame & FrameBottom)
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+void paint_text(QPainter &painter, const Item &item, double dpi)
+{
+    if (item.lines.isEmpty())
+        return;
+    painter.setFont(report_font(item.font));
+    // Text wider than its object is cut at the object's sides; glyphs may
+    // reach a little above and below their line.
+    const double reach = mm_from_px96(item.font.px);
+    painter.setClipRect(dots(item.rect.adjusted(0, -reach, 0, reach), dpi));
+    double top = first_line_top(item);
+    const int flags = static_cast<int>(item.align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextDontClip
+        | Qt::TextSingleLine;
+    for (const QString &line : item.lines) {
+        const QRectF line_rect(item.rect.left() + text_padding_x, top, item.rect.width() - 2 * text_padding_x,
+                               item.line_height);
+        painter.drawText(dots(line_rect, dpi), flags, line);
+        top += item.line_height;
+    }
+    painter.setClipping(false);
+}
+
+} // namespace
+
+void paint_page(QPainter &painter, const Page &page, double dpi)
+{
+    painter.save();
+    QPen pen(Qt::black);
+    pen.setWidthF(dots_from_mm(frame_line_mm, dpi));
+    painter.setPen(pen);
+    for (const Item &item : page.items) {
+        paint_frame(painter, item, dpi);
+        paint_text(painter, item, dpi);
+    }
+    painter.restore();
+}
+
+void paint_pages(QPainter &painter, QPagedPaintDevice &device, const PageModel &model)
+{
+    const double dpi = device.logicalDpiY();
+    for (size_t p = 0; p < model.pages.size(); ++p) {
+        if (p > 0)
+            device.newPage();
+        paint_page(painter, model.pages[p], dpi);
+    }
+}
+
+} // namespace report
