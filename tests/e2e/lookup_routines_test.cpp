@@ -1,6 +1,7 @@
 #include "core/number_text.h"
 #include "middleware/client_errors.h"
 #include "tests/support/workspace_fixture.h"
+#include "workspace/subjects/subject_page.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -119,8 +120,8 @@ TEST_F(LookupRoutines, RuleYearThatIsNoNumberStopsBeforeTheQuery)
          }},
     };
     window.list_pre_subj2->addItem(QStringLiteral("earlier"));
-    window.e_subj_use->setText(QStringLiteral("earlier"));
-    window.e_subj_grp->setText(QStringLiteral("earlier"));
+    window.subject_page->e_subj_use->setText(QStringLiteral("earlier"));
+    window.subject_page->e_subj_grp->setText(QStringLiteral("earlier"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         QString out = QStringLiteral("earlier");
@@ -128,8 +129,8 @@ TEST_F(LookupRoutines, RuleYearThatIsNoNumberStopsBeforeTheQuery)
         EXPECT_EQ(out, "earlier");
     }
     EXPECT_EQ(window.list_pre_subj2->count(), 0);
-    EXPECT_EQ(window.e_subj_use->text(), "");
-    EXPECT_EQ(window.e_subj_grp->text(), "");
+    EXPECT_EQ(window.subject_page->e_subj_use->text(), "");
+    EXPECT_EQ(window.subject_page->e_subj_grp->text(), "");
 }
 
 TEST_F(LookupRoutines, ServerErrorLeavesTheOutputAndEmptiesTheLists)
@@ -167,12 +168,12 @@ TEST_F(LookupRoutines, SubjectUseNamesTheClassesInCodeOrderAndEmptiesTheField)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.subject_sysno);
-        window.e_subj_use->setText(QStringLiteral("earlier"));
+        window.subject_page->e_subj_use->setText(QStringLiteral("earlier"));
         QString use = QStringLiteral("earlier");
         window.get_subject_use(QStringLiteral("114"), QStringLiteral("SE__"), QStringLiteral("2000114B0001"),
                                QStringLiteral("1140000001"), QString::fromUtf8(c.subject_sysno), use);
         EXPECT_EQ(use, QString::fromUtf8(c.use));
-        EXPECT_EQ(window.e_subj_use->text(), "");
+        EXPECT_EQ(window.subject_page->e_subj_use->text(), "");
     }
 }
 
@@ -193,12 +194,12 @@ TEST_F(LookupRoutines, SubjectGroupsInGroupOrderAndEmptiesTheField)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.subject_sysno);
-        window.e_subj_grp->setText(QStringLiteral("earlier"));
+        window.subject_page->e_subj_grp->setText(QStringLiteral("earlier"));
         QString groups = QStringLiteral("earlier");
         window.get_subject_groups(QStringLiteral("114"), QStringLiteral("MA__"), QStringLiteral("2100114B0001"),
                                   QStringLiteral("1140000005"), QString::fromUtf8(c.subject_sysno), groups);
         EXPECT_EQ(groups, QString::fromUtf8(c.groups));
-        EXPECT_EQ(window.e_subj_grp->text(), "");
+        EXPECT_EQ(window.subject_page->e_subj_grp->text(), "");
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "tests/support/workspace_fixture.h"
+#include "workspace/subjects/subject_page.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
 #include "workspace/programs/program_dep_panel.h"

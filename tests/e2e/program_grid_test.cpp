@@ -23,12 +23,12 @@ TEST_F(ProgramGridTest, ListsOwnAndUsedProgramsWithTheUnitsCreditsAndFillsThePro
     QStringList expected_items;
     for (int row = 1; row < page.adg_program->RowCount(); ++row)
         expected_items << page.adg_program->Cells(1, row) + u':' + page.adg_program->Cells(3, row);
-    for (QComboBox *list : {window.cmb_program_id, window.cmb_desg_program, window.cmb_program_sel, window.cmb_bs_prt}) {
+    for (QComboBox *list : {window.subject_page->cmb_program_id, window.cmb_desg_program, window.cmb_program_sel, window.cmb_bs_prt}) {
         SCOPED_TRACE(list->objectName().toStdString());
         EXPECT_EQ(items_of(list), expected_items);
     }
-    EXPECT_EQ(window.adg_bs_det->RowCount(), 2);
-    EXPECT_EQ(window.adg_bs_det->Cells(0, 0), "");
+    EXPECT_EQ(window.subject_page->adg_bs_det->RowCount(), 2);
+    EXPECT_EQ(window.subject_page->adg_bs_det->Cells(0, 0), "");
 
     // The newest own program is shown, locked, in browse mode.
     EXPECT_EQ(page.e_program_id->text(), "1140000013");

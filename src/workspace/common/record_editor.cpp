@@ -22,9 +22,8 @@ RecordEditor::RecordEditor(const Buttons &buttons, const QList<Field> &fields)
             throw std::invalid_argument("RecordEditor: a field is missing");
 }
 
-void RecordEditor::set_look(const Field &field, bool writable, const QColor &background)
+void RecordEditor::set_look(QWidget *widget, bool writable, const QColor &background)
 {
-    QWidget *widget = field.widget;
     if (auto *edit = qobject_cast<QLineEdit *>(widget))
         edit->setReadOnly(!writable);
     else if (auto *memo = qobject_cast<QPlainTextEdit *>(widget))
@@ -54,14 +53,14 @@ void RecordEditor::open_fields()
 {
     for (const Field &field : m_fields) {
         const bool writable = field.opened == Opened::Writable;
-        set_look(field, writable, field.opened == Opened::ReadOnlyLocked ? locked_background : QColor(Qt::white));
+        set_look(field.widget, writable, field.opened == Opened::ReadOnlyLocked ? locked_background : QColor(Qt::white));
     }
 }
 
 void RecordEditor::lock_fields()
 {
     for (const Field &field : m_fields)
-        set_look(field, false, locked_background);
+        set_look(field.widget, false, locked_background);
 }
 
 void RecordEditor::save_fields()

@@ -92,8 +92,11 @@ public:
     static void set_field_text(QWidget *field, const QString &text);
     static void clear_field(QWidget *field);
 
+    // One field's look: writable or enabled, or read-only and lists
+    // disabled; the background given; blue text.
+    static void set_look(QWidget *field, bool writable, const QColor &background);
+
 private:
-    void set_look(const Field &field, bool writable, const QColor &background);
 
     int m_mode = Browse;
     QString m_edit_id;

@@ -5,6 +5,7 @@
 #include "core/tdm.h"
 #include "core/text_trim.h"
 #include "workspace/shell/f_kestrova.h"
+#include "workspace/subjects/subject_page.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -93,7 +94,7 @@ void Tf_kestrova::get_pre_subjects(QString rule_year, QString dep_id, QString de
 void Tf_kestrova::get_subject_use(QString rule_year, QString college_id, QString college_depyr_code,
                                   QString program_id, QString subject_sysno, QString &subject_use)
 {
-    e_subj_use->clear();
+    subject_page->e_subj_use->clear();
     ClientDataSet &query = DM.q_tmp1;
     open_query(query,
         QStringLiteral(
@@ -119,7 +120,7 @@ void Tf_kestrova::get_subject_use(QString rule_year, QString college_id, QString
 void Tf_kestrova::get_subject_groups(QString rule_year, QString dep_id, QString depyr_code, QString program_id,
                                      QString subject_sysno, QString &subject_groups)
 {
-    e_subj_grp->clear();
+    subject_page->e_subj_grp->clear();
     ClientDataSet &query = DM.q_tmp1;
     open_query(query,
         QStringLiteral(

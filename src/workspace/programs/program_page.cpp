@@ -8,9 +8,11 @@
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
 #include "workspace/common/enter_key_filter.h"
+#include "workspace/common/unit_sql.h"
 #include "workspace/common/widget_factory.h"
 #include "workspace/shell/f_kestrova.h"
 #include "workspace/programs/program_dep_panel.h"
+#include "workspace/subjects/subject_page.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -42,19 +44,6 @@ const QString msg_not_deleted = QStringLiteral("資料未刪除，請重新查�
 const QString msg_credit_not_number = QStringLiteral("『學程學分數』須為數字，請確認!!");
 const QString msg_department_basic = QStringLiteral("目前『系』不需維護『基礎學程』，由『院』維護基礎學程!");
 
-// A unit as a condition on the columns of one table alias.
-QString unit_condition(int rule_year, const QString &dep_id, const QString &depyr_code, const QString &alias)
-{
-    return QStringLiteral("%1rule_year = %2 and %1dep_id = %3 and %1depyr_code = %4")
-        .arg(alias, sql_int(rule_year), sql_text(dep_id), sql_text(depyr_code));
-}
-
-// The current unit.
-QString unit_condition(const Tf_kestrova &window, const QString &alias)
-{
-    return unit_condition(str_to_int(window.cur_rule_year), window.cur_dep_id, window.cur_depyr_code, alias);
-}
-
 // The programs a unit owns or uses (a), each with its owner's row (b) and
 // its place in the unit's program N-choose-M rule (g); the condition names
 // the unit on the columns of a.
@@ -64,10 +53,7 @@ QString program_query(const QString &id_column, const QString &sub_class_hint, c
                "select a.rule_year, a.depyr_code, b.program_seq, %1, b.program_type_id, b.program_name, "
                "b.program_engname, a.program_credit, b.program_must_sele, b.program_memo, b.program_engmemo, "
                "b.program_note, b.program_dep_id, b.unit_level, g.program_n, g.program_m "
-               "from (select rule_year, program_id, dep_id, depyr_code, program_credit "
-               "from velm_dbase..rule_program_basic "
-               "union select rule_year, program_id, class_id, depyr_code, program_credit "
-               "from velm_dbase..rule_college_use) a "
+               "from %4 "
                "left outer join velm_dbase..rule_program_basic b (nolock) "
                "on a.rule_year = b.rule_year and a.program_id = b.program_id "
                "left join velm_dbase..sub_class d%2 on a.dep_id = d.class_id "
@@ -79,7 +65,7 @@ QString program_query(const QString &id_column, const QString &sub_class_hint, c
                "and a.program_id = g.program_id "
                "where %3 "
                "order by d.college, d.dep_level, a.dep_id, a.depyr_code, b.program_seq")
-        .arg(id_column, sub_class_hint, condition);
+        .arg(id_column, sub_class_hint, condition, unit_program_set());
 }
 
 } // namespace
@@ -238,12 +224,11 @@ void ProgramPage::load_program_grid()
     for (int col = 0; col < grid_columns; ++col)
         adg_program->SetCells(col, 0, QString::fromUtf8(grid_headers[col]));
 
-    QComboBox *const lists[] = {f_kestrova.cmb_program_id, f_kestrova.cmb_desg_program, f_kestrova.cmb_program_sel,
+    QComboBox *const lists[] = {f_kestrova.subject_page->cmb_program_id, f_kestrova.cmb_desg_program, f_kestrova.cmb_program_sel,
                                 f_kestrova.cmb_bs_prt};
     for (QComboBox *list : lists)
         list->clear();
-    f_kestrova.adg_bs_det->Clear();
-    f_kestrova.adg_bs_det->SetRowCount(2);
+    f_kestrova.clear_subject_grid();
 
     int row = 1;
     for (query.First(); !query.Eof(); query.Next(), ++row) {
@@ -334,7 +319,8 @@ void ProgramPage::clear_program_fields()
     e_program_type_id->setCurrentIndex(-1);
     e_program_credit->setText(QStringLiteral("0"));
     f_kestrova.p_program_dep->clear_program_deps();
-    for (QComboBox *list : {f_kestrova.e_subject_level, f_kestrova.e_subject_seme, f_kestrova.e_subject_must})
+    const SubjectPage &subjects = *f_kestrova.subject_page;
+    for (QComboBox *list : {subjects.e_subject_level, subjects.e_subject_seme, subjects.e_subject_must})
         list->setCurrentIndex(-1);
 }
 

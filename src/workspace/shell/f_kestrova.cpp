@@ -7,6 +7,7 @@
 #include "workspace/programs/program_dep_panel.h"
 #include "workspace/programs/program_page.h"
 #include "workspace/programs/rule_definition_page.h"
+#include "workspace/subjects/subject_page.h"
 #include "workspace/shell/top_panel.h"
 #include "workspace/shell/unit_load.h"
 #include "workspace/shell/unit_panel.h"
@@ -154,23 +155,22 @@ void Tf_kestrova::create_pages()
     list_pre_subj = waiting_widget<QListWidget>(this, QStringLiteral("list_pre_subj"));
     list_pre_subj2 = waiting_widget<QListWidget>(this, QStringLiteral("list_pre_subj2"));
     list_pre_subj3 = waiting_widget<QListWidget>(this, QStringLiteral("list_pre_subj3"));
-    e_subj_use = waiting_widget<QLineEdit>(this, QStringLiteral("e_subj_use"));
-    e_subj_grp = waiting_widget<QLineEdit>(this, QStringLiteral("e_subj_grp"));
     e_selmas_id = waiting_widget<QLineEdit>(this, QStringLiteral("e_selmas_id"));
     list_program_dep = waiting_widget<QListWidget>(this, QStringLiteral("list_program_dep"));
-    cmb_program_id = waiting_widget<QComboBox>(this, QStringLiteral("cmb_program_id"));
+    e_programid = waiting_widget<QLineEdit>(this, QStringLiteral("e_programid"));
+    e_subjsysno = waiting_widget<QLineEdit>(this, QStringLiteral("e_subjsysno"));
+    use_program_id = waiting_widget<QLineEdit>(this, QStringLiteral("use_program_id"));
+    grp_program_id = waiting_widget<QLineEdit>(this, QStringLiteral("grp_program_id"));
+    lab_mp = waiting_widget<QLabel>(this, QStringLiteral("lab_mp"));
     cmb_desg_program = waiting_widget<QComboBox>(this, QStringLiteral("cmb_desg_program"));
     cmb_program_sel = waiting_widget<QComboBox>(this, QStringLiteral("cmb_program_sel"));
     cmb_bs_prt = waiting_widget<QComboBox>(this, QStringLiteral("cmb_bs_prt"));
-    adg_bs_det = waiting_widget<StringGrid>(this, QStringLiteral("adg_bs_det"));
-    e_subject_level = waiting_widget<QComboBox>(this, QStringLiteral("e_subject_level"));
-    e_subject_seme = waiting_widget<QComboBox>(this, QStringLiteral("e_subject_seme"));
-    e_subject_must = waiting_widget<QComboBox>(this, QStringLiteral("e_subject_must"));
     login_page = place_page<LoginPage>(Tab_login);
     top_panel = place_page<TopPanel>(p_get);
     p_program_dep = place_page<ProgramDepPanel>(tab_prgdep);
     program_page = place_page<ProgramPage>(tab_prg);
     rule_definition_page = place_page<RuleDefinitionPage>(tab_bs_mas);
+    subject_page = place_page<SubjectPage>(tab_bs_det);
     unit_panel = place_page<UnitPanel>(p_tr);
     unit_load = new UnitLoad(*this, *unit_panel);
     connect_guarded(top_panel->ColorButton13, &QAbstractButton::clicked, this, &Tf_kestrova::ColorButton13Click);

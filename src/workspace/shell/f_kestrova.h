@@ -22,6 +22,7 @@ class StringGrid;
 class TDM;
 class TForm1;
 class RuleDefinitionPage;
+class SubjectPage;
 class TopPanel;
 class UnitLoad;
 class UnitPanel;
@@ -65,6 +66,7 @@ public:
     QString user_ident;
     QString user_cname;
     QString login_account; // the account typed at log-in
+    bool office_user() const { return is_office == QLatin1String("true"); }
 
     // Components of the window frame.
     QStatusBar *sb1;
@@ -96,6 +98,7 @@ public:
     ProgramPage *program_page = nullptr; // tab_prg
     ProgramDepPanel *p_program_dep = nullptr; // tab_prgdep: departments of a program, hidden until opened
     RuleDefinitionPage *rule_definition_page = nullptr; // tab_bs_mas
+    SubjectPage *subject_page = nullptr; // tab_bs_det
     UnitPanel *unit_panel = nullptr; // p_tr: rule year, unit tree, unit boxes
     UnitLoad *unit_load = nullptr;   // the current unit chosen in the tree and its rights
 
@@ -104,19 +107,17 @@ public:
     QListWidget *list_pre_subj;  // Tab_bs_pre_subj: the prerequisite list
     QListWidget *list_pre_subj2; // Tab_bs_pre_subj: "*" prerequisite subjects
     QListWidget *list_pre_subj3; // Tab_bs_pre_subj: "#" background subjects
-    QLineEdit *e_subj_use;       // tab_bs_det: the subject editor's use field
-    QLineEdit *e_subj_grp;       // tab_bs_det: the subject editor's group field
     QLineEdit *e_selmas_id;      // Tab_prgsel: the key of the program selection rule
     QListWidget *list_program_dep; // tab_prgdep: the departments a program applies to
-    // The program grid's loader refills these program lists and empties the subject grid.
-    QComboBox *cmb_program_id;   // tab_bs_det: program chooser of the subjects
+    QLineEdit *e_programid;      // Tab_bs_pre_subj: the program of the subject whose prerequisites are kept
+    QLineEdit *e_subjsysno;      // Tab_bs_pre_subj: that subject
+    QLineEdit *use_program_id;   // tab_bs_subject_use: the program chosen on the subject page
+    QLineEdit *grp_program_id;   // tab_bs_subject_grp: the program chosen on the subject page
+    QLabel *lab_mp;              // p_desg: the class kind of a subject taken over from the year curriculum
+    // The program grid's loader refills these program lists and the subject page's chooser.
     QComboBox *cmb_desg_program; // p_desg: program box of the year curriculum browser
     QComboBox *cmb_program_sel;  // Tab_bs_subjsel: program chooser of the subject rules
     QComboBox *cmb_bs_prt;       // Tab_prt: program chooser of the detail report
-    StringGrid *adg_bs_det;      // tab_bs_det: the subject grid
-    QComboBox *e_subject_level;  // tab_bs_det: year of study (emptied with the program editor)
-    QComboBox *e_subject_seme;   // tab_bs_det: semester (likewise)
-    QComboBox *e_subject_must;   // tab_bs_det: required or elective (likewise)
 
     // Programs (workspace/program_page.cpp).
     void load_program_grid();
@@ -167,11 +168,15 @@ public:
     void ColorButton13Click();
     void btn_exitClick();
 
+    // Program subjects (workspace/subjects/subject_page.cpp).
+    void load_subject_grid(const QString &program_id); // the one refresh of adg_bs_det
+    void show_subject(const QString &rel_ident);
+    void clear_subject_fields();
+    void clear_subject_grid(); // empties adg_bs_det
+    void reset_det_owner();    // det_owner := "true"
+
     // Loads and clears of tabs not built yet: each does nothing until its
     // page exists.
-    void clear_subject_fields();     // 科目明細維護
-    void clear_subject_grid();       // 科目明細維護: adg_bs_det
-    void reset_det_owner();          // 科目明細維護: det_owner := "true"
     void clear_subjsel_fields();     // 科目N選M
     void btn_getseleClick();         // 科目N選M
     void btn_getprgselClick();       // 專業選修學程N選M

@@ -4,9 +4,6 @@
 // call on tabs whose pages are not built yet. Each does nothing until its
 // page exists; the page then takes its routine over.
 
-void Tf_kestrova::clear_subject_fields() {}  // 科目明細維護
-void Tf_kestrova::clear_subject_grid() {}    // 科目明細維護
-void Tf_kestrova::reset_det_owner() {}       // 科目明細維護
 void Tf_kestrova::clear_subjsel_fields() {}  // 科目N選M
 void Tf_kestrova::btn_getseleClick() {}      // 科目N選M
 void Tf_kestrova::btn_getprgselClick() {}    // 專業選修學程N選M

@@ -1,0 +1,142 @@
+#pragma once
+#include "workspace/common/record_editor.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class StringGrid;
+class TColorButton;
+class TDM;
+class Tf_kestrova;
+
+// The statement load_subject_grid sends for one program of a unit of a rule
+// year: the program's subjects in grid order.
+QString subject_grid_statement(int rule_year, const QString &dep_id, const QString &depyr_code,
+                               const QString &program_id);
+
+// The page 科目明細維護 (tab_bs_det): the subjects of one program of the
+// current unit and rule year in adg_bs_det, an editor of one program subject
+// after the record editor pattern, and the reorder bar.
+//
+// 確定 (det_btn_sureClick) runs add_subject, update_subject or delete_subject
+// by the armed mode; each ends the edit.
+class SubjectPage : public QWidget {
+    Q_OBJECT
+public:
+    SubjectPage(Tf_kestrova &owner, QWidget *parent);
+    ~SubjectPage() override;
+
+    Tf_kestrova &f_kestrova;
+    TDM &DM;
+
+    // Program choice and reorder bar, above the grid.
+    QComboBox *cmb_program_id; // 學程: "program_id:program_name", filled by the program grid's loader
+    TColorButton *btn_det_up;   // "上移": 修改 keeps the accelerator U of this page
+    TColorButton *btn_det_down; // "下移&N"
+    TColorButton *btn_det_save; // "移動儲存&V"
+    StringGrid *adg_bs_det;
+
+    QWidget *p_det;     // buttons and editor, hidden until a program is chosen
+    QWidget *p_btn_det; // the edit buttons
+    QWidget *p_bs_det;  // the editor fields
+
+    TColorButton *det_btn_add;  // "新增&A"
+    TColorButton *det_btn_upd;  // "修改&U"
+    TColorButton *det_btn_del;  // "刪除&D"
+    TColorButton *det_btn_sure; // "確定&S"
+    TColorButton *det_btn_cls;  // "取消&C"
+
+    QLineEdit *e_subject_id;
+    QLineEdit *e_subject_name;
+    QLineEdit *e_subject_engname;
+    QLineEdit *e_subject_credit;
+    QComboBox *e_subject_level;       // 一 二 三 四
+    QComboBox *e_subject_seme;        // 上 下
+    QComboBox *e_subject_must;        // 必 選
+    QComboBox *e_subject_agree_count; // 1 to 9
+    QLineEdit *e_subject_note;
+    QComboBox *e_subject_eptype;      // subject category, typing allowed
+    QLineEdit *e_subject_sysno;
+    QLineEdit *e_subjsel_nm;
+    QLabel *Label51;                  // 先修科目
+    QLineEdit *e_pre_name;
+    QLineEdit *e_subj_grp;
+    QLineEdit *e_subj_use;
+    QLineEdit *e_rel_ident;           // hidden
+    QLineEdit *e_subj_ident;
+
+    QWidget *panel_subj_eptype;
+    QLabel *lab_subject_eptype;
+    QWidget *panel_subj_grp;
+    QLabel *lab_subject_group_id;
+    QWidget *panel_subj_use;
+    QLabel *lab_subj_use;
+
+    // Buttons of other tabs that stand in the editor; this page only shows and hides them.
+    TColorButton *btn_pre_subj;    // 先修科目維護
+    TColorButton *btn_subject_use; // 必修適用系所
+    TColorButton *btn_subject_grp; // 課群/學群
+
+    // Editor state: det_mode, det_loaded, det_edit_rel_ident (the key of an
+    // update), det_edit_name and det_backup live in the pattern object.
+    RecordEditor &editor() { return *m_editor; }
+    bool det_can_edit = false; // the current unit's kind created the chosen program
+    bool det_owner = true;     // the current unit maintains the shown subject
+    QString det_edit_sysno;    // subject_sysno of the subject being updated or deleted
+    QString cur_program_type;  // program_type_id of the chosen program; "0" when not found
+    bool from_desg = false;    // the subject being added was taken over from the year curriculum
+
+    // The shown program subject's row as the arming handlers need it.
+    struct ShownRow {
+        QString unit_level;
+        QString depyr_code;
+        QString subj_depyr_code;
+        QString subject_sysno;
+        QString subject_name;
+    };
+    const ShownRow &shown() const { return m_shown; }
+
+    // The program id of the chosen program: the combo text before its first ":".
+    QString chosen_program_id() const;
+
+    void load_subject_grid(const QString &program_id);
+    void show_subject(const QString &rel_ident);
+    QString get_max_rel_ident(const QString &program_id); // str_ident; empty when the program has none
+    void clear_subject_fields();
+    void clear_subject_grid();
+    void open_subject_fields();
+    void lock_subject_fields();
+
+    void cmb_program_idChange();
+    void adg_bs_detClickCell(int row, int col);
+    void det_btn_addClick();
+    void det_btn_updClick();
+    void det_btn_delClick();
+    void det_btn_sureClick();
+    void det_btn_clsClick();
+    void btn_det_upClick();
+    void btn_det_downClick();
+    void btn_det_saveClick();
+
+private:
+    // The three ways 確定 ends an armed edit.
+    void add_subject();
+    void update_subject();
+    void delete_subject();
+
+    void browse();           // locked, browse buttons, mode 0
+    void end_subject_edit(); // browse() and from_desg "false"
+    void show_newest_subject();
+    void arrange_editor_panels();
+    void refill_categories();
+    void apply_update_rights();
+    bool refuse_delete_when_held();
+
+    std::unique_ptr<RecordEditor> m_editor;
+    ShownRow m_shown;
+};
