@@ -5,6 +5,8 @@
 #include "server/schema/schema_install.h"
 #include "server/tsql/tsql_engine.h"
 #include "tests/server/tsql_fixture.h"
+#include "workspace/programs/program_page.h"
+#include "workspace/subjects/subject_page.h"
 
 #include <QDate>
 #include <QDir>
@@ -53,9 +55,9 @@ const Fragment kFragments[] = {
 const char *const kKeyHead = "declare @pkey int, @s1 int\nexec ACADEMIC..pGetUniqueKey \\1,\\2, 1, @pkey output\n"
                              "select @s1='114'\nselect @pkey=@s1*10000000+@pkey\n";
 
-QString expand(const char *statement)
+QString expand(const QString &statement)
 {
-    QString text = QString::fromUtf8(statement);
+    QString text = statement;
     for (const Fragment &f : kFragments)
         text.replace(QLatin1String(f.name), QString::fromUtf8(f.text));
     static const QRegularExpression key(QStringLiteral("\\{key:(\\d+),(\\d+)\\}"));
@@ -66,9 +68,11 @@ QString expand(const char *statement)
 // A statement and what the client gets: the first result set of an open
 // request, or, with `after`, the rows of that query once the statement has
 // been executed. An expected row with fewer values than the result compares
-// with the first values of the row only.
+// with the first values of the row only. Where a page exposes the builder of
+// a statement, the case takes the statement from it, so that a change to what
+// the page sends is checked here.
 struct Case {
-    const char *statement;
+    QString statement;
     QStringList rows;
     const char *after = nullptr;
 };
@@ -131,7 +135,7 @@ protected:
                 try {
                     engine->run(statement, false);
                 } catch (const BatchError &e) {
-                    ADD_FAILURE() << "server error: " << e.text().toStdString() << "\n" << c.statement;
+                    ADD_FAILURE() << "server error: " << e.text().toStdString() << "\n" << c.statement.toStdString();
                     continue;
                 }
                 got = open(QString::fromUtf8(c.after));
@@ -140,7 +144,7 @@ protected:
             }
             for (qsizetype i = 0; i < got.size() && i < c.rows.size(); ++i)
                 got[i] = got[i].section(u'|', 0, int(c.rows[i].count(u'|')));
-            EXPECT_EQ(got.join(u'\n').toStdString(), c.rows.join(u'\n').toStdString()) << c.statement;
+            EXPECT_EQ(got.join(u'\n').toStdString(), c.rows.join(u'\n').toStdString()) << c.statement.toStdString();
         }
     }
 
@@ -214,6 +218,10 @@ TEST_F(ClientStatements, UnitTreeAndCurrentUnit)
 TEST_F(ClientStatements, ProgramEditor)
 {
     check({
+        // The program grid of a class: its own program, then the college's basic program it uses.
+        {program_grid_statement(114, QStringLiteral("PH__"), QStringLiteral("2200114B0001")),
+         {"114|2200114B0001|10|1140000013|2|物理核心學程|Physics Core Program|20|必",
+          "114|2200114B0001|10|1140000001|1|基礎科學學程|Basic Science Program|24|必"}},
         // Showing one program of the unit program set.
         {"select a.rule_year, a.depyr_code, b.program_seq, b.program_id, b.program_type_id, b.program_name, b.program_engname, "
          "a.program_credit, b.program_must_sele, b.program_memo, b.program_engmemo, b.program_note, b.program_dep_id, "
@@ -241,7 +249,7 @@ TEST_F(ClientStatements, ProgramEditor)
         {"select * from velm_dbase..rule_program_seldet where program_id = '1140000005'", {"114|1140000201|1140000005"}},
         {"select * from velm_dbase..rule_subject_previous where program_id = '1140000005'", {"2|114|MA__|2100114B0001|1140000005"}},
         {"delete from velm_dbase..rule_subject_previous where program_id = '1140000005'",
-         {"1140000003", "1140000001"},
+         {"1140000003", "1140000001", "1140000013", "1140000013", "1140000013", "1140000012"},
          "select program_id from velm_dbase..rule_subject_previous order by ident"},
         // The order value of a new program: 10 in a unit without programs.
         {"select max(isnull(program_seq,0)) as str_m from velm_dbase..rule_program_basic "
@@ -315,23 +323,7 @@ TEST_F(ClientStatements, ProgramSubjects)
     check({
         // The subject grid of a class that uses the college's basic program: the class's own copies,
         // the required use of calculus for this class.
-        {"select a.rule_year, a.program_id, a.dep_id, a.depyr_code, e.short_name, a.program_credit, b.general_id, "
-         "b.program_type_id, b.program_name, c.ident as rel_ident, c.subject_sysno, c.subject_level, c.subject_seme, "
-         "c.subject_agree_count, case when k.must_sele = '必' then k.must_sele else c.subject_must_sele end as subject_must_sele, "
-         "c.subject_seq, c.subject_note, d.subject_eptype, d.subject_id, d.subject_name, d.subject_engname, d.subject_credit, "
-         "d.dep_id as subj_dep, d.depyr_code as subj_depyr_code, d.ident as subj_ident, b.program_must_sele, b.program_memo, "
-         "b.program_seq, b.program_note, b.unit_level, h.subject_n, h.subject_m from {units} "
-         "left outer join velm_dbase..rule_program_basic b (nolock) on a.rule_year = b.rule_year and a.program_id = b.program_id "
-         "left outer join velm_dbase..rule_program_relation c (nolock) on a.rule_year = c.rule_year and a.dep_id = c.dep_id "
-         "and a.depyr_code = c.depyr_code and a.program_id = c.program_id "
-         "left outer join velm_dbase..rule_subject d (nolock) on c.rule_year = d.rule_year and c.subject_sysno = d.subject_sysno "
-         "left outer join velm_dbase..sub_class e (nolock) on a.dep_id = e.class_id "
-         "left outer join {rules} on a.rule_year = h.rule_year and a.dep_id = h.dep_id and a.depyr_code = h.depyr_code "
-         "and a.program_id = h.program_id and c.subject_sysno = h.subject_sysno "
-         "left outer join velm_dbase..rule_program_subject_use k on a.rule_year = k.rule_year "
-         "and a.depyr_code = k.use_depyr_code and a.program_id = k.program_id and d.subject_sysno = k.subject_sysno "
-         "where a.rule_year = 114 and a.dep_id = 'PH__' and a.depyr_code = '2200114B0001' and c.program_id = '1140000001' "
-         "order by e.college, e.dep_level, b.program_id, b.program_seq, c.subject_seq, c.subject_must_sele",
+        {subject_grid_statement(114, QStringLiteral("PH__"), QStringLiteral("2200114B0001"), QStringLiteral("1140000001")),
          {"114|1140000001|PH__|2200114B0001|物理系|24|NULL|1|基礎科學學程|7|1140000101|一|上|NULL|必|10||"
           "|SE1001|微積分(一)|Calculus (I)|3|SE__|2000114B0001|1|必|修畢本學程科目20學分以上。|10|院訂基礎學程|院|NULL|NULL",
           "114|1140000001|PH__|2200114B0001|物理系|24|NULL|1|基礎科學學程|8|1140000102",
@@ -454,7 +446,7 @@ TEST_F(ClientStatements, AddingAProgramSubject)
         {"insert into velm_dbase..rule_program_relation (rule_year, dep_id, depyr_code, program_id, subject_sysno, "
          "subject_level, subject_seme, subject_must_sele, subject_note, subject_seq, create_date, update_date) values "
          "(114, 'MA__', '2100114B0001', '1140000004', '1140000105', '二', '下', '選', '', 10, getdate(), getdate())",
-         {"20"},
+         {"41"},
          "select max(ident) as str_ident from velm_dbase..rule_program_relation where rule_year = 114 "
          "and program_id = '1140000004' and dep_id = 'MA__' and depyr_code = '2100114B0001'"},
         // The classes that use a college's basic program, and whether one holds the subject.
@@ -478,7 +470,7 @@ TEST_F(ClientStatements, ProgramSubjectOrderUpdateAndDelete)
          "(select b.ident from velm_dbase..rule_program_relation b inner join velm_dbase..rule_college_use a "
          "on a.program_id = b.program_id and a.depyr_code = b.depyr_code where a.rule_year = 114 "
          "and a.program_id = '1140000001' and b.subject_sysno = '1140000101')",
-         {"SE__|10", "MA__|30", "PH__|30"},
+         {"SE__|10", "MA__|30", "PH__|30", "CE__|20"},
          "select dep_id, subject_seq from velm_dbase..rule_program_relation where subject_sysno = 1140000101 order by ident"},
         // The subject row: an office user's update, the owning unit's update.
         {"update velm_dbase..rule_subject with (rowlock) set subject_id = 'MA2003', subject_name = '高等微積分', "
@@ -575,7 +567,7 @@ TEST_F(ClientStatements, SubjectPickerAndPrerequisites)
          "and c.subject_sysno = d.subject_sysno left join ACADEMIC..tbZT_DEPYEAR e on a.depyr_code = e.depyr_code "
          "left join ACADEMIC..tbZT_DEPYEAR f on e.parent = f.depyr_id where a.rule_year = '114' "
          "and c.subject_sysno = '1140000101' order by e.dep_level, a.dep_id, b.program_seq, c.subject_seq, c.subject_must_sele",
-         {"SE__|理工學院理工學院學士班|1|SE__", "MA__|數學系學士班|4|SE__", "PH__|物理系學士班|7|SE__"}},
+         {"CE__|工學院工學院學士班|30|SE__", "SE__|理工學院理工學院學士班|1|SE__", "MA__|數學系學士班|4|SE__", "PH__|物理系學士班|7|SE__"}},
         // The picker's 新增: every value quoted once, the note with its colon already turned.
         {"BEGIN TRANSACTION\n{key:700,0}"
          "insert into velm_dbase..rule_subject (subject_sysno, rule_year, dep_id, depyr_code, subject_id, subject_name, "
@@ -605,7 +597,9 @@ TEST_F(ClientStatements, SubjectPickerAndPrerequisites)
          "and c.subject_sysno = d.subject_sysno left join velm_dbase..sub_class on a.dep_id = class_id "
          "where a.rule_year = 114 and a.dep_id = 'PH__' and a.depyr_code = '2200114B0001' "
          "order by b.program_id, b.program_seq, c.subject_seq",
-         {"基礎科學學程|1140000101", "基礎科學學程|1140000102", "基礎科學學程|1140000103", "物理核心學程|1140000108"}},
+         {"基礎科學學程|1140000101", "基礎科學學程|1140000102", "基礎科學學程|1140000103", "物理核心學程|1140000108", "物理核心學程|1140000127", "物理核心學程|1140000121",
+          "物理核心學程|1140000122", "物理核心學程|1140000123", "物理核心學程|1140000124", "物理核心學程|1140000125",
+          "物理核心學程|1140000126", "物理核心學程|1140000129", "物理核心學程|1140000128", "物理核心學程|1140000130"}},
         // Storing and deleting prerequisite rows, every value quoted.
         {"select * from velm_dbase..rule_subject_previous where rule_year = '114' and dep_id = 'MA__' "
          "and depyr_code = '2100114B0001' and program_id = '1140000003' and subject_sysno = '1140000104' "
@@ -617,7 +611,8 @@ TEST_F(ClientStatements, SubjectPickerAndPrerequisites)
          "insert into velm_dbase..rule_subject_previous (rule_year, dep_id, depyr_code, program_id, subject_sysno, pre_type, "
          "pre_subject_sysno, create_date, update_date) values ('114', 'MA__', '2100114B0001', '1140000003', '1140000104', "
          "'#', '1140000105', getdate(), getdate())",
-         {"1140000005|#|1140000105", "1140000001|*|1140000101", "1140000003|#|1140000105"},
+         {"1140000005|#|1140000105", "1140000001|*|1140000101", "1140000013|*|1140000122", "1140000013|*|1140000124",
+          "1140000013|#|1140000125", "1140000012|*|1140000133", "1140000003|#|1140000105"},
          "select program_id, pre_type, pre_subject_sysno from velm_dbase..rule_subject_previous order by ident"},
     });
 }
@@ -719,7 +714,7 @@ TEST_F(ClientStatements, SubjectRules)
          "and dep_id = 'MA__' and depyr_code = '2100114B0001'",
          {"1140000301"}},
         {"select max(subject_selmas_id) as str_subject_selmas_id from velm_dbase..rule_subject_selmas where rule_year = '114' "
-         "and dep_id = 'PH__' and depyr_code = '2200114B0001'",
+         "and dep_id = 'MA__' and depyr_code = '2100114G0001'",
          {"NULL"}},
         {"select a.*, b.program_name from velm_dbase..rule_subject_selmas a left join velm_dbase..rule_program_basic b "
          "on a.rule_year = b.rule_year and a.dep_id = b.dep_id and a.depyr_code = b.depyr_code and a.program_id = b.program_id "
@@ -769,14 +764,14 @@ TEST_F(ClientStatements, SubjectRules)
         {"update velm_dbase..rule_subject_selmas with (rowlock) set subject_n = '4', subject_m = '1', least_credit = '6.5', "
          "update_date = getdate() where rule_year = '114' and dep_id = 'MA__' and depyr_code = '2100114B0001' "
          "and program_id = '1140000005' and subject_selmas_id = '1140000301'",
-         {"4|1|6.5"},
+         {"4|1|6.5", "3|1|3", "2|1|1.5"},
          "select subject_n, subject_m, least_credit from velm_dbase..rule_subject_selmas"},
         {"select * from velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and rule_year = '114' "
          "and subject_sysno = '1140000105'",
          {"1140000301|114|1140000105"}},
         {"select * from velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and subject_sysno = '1140000105'\n"
          "delete from velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and subject_sysno = '1140000105'",
-         {"1140000106", "1140000107"},
+         {"1140000106", "1140000107", "1140000126", "1140000128", "1140000129", "1140000136", "1140000139"},
          "select subject_sysno from velm_dbase..rule_subject_seldet order by subject_sysno"},
         // Deleting a rule with its subjects in one transaction; one missing subject undoes it all.
         {"BEGIN TRANSACTION\ndelete from velm_dbase..rule_subject_selmas where rule_year = '114' and dep_id = 'MA__' "
@@ -788,7 +783,7 @@ TEST_F(ClientStatements, SubjectRules)
          "delete from velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and rule_year = '114' "
          "and subject_sysno = '1140000107'\n{check}"
          "COMMIT TRANSACTION",
-         {"0|0"},
+         {"2|5"},
          "select (select count(*) from velm_dbase..rule_subject_selmas), (select count(*) from velm_dbase..rule_subject_seldet)"},
         {"BEGIN TRANSACTION\ndelete from velm_dbase..rule_subject_selmas where rule_year = '114' and dep_id = 'MA__' "
          "and depyr_code = '2100114B0001' and program_id = '1140000005' and subject_selmas_id = '1140000301'\n{check}"
@@ -797,7 +792,7 @@ TEST_F(ClientStatements, SubjectRules)
          "delete from velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and rule_year = '114' "
          "and subject_sysno = '1140000104'\n{check}"
          "COMMIT TRANSACTION",
-         {"1|3"},
+         {"3|8"},
          "select (select count(*) from velm_dbase..rule_subject_selmas), (select count(*) from velm_dbase..rule_subject_seldet)"},
     });
 }
@@ -812,7 +807,7 @@ TEST_F(ClientStatements, SubjectGroupsAndTheirAssignment)
          "where rule_year = '114' and dep_id = 'MA__' and depyr_code = '2100114B0001'",
          {"1140000402"}},
         {"select max(isnull(subject_group_id,0)) as str_subject_group_id from velm_dbase..rule_subject_group "
-         "where rule_year = '114' and dep_id = 'PH__' and depyr_code = '2200114B0001'",
+         "where rule_year = '114' and dep_id = 'MA__' and depyr_code = '2100114G0001'",
          {"NULL"}},
         {"select * from velm_dbase..rule_program_subject_group where subject_group_id = '1140000401' order by subject_group_id",
          {"1|114|MA__|2100114B0001|1140000005|1140000106|1140000401"}},
@@ -822,15 +817,15 @@ TEST_F(ClientStatements, SubjectGroupsAndTheirAssignment)
         {"{key:710,9}insert into velm_dbase..rule_subject_group (subject_group_id, rule_year, dep_id, depyr_code, "
          "subject_group_name, subject_group_ename, group_seq, create_date, update_date) values (@pkey, '114', 'MA__', "
          "'2100114B0001', 'It''s', 'Eng', '30', getdate(), getdate())",
-         {"1140001000|3|It's|30"},
-         "select subject_group_id, ident, subject_group_name, group_seq from velm_dbase..rule_subject_group where ident = 3"},
+         {"1140001000|4|It's|30"},
+         "select subject_group_id, ident, subject_group_name, group_seq from velm_dbase..rule_subject_group where ident = 4"},
         // Renaming and reordering leave update_date; deleting by the group and the unit.
         {"update velm_dbase..rule_subject_group set subject_group_name = 'A', subject_group_ename = 'B' where rule_year = '114' "
          "and dep_id = 'MA__' and depyr_code = '2100114B0001' and subject_group_id = '1140000402'\n"
          "update velm_dbase..rule_subject_group set group_seq = '10' where subject_group_id = '1140000402'\n"
          "delete from velm_dbase..rule_subject_group where subject_group_id = '1140000401' and rule_year = '114' "
          "and dep_id = 'MA__' and depyr_code = '2100114B0001'",
-         {"1140000402|A|B|10|2025-02-17 09:00:00.000"},
+         {"1140000402|A|B|10|2025-02-17 09:00:00.000", "1140000403|實驗課群|Laboratory Group|10|2025-02-17 09:00:00.000"},
          "select subject_group_id, subject_group_name, subject_group_ename, group_seq, update_date "
          "from velm_dbase..rule_subject_group"},
         // The page of one subject's groups.
@@ -854,7 +849,7 @@ TEST_F(ClientStatements, SubjectGroupsAndTheirAssignment)
          "subject_group_id, create_date, update_date) values ('114', 'MA__', '2100114B0001', '1140000005', '1140000106', "
          "'1140000402', getdate(), getdate())\n"
          "delete from velm_dbase..rule_program_subject_group where ident = '1'",
-         {"2|1140000402"},
+         {"2|1140000403", "3|1140000403", "4|1140000402"},
          "select ident, subject_group_id from velm_dbase..rule_program_subject_group"},
     });
 }
@@ -888,7 +883,7 @@ TEST_F(ClientStatements, DepartmentsRequiringASubject)
          "use_depyr_code, program_id, subject_sysno, must_sele, create_date, update_date) values ('114', 'SE__', "
          "'2000114B0001', 'PH__', '2200114B0001', '1140000001', '1140000102', '必', getdate(), getdate())\n"
          "delete from velm_dbase..rule_program_subject_use where ident = '1'",
-         {"2|PH__|1140000102|必"},
+         {"2|CE__|1140000132|必", "3|PH__|1140000102|必"},
          "select ident, use_dep_id, subject_sysno, must_sele from velm_dbase..rule_program_subject_use"},
     });
 }
@@ -974,9 +969,9 @@ TEST_F(ClientStatements, CollegeUse)
          "select rule_year, program_id, subject_sysno, subject_must_sele, subject_level, subject_seme, subject_note, "
          "subject_seq, create_date, update_date, 'MA__', '2100114G0001' from velm_dbase..rule_program_relation "
          "where dep_id = 'SE__' and depyr_code = '2000114B0001' and program_id = '1140000001'",
-         {"20|MA__|2100114G0001|1140000101|10|NULL|NULL|2025-02-17 09:00:00.000",
-          "21|MA__|2100114G0001|1140000102|20|NULL|NULL|2025-02-17 09:00:00.000",
-          "22|MA__|2100114G0001|1140000103|30|NULL|NULL|2025-02-17 09:00:00.000"},
+         {"41|MA__|2100114G0001|1140000101|10|NULL|NULL|2025-02-17 09:00:00.000",
+          "42|MA__|2100114G0001|1140000102|20|NULL|NULL|2025-02-17 09:00:00.000",
+          "43|MA__|2100114G0001|1140000103|30|NULL|NULL|2025-02-17 09:00:00.000"},
          "select ident, dep_id, depyr_code, subject_sysno, subject_seq, subject_agree_count, updater, create_date "
          "from velm_dbase..rule_program_relation where depyr_code = '2100114G0001' order by ident"},
         // Updating and deleting a use row, the class's rows with it, and one row of the class list.
@@ -990,7 +985,7 @@ TEST_F(ClientStatements, CollegeUse)
          "delete from velm_dbase..rule_program_relation where rule_year = 114 and dep_id = 'PH__' "
          "and depyr_code = '2200114B0001' and program_id = '1140000001'\n"
          "delete from velm_dbase..rule_program_relation where ident = '4'",
-         {"1|15"},
+         {"1|36"},
          "select (select count(*) from velm_dbase..rule_college_use), (select count(*) from velm_dbase..rule_program_relation)"},
         {"select c.subject_seq, d.subject_id, d.subject_name, d.subject_engname, d.subject_credit, c.subject_level, "
          "c.subject_seme, c.subject_must_sele, a.program_id, c.subject_note, c.ident as rel_ident, d.ident as subj_ident "
