@@ -2,6 +2,7 @@
 #include "core/sql_literal.h"
 #include "tests/support/workspace_fixture.h"
 #include "widgets/color_button.h"
+#include "workspace/rules/program_sel_page.h"
 #include "workspace/programs/rule_definition_page.h"
 
 #include <QGroupBox>
@@ -93,14 +94,14 @@ TEST_F(RuleDefinitionPageTest, ChosenUnitShowsItsDefinitionAndAUnitWithoutOneThe
 TEST_F(RuleDefinitionPageTest, ClearPutsTheDefaultsAndEmptiesTheProgramRuleKey)
 {
     open_page_of(mathematics);
-    EXPECT_FALSE(window.e_selmas_id->text().isEmpty());
+    EXPECT_FALSE(window.program_sel_page->e_selmas_id->text().isEmpty());
     window.clear_rule_fields();
     EXPECT_EQ(page().e_graduate_credit->text(), "128");
     EXPECT_EQ(page().e_bs_must_credit->text(), "0");
     EXPECT_EQ(page().e_bs_general_credit->text(), "0");
     EXPECT_EQ(page().e_rule_memo->toPlainText(), "");
     EXPECT_EQ(page().e_rule_engmemo->toPlainText(), "");
-    EXPECT_EQ(window.e_selmas_id->text(), "");
+    EXPECT_EQ(window.program_sel_page->e_selmas_id->text(), "");
 }
 
 TEST_F(RuleDefinitionPageTest, RefusalsStopBeforeAnythingIsWritten)

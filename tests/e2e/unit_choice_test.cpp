@@ -1,4 +1,5 @@
 #include "tests/e2e/unit_fixture.h"
+#include "workspace/rules/program_sel_page.h"
 #include "workspace/shell/drop_down_box.h"
 #include "workspace/programs/program_page.h"
 #include "workspace/programs/rule_definition_page.h"
@@ -110,7 +111,7 @@ TEST_F(UnitChoiceTest, ChoosingADepartmentClassLoadsTheUnit)
     EXPECT_EQ(rules.e_bs_general_credit->text(), "28");
     EXPECT_TRUE(rules.e_rule_memo->toPlainText().startsWith(QStringLiteral("一、本系學生須修畢基礎科學學程。")));
     EXPECT_EQ(rules.e_program_nm->text(), "三選二");
-    EXPECT_EQ(window.e_selmas_id->text(), "1140000201");
+    EXPECT_EQ(window.program_sel_page->e_selmas_id->text(), "1140000201");
 }
 
 TEST_F(UnitChoiceTest, AUnitWithoutRuleDefinitionOrProgramRuleGetsTheDefaults)
@@ -127,7 +128,7 @@ TEST_F(UnitChoiceTest, AUnitWithoutRuleDefinitionOrProgramRuleGetsTheDefaults)
     EXPECT_EQ(rules.e_bs_general_credit->text(), "0");
     EXPECT_EQ(rules.e_rule_memo->toPlainText(), "");
     EXPECT_EQ(rules.e_program_nm->text(), "");
-    EXPECT_EQ(window.e_selmas_id->text(), "");
+    EXPECT_EQ(window.program_sel_page->e_selmas_id->text(), "");
     EXPECT_EQ(window.status_panel(1)->text(), "PH__:2200114B0001:林課務");
 }
 

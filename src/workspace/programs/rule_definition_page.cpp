@@ -8,6 +8,7 @@
 #include "widgets/color_button.h"
 #include "workspace/common/enter_key_filter.h"
 #include "workspace/common/widget_factory.h"
+#include "workspace/rules/program_sel_page.h"
 #include "workspace/shell/f_kestrova.h"
 
 #include <QButtonGroup>
@@ -143,7 +144,7 @@ void RuleDefinitionPage::clear_rule_fields()
     e_bs_must_credit->setText(QStringLiteral("0"));
     e_rule_memo->clear();
     e_rule_engmemo->clear();
-    f_kestrova.e_selmas_id->clear();
+    f_kestrova.program_sel_page->e_selmas_id->clear();
 }
 
 void RuleDefinitionPage::load_rule_definition()

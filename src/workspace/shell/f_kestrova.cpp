@@ -8,6 +8,7 @@
 #include "workspace/programs/program_page.h"
 #include "workspace/programs/rule_definition_page.h"
 #include "workspace/subjects/subject_page.h"
+#include "workspace/rules/program_sel_page.h"
 #include "workspace/shell/top_panel.h"
 #include "workspace/shell/unit_load.h"
 #include "workspace/shell/unit_panel.h"
@@ -155,7 +156,6 @@ void Tf_kestrova::create_pages()
     list_pre_subj = waiting_widget<QListWidget>(this, QStringLiteral("list_pre_subj"));
     list_pre_subj2 = waiting_widget<QListWidget>(this, QStringLiteral("list_pre_subj2"));
     list_pre_subj3 = waiting_widget<QListWidget>(this, QStringLiteral("list_pre_subj3"));
-    e_selmas_id = waiting_widget<QLineEdit>(this, QStringLiteral("e_selmas_id"));
     list_program_dep = waiting_widget<QListWidget>(this, QStringLiteral("list_program_dep"));
     e_programid = waiting_widget<QLineEdit>(this, QStringLiteral("e_programid"));
     e_subjsysno = waiting_widget<QLineEdit>(this, QStringLiteral("e_subjsysno"));
@@ -171,6 +171,7 @@ void Tf_kestrova::create_pages()
     program_page = place_page<ProgramPage>(tab_prg);
     rule_definition_page = place_page<RuleDefinitionPage>(tab_bs_mas);
     subject_page = place_page<SubjectPage>(tab_bs_det);
+    program_sel_page = place_page<ProgramSelPage>(Tab_prgsel);
     unit_panel = place_page<UnitPanel>(p_tr);
     unit_load = new UnitLoad(*this, *unit_panel);
     connect_guarded(top_panel->ColorButton13, &QAbstractButton::clicked, this, &Tf_kestrova::ColorButton13Click);

@@ -18,7 +18,9 @@ class QWidget;
 class LoginPage;
 class ProgramDepPanel;
 class ProgramPage;
+class ProgramSelPage;
 class StringGrid;
+class SubjectSelPage;
 class TDM;
 class TForm1;
 class RuleDefinitionPage;
@@ -99,6 +101,7 @@ public:
     ProgramDepPanel *p_program_dep = nullptr; // tab_prgdep: departments of a program, hidden until opened
     RuleDefinitionPage *rule_definition_page = nullptr; // tab_bs_mas
     SubjectPage *subject_page = nullptr; // tab_bs_det
+    ProgramSelPage *program_sel_page = nullptr; // Tab_prgsel: the unit's program N-choose-M rule
     UnitPanel *unit_panel = nullptr; // p_tr: rule year, unit tree, unit boxes
     UnitLoad *unit_load = nullptr;   // the current unit chosen in the tree and its rights
 
@@ -107,7 +110,6 @@ public:
     QListWidget *list_pre_subj;  // Tab_bs_pre_subj: the prerequisite list
     QListWidget *list_pre_subj2; // Tab_bs_pre_subj: "*" prerequisite subjects
     QListWidget *list_pre_subj3; // Tab_bs_pre_subj: "#" background subjects
-    QLineEdit *e_selmas_id;      // Tab_prgsel: the key of the program selection rule
     QListWidget *list_program_dep; // tab_prgdep: the departments a program applies to
     QLineEdit *e_programid;      // Tab_bs_pre_subj: the program of the subject whose prerequisites are kept
     QLineEdit *e_subjsysno;      // Tab_bs_pre_subj: that subject
@@ -129,6 +131,9 @@ public:
     // get_dep_names adds each department of a program through this, so that
     // the item carries its class code (workspace/program_dep_panel.cpp).
     void add_program_dep_item(const QString &class_id, const QString &college, const QString &short_name);
+
+    // N-choose-M rules (workspace/rules): the loaders the unit load runs.
+    void btn_getprgselClick(); // 專業選修學程N選M
 
     // Rule definition (workspace/rule_definition_page.cpp).
     void clear_rule_fields();
@@ -179,7 +184,6 @@ public:
     // page exists.
     void clear_subjsel_fields();     // 科目N選M
     void btn_getseleClick();         // 科目N選M
-    void btn_getprgselClick();       // 專業選修學程N選M
     void clear_college_use_fields(); // 基礎學程適用系所維護
     void btn_get_depClick();         // 基礎學程適用系所維護
     void hide_college_subjects();    // 基礎學程適用系所維護: grp_college

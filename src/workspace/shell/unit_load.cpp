@@ -1,5 +1,4 @@
 #include "workspace/shell/unit_load.h"
-#include "core/chinese_numerals.h"
 #include "core/dialogs.h"
 #include "core/number_text.h"
 #include "core/sql_literal.h"
@@ -10,6 +9,8 @@
 #include "workspace/shell/f_kestrova.h"
 #include "workspace/programs/program_page.h"
 #include "workspace/programs/rule_definition_page.h"
+#include "workspace/rules/n_choose_m.h"
+#include "workspace/rules/program_sel_page.h"
 #include "workspace/shell/tnodedata.h"
 #include "workspace/shell/top_panel.h"
 #include "workspace/shell/unit_panel.h"
@@ -290,10 +291,9 @@ void UnitLoad::show_program_rule()
         rule_text->clear();
         return;
     }
-    f_kestrova.e_selmas_id->setText(field_text(DM.q_tmp, "program_selmas_id"));
-    rule_text->setText(NumToChinese(DM.q_tmp.FieldByName(QStringLiteral("program_n")).AsInteger())
-                       + QStringLiteral("選")
-                       + NumToChinese(DM.q_tmp.FieldByName(QStringLiteral("program_m")).AsInteger()));
+    f_kestrova.program_sel_page->e_selmas_id->setText(field_text(DM.q_tmp, "program_selmas_id"));
+    rule_text->setText(chinese_n_choose_m(DM.q_tmp.FieldByName(QStringLiteral("program_n")).AsInteger(),
+                                          DM.q_tmp.FieldByName(QStringLiteral("program_m")).AsInteger()));
 }
 
 // Full maintenance for the office, and for department staff in the planning

@@ -6,7 +6,6 @@
 
 void Tf_kestrova::clear_subjsel_fields() {}  // 科目N選M
 void Tf_kestrova::btn_getseleClick() {}      // 科目N選M
-void Tf_kestrova::btn_getprgselClick() {}    // 專業選修學程N選M
 void Tf_kestrova::clear_college_use_fields() {} // 基礎學程適用系所維護
 void Tf_kestrova::btn_get_depClick() {}      // 基礎學程適用系所維護
 void Tf_kestrova::hide_college_subjects() {} // 基礎學程適用系所維護

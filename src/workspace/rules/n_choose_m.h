@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+
+#include <optional>
+
+// N or M of a rule as typed: a whole number, spaces around it allowed; a text
+// that is none raises the conversion error. A negative count is refused with
+// a notice naming the field ("選M") and gives nothing.
+std::optional<int> rule_count(const QString &typed, const QString &caption);
+
+// A program rule as its users read it: 三選二, 十選三, 零選零.
+QString chinese_n_choose_m(int n, int m);
+
+// The key batch that makes a rule's key in the statement: the next number of
+// the series 710,`series` after the rule year, inserted by `insert` (which
+// names it @pkey) and selected as pkey.
+QString rule_key_batch(int series, const QString &rule_year, const QString &insert);
