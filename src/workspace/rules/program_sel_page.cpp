@@ -8,7 +8,7 @@
 #include "widgets/color_button.h"
 #include "workspace/common/enter_key_filter.h"
 #include "workspace/common/item_code.h"
-#include "workspace/common/unit_condition.h"
+#include "workspace/common/unit_sql.h"
 #include "workspace/common/widget_factory.h"
 #include "workspace/programs/rule_definition_page.h"
 #include "workspace/rules/n_choose_m.h"
@@ -121,12 +121,12 @@ void ProgramSelPage::btn_getprgselClick()
     ClientDataSet &query = DM.q_tmp;
     open_query(query, QStringLiteral("select * from velm_dbase..rule_program_basic where %1 "
                                      "and program_must_sele = %2 order by program_id")
-                          .arg(unit_condition(f_kestrova), sql_text(QStringLiteral("選"))));
+                          .arg(unit_condition(f_kestrova, {}), sql_text(QStringLiteral("選"))));
     for (query.First(); !query.Eof(); query.Next())
         List_sele->addItem(field_text(query, "program_id") + u':' + field_text(query, "program_name"));
 
     open_query(query, QStringLiteral("select * from velm_dbase..rule_program_selmas where %1")
-                          .arg(unit_condition(f_kestrova)));
+                          .arg(unit_condition(f_kestrova, {})));
     if (query.RecordCount() > 0)
         e_selmas_id->setText(field_text(query, "program_selmas_id"));
 
@@ -214,7 +214,7 @@ void ProgramSelPage::btn_prgsel_saveClick()
 
     ClientDataSet &rule = DM.q_prgsel;
     open_query(rule, QStringLiteral("select * from velm_dbase..rule_program_selmas where %1")
-                         .arg(unit_condition(f_kestrova)));
+                         .arg(unit_condition(f_kestrova, {})));
     if (rule.RecordCount() > 0) {
         // The rule row found now keys the details, whatever the hidden field holds.
         const QString selmas_id = field_text(rule, "program_selmas_id");
@@ -236,7 +236,7 @@ void ProgramSelPage::update_rule(const QString &selmas_id, int n, int m)
 {
     exec_statement(DM.q_prgsel, QStringLiteral("update velm_dbase..rule_program_selmas with (rowlock) "
                                                "set program_n = %1, program_m = %2 where %3")
-                                    .arg(sql_int(n), sql_int(m), unit_condition(f_kestrova)));
+                                    .arg(sql_int(n), sql_int(m), unit_condition(f_kestrova, {})));
     for (int row = 0; row < List_sele_nm->count(); ++row) {
         const QString program_id = item_code(List_sele_nm->item(row)->text());
         if (program_id.isEmpty())
