@@ -5,7 +5,7 @@
 #include <cstdio>
 
 // init --data DIR: creates the three databases, or brings an existing data
-// directory up to the current tables; rows already there stay.
+// directory up to the current tables and indexes; rows already there stay.
 int command_init(const AdminArguments &args)
 {
     args.allowOnly({QStringLiteral("data")});
@@ -15,8 +15,9 @@ int command_init(const AdminArguments &args)
     try {
         TsqlEngine engine(dataDir);
         const SchemaInstallReport report = install_schema(engine);
-        std::fprintf(stderr, "%s: %lld tables created, %lld already in place with their rows\n", qPrintable(dataDir),
-                     static_cast<long long>(report.created.size()), static_cast<long long>(report.existing.size()));
+        std::fprintf(stderr, "%s: %lld tables created, %lld already in place with their rows, %lld indexes created\n",
+                     qPrintable(dataDir), static_cast<long long>(report.created.size()),
+                     static_cast<long long>(report.existing.size()), static_cast<long long>(report.indexesCreated.size()));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

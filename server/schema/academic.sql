@@ -1,5 +1,6 @@
 -- ACADEMIC: the university's units of each year, kept by the academic office.
 -- Read only for this system; the key procedure lives here as well.
+-- Each table is followed by the indexes of the keys its rows are looked up by.
 
 CREATE TABLE ACADEMIC..tbZT_DEPYEAR (
     depyr_id    int          NOT NULL PRIMARY KEY,
@@ -17,6 +18,9 @@ CREATE TABLE ACADEMIC..tbZT_DEPYEAR (
 )
 GO
 
+CREATE INDEX ix_tbZT_DEPYEAR_code ON ACADEMIC..tbZT_DEPYEAR (year, depyr_code)
+GO
+
 CREATE TABLE ACADEMIC..tbZT_DEPYEAR_DTYPE (
     d_type   varchar(4) NOT NULL PRIMARY KEY,
     d_order  int        NULL
@@ -28,4 +32,7 @@ CREATE TABLE ACADEMIC..tbZT_depyr_year_trace (
     depyr_codea  varchar(12) NULL,
     depyr_codeb  varchar(12) NULL
 )
+GO
+
+CREATE INDEX ix_tbZT_depyr_year_trace_from ON ACADEMIC..tbZT_depyr_year_trace (yeara, depyr_codea)
 GO

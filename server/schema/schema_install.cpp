@@ -22,6 +22,19 @@ std::optional<QStringList> table_columns(TsqlEngine &engine, const QString &tabl
     }
 }
 
+// Makes the index unless a data directory of an earlier run has it.
+bool create_index(TsqlEngine &engine, const SchemaIndex &index)
+{
+    try {
+        engine.runAdmin(index.ddl);
+        return true;
+    } catch (const BatchError &error) {
+        if (error.text().startsWith(QLatin1String("The operation failed because an index or statistics with name")))
+            return false;
+        throw;
+    }
+}
+
 QStringList missing_columns(const QStringList &wanted, const QStringList &present)
 {
     QStringList missing;
@@ -45,6 +58,10 @@ SchemaInstallReport install_schema(TsqlEngine &engine)
         if (!present) {
             engine.runAdmin(table.ddl);
             report.created.append(table.name);
+            for (const SchemaIndex &index : table.indexes) {
+                engine.runAdmin(index.ddl);
+                report.indexesCreated.append(index.name);
+            }
             continue;
         }
         report.existing.append(table.name);
@@ -64,5 +81,13 @@ SchemaInstallReport install_schema(TsqlEngine &engine)
         throw SchemaError(QStringLiteral("Tables made by another version of kestrova-server: %1. "
                                          "No rows were changed; add the columns before using this data directory.")
                               .arg(outdated.join(QStringLiteral("; "))));
+    for (const SchemaTable &table : tables) {
+        if (!report.existing.contains(table.name))
+            continue;
+        for (const SchemaIndex &index : table.indexes) {
+            if (create_index(engine, index))
+                report.indexesCreated.append(index.name);
+        }
+    }
     return report;
 }

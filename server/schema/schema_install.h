@@ -4,13 +4,15 @@
 class TsqlEngine;
 
 struct SchemaInstallReport {
-    QStringList created;  // tables made by this run
-    QStringList existing; // tables found in place, rows untouched
+    QStringList created;        // tables made by this run
+    QStringList existing;       // tables found in place, rows untouched
+    QStringList indexesCreated; // indexes made by this run, on new or existing tables
 };
 
-// Creates every table of the three databases that is missing and keeps the
-// ones in place with their rows, so it can run on a new or an existing data
-// directory any number of times. An existing table that lacks columns of the
-// current layout stops it with SchemaError naming them (nothing is dropped).
+// Creates every table and index of the three databases that is missing and
+// keeps the ones in place with their rows, so it can run on a new or an
+// existing data directory any number of times. An existing table that lacks
+// columns of the current layout stops it with SchemaError naming them
+// (nothing is dropped, no index is added).
 // Errors of the engine arrive as BatchError.
 SchemaInstallReport install_schema(TsqlEngine &engine);

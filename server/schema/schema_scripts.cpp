@@ -29,17 +29,33 @@ bool holds_only_comments(const QString &batch)
     return true;
 }
 
-// The name a DDL batch of our own scripts creates; every batch there is one
-// CREATE TABLE, after optional comment lines.
-QString created_table(const QString &batch, const char *file)
+// The table and index batches of our own scripts: every batch is one CREATE
+// TABLE or one CREATE INDEX on the table just created, after optional
+// comment lines.
+QList<SchemaTable> script_tables(const QString &script, const char *file)
 {
-    static const QRegularExpression create(
+    static const QRegularExpression createTable(
         QStringLiteral(R"(^\s*CREATE\s+TABLE\s+([A-Za-z_][\w.]*)\s*\()"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch match = create.match(batch);
-    if (!match.hasMatch())
-        throw std::runtime_error(std::string("a batch of ") + file + " is not one CREATE TABLE");
-    return match.captured(1);
+    static const QRegularExpression createIndex(
+        QStringLiteral(R"(^\s*CREATE\s+(?:UNIQUE\s+)?INDEX\s+(\w+)\s+ON\s+([A-Za-z_][\w.]*)\s*\()"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    QList<SchemaTable> tables;
+    const QStringList batches = split_sql_batches(script);
+    for (const QString &batch : batches) {
+        const QRegularExpressionMatch table = createTable.match(batch);
+        if (table.hasMatch()) {
+            tables.append({table.captured(1), batch, {}});
+            continue;
+        }
+        const QRegularExpressionMatch index = createIndex.match(batch);
+        if (!index.hasMatch())
+            throw std::runtime_error(std::string("a batch of ") + file + " is neither one CREATE TABLE nor one CREATE INDEX");
+        if (tables.isEmpty() || tables.last().name.compare(index.captured(2), Qt::CaseInsensitive) != 0)
+            throw std::runtime_error(std::string("an index of ") + file + " does not follow its table");
+        tables.last().indexes.append({index.captured(1), batch});
+    }
+    return tables;
 }
 
 } // namespace
@@ -70,11 +86,8 @@ QStringList split_sql_batches(const QString &script)
 QList<SchemaTable> schema_tables()
 {
     QList<SchemaTable> tables;
-    for (const char *file : kDdlFiles) {
-        const QStringList batches = split_sql_batches(read_script(file));
-        for (const QString &batch : batches)
-            tables.append({created_table(batch, file), batch});
-    }
+    for (const char *file : kDdlFiles)
+        tables += script_tables(read_script(file), file);
     return tables;
 }
 

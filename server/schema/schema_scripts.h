@@ -5,11 +5,18 @@
 
 // The T-SQL scripts of the three databases, embedded in the binary. Scripts
 // are split into batches at lines that hold only "GO" (the SQL Server tools'
-// convention), so every CREATE TABLE is a batch of its own.
+// convention), so every CREATE TABLE and CREATE INDEX is a batch of its own;
+// a table's indexes follow it.
+
+struct SchemaIndex {
+    QString name; // unique within its database: "ix_rule_subject_sysno"
+    QString ddl;  // the CREATE INDEX batch
+};
 
 struct SchemaTable {
     QString name; // database-qualified as the DDL writes it: "velm_dbase..rule_subject"
     QString ddl;  // the CREATE TABLE batch
+    QList<SchemaIndex> indexes; // the CREATE INDEX batches that follow it in its script
 };
 
 // Every table of ACADEMIC, velmcc_db and velm_dbase, in creation order.

@@ -1,6 +1,7 @@
 -- velm_dbase: the curriculum rules of every unit and rule year.
 -- Text widths count bytes of code page 950 (two per Chinese character).
 -- Constraints stay at the identities: the client checks its own rows.
+-- Each table is followed by the indexes of the keys its rows are looked up by.
 
 CREATE TABLE velm_dbase..rule_program_basic (
     ident              int IDENTITY(1,1) NOT NULL PRIMARY KEY,
@@ -26,6 +27,12 @@ CREATE TABLE velm_dbase..rule_program_basic (
 )
 GO
 
+CREATE INDEX ix_rule_program_basic_program ON velm_dbase..rule_program_basic (rule_year, program_id)
+GO
+
+CREATE INDEX ix_rule_program_basic_unit ON velm_dbase..rule_program_basic (rule_year, dep_id, depyr_code)
+GO
+
 CREATE TABLE velm_dbase..rule_college_use (
     ident               int IDENTITY(1,1) NOT NULL PRIMARY KEY,
     rule_year           int          NULL,
@@ -38,6 +45,15 @@ CREATE TABLE velm_dbase..rule_college_use (
     create_date         datetime     NULL,
     update_date         datetime     NULL
 )
+GO
+
+CREATE INDEX ix_rule_college_use_college ON velm_dbase..rule_college_use (rule_year, college_id, college_depyr_code, program_id)
+GO
+
+CREATE INDEX ix_rule_college_use_class ON velm_dbase..rule_college_use (rule_year, class_id, depyr_code)
+GO
+
+CREATE INDEX ix_rule_college_use_program ON velm_dbase..rule_college_use (rule_year, program_id)
 GO
 
 CREATE TABLE velm_dbase..rule_program_relation (
@@ -59,6 +75,12 @@ CREATE TABLE velm_dbase..rule_program_relation (
 )
 GO
 
+CREATE INDEX ix_rule_program_relation_unit ON velm_dbase..rule_program_relation (rule_year, dep_id, depyr_code, program_id)
+GO
+
+CREATE INDEX ix_rule_program_relation_subject ON velm_dbase..rule_program_relation (subject_sysno, rule_year)
+GO
+
 CREATE TABLE velm_dbase..rule_subject (
     subject_sysno    int          NULL,
     ident            int IDENTITY(1,1) NOT NULL PRIMARY KEY,
@@ -75,6 +97,12 @@ CREATE TABLE velm_dbase..rule_subject (
 )
 GO
 
+CREATE INDEX ix_rule_subject_sysno ON velm_dbase..rule_subject (rule_year, subject_sysno)
+GO
+
+CREATE INDEX ix_rule_subject_unit ON velm_dbase..rule_subject (rule_year, dep_id, depyr_code)
+GO
+
 CREATE TABLE velm_dbase..rule_subject_log (
     rule_year       int          NULL,
     subject_sysno   int          NULL,
@@ -86,6 +114,9 @@ CREATE TABLE velm_dbase..rule_subject_log (
     pre_credit      varchar(100) NULL,
     create_date     datetime     NULL
 )
+GO
+
+CREATE INDEX ix_rule_subject_log_subject ON velm_dbase..rule_subject_log (rule_year, subject_sysno)
 GO
 
 CREATE TABLE velm_dbase..rule_subject_previous (
@@ -102,6 +133,9 @@ CREATE TABLE velm_dbase..rule_subject_previous (
 )
 GO
 
+CREATE INDEX ix_rule_subject_previous_subject ON velm_dbase..rule_subject_previous (rule_year, dep_id, depyr_code, program_id, subject_sysno)
+GO
+
 CREATE TABLE velm_dbase..rule_program_selmas (
     program_selmas_id  int         NULL,
     rule_year          int         NULL,
@@ -114,6 +148,9 @@ CREATE TABLE velm_dbase..rule_program_selmas (
 )
 GO
 
+CREATE INDEX ix_rule_program_selmas_unit ON velm_dbase..rule_program_selmas (rule_year, dep_id, depyr_code)
+GO
+
 CREATE TABLE velm_dbase..rule_program_seldet (
     rule_year          int      NULL,
     program_selmas_id  int      NULL,
@@ -121,6 +158,9 @@ CREATE TABLE velm_dbase..rule_program_seldet (
     create_date        datetime NULL,
     update_date        datetime NULL
 )
+GO
+
+CREATE INDEX ix_rule_program_seldet_selmas ON velm_dbase..rule_program_seldet (rule_year, program_selmas_id)
 GO
 
 CREATE TABLE velm_dbase..rule_subject_selmas (
@@ -138,6 +178,12 @@ CREATE TABLE velm_dbase..rule_subject_selmas (
 )
 GO
 
+CREATE INDEX ix_rule_subject_selmas_program ON velm_dbase..rule_subject_selmas (rule_year, program_id)
+GO
+
+CREATE INDEX ix_rule_subject_selmas_id ON velm_dbase..rule_subject_selmas (subject_selmas_id)
+GO
+
 CREATE TABLE velm_dbase..rule_subject_seldet (
     subject_selmas_id  int      NULL,
     rule_year          int      NULL,
@@ -145,6 +191,9 @@ CREATE TABLE velm_dbase..rule_subject_seldet (
     create_date        datetime NULL,
     update_date        datetime NULL
 )
+GO
+
+CREATE INDEX ix_rule_subject_seldet_selmas ON velm_dbase..rule_subject_seldet (subject_selmas_id, subject_sysno)
 GO
 
 CREATE TABLE velm_dbase..rule_subject_group (
@@ -161,6 +210,12 @@ CREATE TABLE velm_dbase..rule_subject_group (
 )
 GO
 
+CREATE INDEX ix_rule_subject_group_unit ON velm_dbase..rule_subject_group (rule_year, dep_id, depyr_code)
+GO
+
+CREATE INDEX ix_rule_subject_group_id ON velm_dbase..rule_subject_group (subject_group_id)
+GO
+
 CREATE TABLE velm_dbase..rule_program_subject_group (
     ident             int IDENTITY(1,1) NOT NULL PRIMARY KEY,
     rule_year         int         NULL,
@@ -172,6 +227,9 @@ CREATE TABLE velm_dbase..rule_program_subject_group (
     create_date       datetime    NULL,
     update_date       datetime    NULL
 )
+GO
+
+CREATE INDEX ix_rule_program_subject_group_subject ON velm_dbase..rule_program_subject_group (program_id, subject_sysno)
 GO
 
 CREATE TABLE velm_dbase..rule_program_subject_use (
@@ -187,6 +245,9 @@ CREATE TABLE velm_dbase..rule_program_subject_use (
     create_date         datetime    NULL,
     update_date         datetime    NULL
 )
+GO
+
+CREATE INDEX ix_rule_program_subject_use_subject ON velm_dbase..rule_program_subject_use (program_id, subject_sysno, use_depyr_code)
 GO
 
 -- The memos are long texts; the rule-definition tab reads at most 8000 bytes of each.
@@ -208,6 +269,9 @@ CREATE TABLE velm_dbase..rule_basic_definition (
 )
 GO
 
+CREATE INDEX ix_rule_basic_definition_unit ON velm_dbase..rule_basic_definition (rule_year, dep_id, depyr_code)
+GO
+
 -- Print lines of the overview report; ident is the line order.
 CREATE TABLE velm_dbase..rule_prt_tmp (
     ident       int IDENTITY(1,1) NOT NULL PRIMARY KEY,
@@ -215,6 +279,9 @@ CREATE TABLE velm_dbase..rule_prt_tmp (
     depyr_code  varchar(12)   NULL,
     prt_memo    varchar(8000) NULL
 )
+GO
+
+CREATE INDEX ix_rule_prt_tmp_unit ON velm_dbase..rule_prt_tmp (dep_id, depyr_code)
 GO
 
 CREATE TABLE velm_dbase..rule_program_type (

@@ -211,6 +211,12 @@ void Catalog::createIndex(sqlite3 *db, const tsql::Statement &statement)
     const TableInfo *table = find(database, statement.table.name);
     if (!table)
         throw BatchError(invalidObject(statement.table.written));
+    // Index names are unique per database in SQLite, per table in SQL Server.
+    Prepared existing(db, QStringLiteral("SELECT tbl_name FROM %1.sqlite_master WHERE type = 'index' AND name = ?1 COLLATE NOCASE")
+                              .arg(quoted(database)));
+    existing.bind(1, statement.indexName);
+    if (existing.step())
+        throw BatchError(indexExists(statement.indexName, QStringLiteral("dbo.") + existing.text(0)));
     QStringList columns;
     for (const QString &c : statement.columns) {
         const int i = table->findColumn(c);

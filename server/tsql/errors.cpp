@@ -253,6 +253,12 @@ QString objectExists(const QString &name)
     return QStringLiteral("There is already an object named '%1' in the database.").arg(name);
 }
 
+QString indexExists(const QString &index, const QString &table)
+{
+    return QStringLiteral("The operation failed because an index or statistics with name '%1' already exists on table '%2'.")
+        .arg(index, table);
+}
+
 QString ddlRefused(const QString &statement, const QString &database)
 {
     return QStringLiteral("%1 permission denied in database '%2'.").arg(statement, database);

@@ -55,6 +55,7 @@ QString rollbackWithoutBegin();
 QString commitWithoutBegin();
 QString transactionLeftOpen();
 QString objectExists(const QString &name);
+QString indexExists(const QString &index, const QString &table);
 QString ddlRefused(const QString &statement, const QString &database);
 
 } // namespace tsql

@@ -270,17 +270,26 @@ Emitted StatementCompiler::binary(const Expr &e, Scope &scope)
     }
     const Emitted a = value(*e.args[0], scope);
     const Emitted b = value(*e.args[1], scope);
-    if (op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<") || op == QLatin1String(">")
-        || op == QLatin1String("<=") || op == QLatin1String(">=")) {
-        if (a.type.kind == SqlType::Null || b.type.kind == SqlType::Null)
-            return {QStringLiteral("(%1 %2 %3)").arg(a.sql, op, b.sql), SqlType::boolean()};
-        const SqlType t = dominantType(a.type, b.type);
-        const Emitted x = convertTo(a, t, Mode::Implicit);
-        const Emitted y = convertTo(b, t, Mode::Implicit);
-        return {QStringLiteral("(%1 %2 %3%4)").arg(x.sql, op, y.sql, t.kind == SqlType::Text ? kCollate : QString()),
-                SqlType::boolean()};
-    }
+    if (isComparison(op))
+        return comparison(op, a, b);
     return arithmetic(op, a, b);
+}
+
+bool StatementCompiler::isComparison(const QString &op)
+{
+    return op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<") || op == QLatin1String(">")
+        || op == QLatin1String("<=") || op == QLatin1String(">=");
+}
+
+Emitted StatementCompiler::comparison(const QString &op, const Emitted &a, const Emitted &b)
+{
+    if (a.type.kind == SqlType::Null || b.type.kind == SqlType::Null)
+        return {QStringLiteral("(%1 %2 %3)").arg(a.sql, op, b.sql), SqlType::boolean()};
+    const SqlType t = dominantType(a.type, b.type);
+    const Emitted x = convertTo(a, t, Mode::Implicit);
+    const Emitted y = convertTo(b, t, Mode::Implicit);
+    return {QStringLiteral("(%1 %2 %3%4)").arg(x.sql, op, y.sql, t.kind == SqlType::Text ? kCollate : QString()),
+            SqlType::boolean()};
 }
 
 Emitted StatementCompiler::arithmetic(const QString &op, Emitted a, Emitted b)

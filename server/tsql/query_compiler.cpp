@@ -33,7 +33,7 @@ QString StatementCompiler::fromItem(const TableRef &ref, Scope &scope)
         return sql;
     }
     case TableRef::Derived: {
-        const CompiledSelect sub = compileSelect(*ref.derived, scope.outer, Use::Derived);
+        const CompiledSelect sub = compileSelect(*ref.derived, scope.outer, Use::Derived, nullptr, m_pushed.value(&ref));
         Source source;
         source.alias = ref.alias;
         source.sqlAlias = nextAlias();
@@ -82,6 +82,7 @@ std::unique_ptr<StatementCompiler::Core> StatementCompiler::compileCore(const Se
     auto c = std::make_unique<Core>();
     Scope &scope = c->scope;
     scope.outer = outer;
+    const std::vector<const Expr *> conditions = pushIntoDerived(core.from, core.where.get());
     QStringList from;
     for (const TableRefPtr &ref : core.from) {
         // The ON clauses of one item of the comma list see only its own tables.
@@ -93,8 +94,13 @@ std::unique_ptr<StatementCompiler::Core> StatementCompiler::compileCore(const Se
     }
     if (!from.isEmpty())
         c->body = QStringLiteral(" FROM ") + from.join(QStringLiteral(", "));
-    if (core.where)
-        c->body += QStringLiteral(" WHERE ") + condition(*core.where, scope).sql;
+    if (!conditions.empty()) {
+        QString where = condition(*conditions[0], scope).sql;
+        for (size_t i = 1; i < conditions.size(); ++i)
+            where = QStringLiteral("(%1 AND %2)").arg(where, condition(*conditions[i], scope).sql);
+        c->body += QStringLiteral(" WHERE ") + where;
+        c->filtered = true;
+    }
     QStringList group;
     for (const ExprPtr &g : core.groupBy) {
         const Emitted e = value(*g, scope);
@@ -210,7 +216,8 @@ QString StatementCompiler::orderTerm(const QString &sql, const SqlType &type, bo
     return sql + (type.kind == SqlType::Text ? kCollate : QString()) + (descending ? QStringLiteral(" DESC") : QString());
 }
 
-CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scope *outer, Use use, const std::vector<SqlType> *targets)
+CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scope *outer, Use use, const std::vector<SqlType> *targets,
+                                                const std::vector<PushedCondition> &pushed)
 {
     std::vector<std::unique_ptr<Core>> cores;
     for (const SelectCore &core : select.cores)
@@ -233,6 +240,7 @@ CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scop
     if (use != Use::TopLevel && !select.orderBy.empty() && !select.cores.back().top)
         throw BatchError(QStringLiteral("The ORDER BY clause is invalid in views, inline functions, derived tables, subqueries, "
                                         "and common table expressions, unless TOP, OFFSET or FOR XML is also specified."));
+    addPushedConditions(select, cores, out.types, pushed);
     const bool distinct = select.cores[0].distinct;
     const bool firstOccurrence = cores.size() > 1 || distinct;
     if (!firstOccurrence) {

@@ -125,7 +125,18 @@ private:
         QString body;      // FROM ... WHERE ... GROUP BY ... HAVING ...
         QString limit;     // LIMIT ... for TOP
         bool grouped = false;
+        bool filtered = false; // body has a WHERE
         QStringList tieBreaks;
+    };
+
+    // A condition of a query's WHERE on one column of a derived table whose
+    // rows lose their duplicates (UNION, DISTINCT): it is moved into each
+    // SELECT of that table, so SQLite filters before it removes duplicates
+    // and can use the tables' indexes there.
+    struct PushedCondition {
+        int column = -1;              // position in the derived table
+        QString op;                   // comparison, the column on its left
+        const Expr *value = nullptr;  // a literal or a variable
     };
 
     // statement_compiler.cpp
@@ -145,6 +156,8 @@ private:
     Emitted expression(const Expr &e, Scope &scope);
     Emitted emitInner(const Expr &e, Scope &scope);
     Emitted binary(const Expr &e, Scope &scope);
+    static bool isComparison(const QString &op);
+    Emitted comparison(const QString &op, const Emitted &a, const Emitted &b);
     Emitted arithmetic(const QString &op, Emitted a, Emitted b);
     Emitted caseExpression(const Expr &e, Scope &scope);
     Emitted explicitConversion(const Expr &e, Scope &scope);
@@ -155,8 +168,14 @@ private:
 
     // query_compiler.cpp
     // targets: column types of an INSERT ... SELECT, converted as a column stores them.
-    CompiledSelect compileSelect(const Select &select, const Scope *outer, Use use, const std::vector<SqlType> *targets = nullptr);
+    CompiledSelect compileSelect(const Select &select, const Scope *outer, Use use, const std::vector<SqlType> *targets = nullptr,
+                                 const std::vector<PushedCondition> &pushed = {});
     std::unique_ptr<Core> compileCore(const SelectCore &core, const Scope *outer);
+    // The conditions of where that can move into derived tables of from
+    // (registered in m_pushed); returns the ones that stay.
+    std::vector<const Expr *> pushIntoDerived(const std::vector<TableRefPtr> &from, const Expr *where);
+    void addPushedConditions(const Select &select, std::vector<std::unique_ptr<Core>> &cores,
+                             const std::vector<SqlType> &types, const std::vector<PushedCondition> &pushed);
     const TableInfo *table(const ObjectName &name);
     QString fromItem(const TableRef &ref, Scope &scope);
     static void addSource(Scope &scope, Source source);
@@ -175,6 +194,7 @@ private:
     std::vector<Param> m_params;
     QHash<QString, int> m_paramIndex;
     int m_aliasCounter = 0;
+    QHash<const TableRef *, std::vector<PushedCondition>> m_pushed;
 };
 
 } // namespace tsql::compile

@@ -14,12 +14,15 @@ QString count_of(const ServerProcess &server, const char *table)
 TEST(SchemaCommands, InitTwiceKeepsTheRowsOfTheFirst)
 {
     ServerProcess server;
-    EXPECT_TRUE(server.runChecked({"init"}).err.contains("25 tables created"));
+    const ServerProcess::Outcome first = server.runChecked({"init"});
+    EXPECT_TRUE(first.err.contains("25 tables created")) << first.err.toStdString();
+    EXPECT_TRUE(first.err.contains("27 indexes created")) << first.err.toStdString();
     server.runChecked({"sql"}, "insert into velm_dbase..rule_prt_tmp (dep_id, depyr_code, prt_memo) "
                                "values ('MA__', '2100114B0001', 'kept')");
 
     const ServerProcess::Outcome again = server.runChecked({"init"});
-    EXPECT_TRUE(again.err.contains("0 tables created, 25 already in place")) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains("0 tables created, 25 already in place with their rows, 0 indexes created"))
+        << again.err.toStdString();
     EXPECT_EQ(count_of(server, "velm_dbase..rule_prt_tmp"), "1");
 }
 

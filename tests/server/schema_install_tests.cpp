@@ -16,6 +16,15 @@ QStringList all_table_names()
     return names;
 }
 
+QStringList all_index_names()
+{
+    QStringList names;
+    for (const SchemaTable &table : schema_tables())
+        for (const SchemaIndex &index : table.indexes)
+            names.append(index.name);
+    return names;
+}
+
 QStringList columns_of(TsqlEngine &engine, const QString &table)
 {
     return engine.run(QStringLiteral("select * from %1 where 1 = 0").arg(table), true).columns;
@@ -65,6 +74,7 @@ TEST_F(SchemaInstall, EmptyDirectoryGetsEveryTableWithTheColumnsTheClientNames)
     const SchemaInstallReport report = install_schema(engine);
     EXPECT_EQ(report.created, all_table_names());
     EXPECT_TRUE(report.existing.isEmpty());
+    EXPECT_EQ(report.indexesCreated, all_index_names());
 
     struct Case {
         const char *table;
@@ -144,6 +154,7 @@ TEST_F(SchemaInstall, SecondRunKeepsRowsAndIdentities)
     const SchemaInstallReport report = install_schema(engine);
     EXPECT_TRUE(report.created.isEmpty());
     EXPECT_EQ(report.existing, all_table_names());
+    EXPECT_TRUE(report.indexesCreated.isEmpty());
 
     engine.run("insert into velm_dbase..rule_prt_tmp (dep_id, depyr_code, prt_memo) values ('MA__', '2100114B0001', 'b')", false);
     const QList<QStringList> expected = {{"1", "a"}, {"2", "b"}};
@@ -162,6 +173,33 @@ TEST_F(SchemaInstall, DirectoryMissingSomeTablesGetsThemAndKeepsTheOthers)
     EXPECT_EQ(report.existing, QStringList{tables.first().name});
     EXPECT_EQ(report.created.size(), tables.size() - 1);
     EXPECT_EQ(query_column(engine, "select depyr_id from ACADEMIC..tbZT_DEPYEAR"), QStringList{"114001"});
+}
+
+TEST(SchemaScripts, IndexesTheKeysTheGridsLookRowsUpBy)
+{
+    QStringList indexed;
+    for (const SchemaTable &table : schema_tables())
+        for (const SchemaIndex &index : table.indexes)
+            indexed.append(index.ddl.section(QLatin1String(" ON "), 1).simplified());
+    for (const char *key : {"velm_dbase..rule_program_basic (rule_year, program_id)",
+                            "velm_dbase..rule_program_relation (rule_year, dep_id, depyr_code, program_id)",
+                            "velm_dbase..rule_subject (rule_year, subject_sysno)"})
+        EXPECT_TRUE(indexed.contains(QString::fromUtf8(key))) << key;
+}
+
+// A data directory made before the indexes existed gets them, rows kept.
+TEST_F(SchemaInstall, TablesWithoutTheirIndexesGetThemAndKeepTheirRows)
+{
+    TsqlEngine engine(dir.path());
+    for (const SchemaTable &table : schema_tables())
+        engine.runAdmin(table.ddl);
+    engine.run("insert into velm_dbase..rule_subject (subject_sysno, rule_year) values (7, 114)", false);
+
+    const SchemaInstallReport report = install_schema(engine);
+    EXPECT_TRUE(report.created.isEmpty());
+    EXPECT_EQ(report.indexesCreated, all_index_names());
+    EXPECT_EQ(query_column(engine, "select subject_sysno from velm_dbase..rule_subject where rule_year = 114"), QStringList{"7"});
+    EXPECT_TRUE(install_schema(engine).indexesCreated.isEmpty());
 }
 
 TEST_F(SchemaInstall, TableOfAnotherLayoutStopsWithTheMissingColumnsAndKeepsItsRows)

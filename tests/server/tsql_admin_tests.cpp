@@ -80,6 +80,13 @@ TEST_F(TsqlAdmin, CreateTableChecksItsDefinition)
               "Violation of PRIMARY KEY constraint 'PK_pair'. Cannot insert duplicate key in object 'dbo.pair'.");
     EXPECT_EQ(error("insert into velm_dbase..pair (a, b, c) values (2, 'y', 1)"),
               "Cannot insert duplicate key row in object 'dbo.pair' with unique index 'pair.c'.");
+    EXPECT_THROW(engine->runAdmin("create index ix_pair_b on velm_dbase..pair (nope)"), BatchError);
+    try {
+        engine->runAdmin("create index IX_PAIR_C on velm_dbase..pair (a)");
+        ADD_FAILURE() << "a second index of the name was made";
+    } catch (const BatchError &e) {
+        EXPECT_EQ(e.text(), "The operation failed because an index or statistics with name 'IX_PAIR_C' already exists on table 'dbo.pair'.");
+    }
 }
 
 } // namespace

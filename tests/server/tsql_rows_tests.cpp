@@ -65,6 +65,30 @@ TEST_F(TsqlRows, UnionKeepsTheFirstOfEqualRowsInOrder)
     });
 }
 
+// The outer WHERE filters each SELECT of the union before duplicates go;
+// the rows and the first of equal rows stay what they were.
+TEST_F(TsqlRows, UnionInFromFilteredByTheOuterWhere)
+{
+    check({
+        {"select u.name, u.code from (select name, code from velm_dbase..item union select name, 'X' from velm_dbase..item) u "
+         "where u.name = 'TWO '", {"two|B", "two|D", "two|X"}},
+        {"select u.n from (select 'Two' as n union select name from velm_dbase..item) u where u.n = 'two'", {"Two"}},
+        {"select u.n from (select 'Two' as n union select name from velm_dbase..item) u where 'two' = u.n", {"Two"}},
+        {"select u.code from (select code, seq from velm_dbase..item union select 'Z', 25) u where 15 < u.seq and u.seq <= 30 "
+         "order by u.code", {"B", "C", "Z"}},
+        {"select u.v from (select seq as v from velm_dbase..item union select '25') u where u.v = 25", {"25"}},
+        {"select u.v from (select seq as v from velm_dbase..item union select 'x') u where u.v = 25", {},
+         "Conversion failed when converting the varchar value 'x' to data type int."},
+        {"declare @n varchar(10) set @n = 'one' select u.code from (select code, name from velm_dbase..item "
+         "union select 'Q', 'one') u where u.name = @n", {"A", "Q"}},
+        {"select u.n, i.code from (select name as n from velm_dbase..item union select 'x') u "
+         "left join velm_dbase..item i on i.name = u.n where u.n = 'x' or u.n = 'one'", {"one|A", "x|NULL"}},
+        {"select i.code, u.n from velm_dbase..item i left join (select name as n from velm_dbase..item union select 'x') u "
+         "on u.n = i.code where u.n = 'x'", {}},
+        {"select d.name from (select distinct name from velm_dbase..item) d where d.name >= 'three'", {"three", "two"}},
+    });
+}
+
 TEST_F(TsqlRows, IdentityNeverReusesAValue)
 {
     run("delete from velm_dbase..item where code = 'D'");
