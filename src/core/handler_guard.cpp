@@ -1,13 +1,33 @@
 #include "core/handler_guard.h"
 #include "core/dialogs.h"
+#include "middleware/client_errors.h"
 
 #include <QString>
+
+namespace {
+
+std::function<void()> &connection_error_action()
+{
+    static std::function<void()> action;
+    return action;
+}
+
+} // namespace
+
+void set_connection_error_action(std::function<void()> action)
+{
+    connection_error_action() = std::move(action);
+}
 
 bool run_guarded(const std::function<void()> &handler)
 {
     try {
         handler();
         return true;
+    } catch (const ConnectionError &e) {
+        Dialogs::instance().error(e.message());
+        if (const auto &action = connection_error_action())
+            run_guarded(action);
     } catch (const std::exception &e) {
         Dialogs::instance().error(QString::fromUtf8(e.what()));
     } catch (...) {

@@ -1,6 +1,7 @@
 #include "tests/e2e/unit_fixture.h"
 #include "workspace/shell/drop_down_box.h"
 
+#include <QLabel>
 #include <QTabWidget>
 
 namespace {
@@ -26,6 +27,9 @@ protected:
             EXPECT_EQ(box->currentText(), "") << box->objectName().toStdString();
         }
         EXPECT_EQ(panel().login_depyr_code->text(), "");
+        // Nothing names the previous user's unit.
+        EXPECT_EQ(window.status_panel(1)->text(), "");
+        EXPECT_EQ(window.top_panel->lab_d_type->text(), "");
 
         // Nothing more reaches the server.
         expect_disconnected();

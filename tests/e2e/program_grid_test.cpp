@@ -144,4 +144,28 @@ TEST_F(ProgramGridTest, ReorderKeepsTheOldNumbersUntilSavedAndRenumbersOnlyOwnPr
         EXPECT_EQ(page.adg_program->Cells(0, row), stored(page.adg_program->Cells(1, row), "program_seq").value(0));
 }
 
+// The highlighted row is the program the editor shows, so 修改 and 刪除 act
+// on the row the user sees marked: after the load, a click, and a cancelled edit.
+TEST_F(ProgramGridTest, TheCurrentGridRowFollowsTheShownProgram)
+{
+    open_programs_of(ma_class);
+    auto current_program = [this] { return page.adg_program->Cells(1, page.adg_program->Row()); };
+    EXPECT_EQ(page.e_program_id->text(), "1140000007");
+    EXPECT_EQ(current_program(), "1140000007");
+
+    const int other = grid_row(QStringLiteral("1140000004"));
+    click_row(other);
+    EXPECT_EQ(page.e_program_id->text(), "1140000004");
+    EXPECT_EQ(current_program(), "1140000004");
+
+    page.btn_upd->click();
+    page.btn_cls->click();
+    EXPECT_EQ(current_program(), "1140000004");
+
+    page.btn_add->click();
+    page.btn_cls->click(); // back to the unit's newest program
+    EXPECT_EQ(page.e_program_id->text(), "1140000007");
+    EXPECT_EQ(current_program(), "1140000007");
+}
+
 } // namespace

@@ -129,21 +129,25 @@ TEST_F(UnitTreeTest, ChoosingAYearWithoutUnitsEmptiesTheTreeAndHidesTheWorkTabs)
 
 // Every keystroke is a change of the year: each builds the tree of the text
 // typed so far.
-TEST_F(UnitTreeTest, TypingAYearNotInTheListBuildsItsTree)
+// A typed year waits for 年度查詢: no half-typed year is taken on the way.
+TEST_F(UnitTreeTest, ATypedYearNotInTheListBuildsItsTreeOnQuery)
 {
     log_in("office");
     QLineEdit *year = panel().e_rule_year->lineEdit();
     year->selectAll();
 
     QTest::keyClicks(year, QStringLiteral("150"));
+    EXPECT_EQ(panel().tr->topLevelItemCount(), 0);
+    EXPECT_EQ(dialogs.texts(), QStringList{});
 
+    panel().btn_supper->click();
     EXPECT_EQ(window.cur_rule_year, "150");
     EXPECT_EQ(tree_lines(), QStringList{QStringLiteral("數學系")});
-    EXPECT_EQ(dialogs.texts(), (QStringList{no_units, no_units})); // years 1 and 15
+    EXPECT_EQ(dialogs.texts(), QStringList{});
 }
 
-// A year that is not a whole number is refused before any statement, and the
-// tree of the year before is gone.
+// A year that is not a whole number gets one notice on 年度查詢, before any
+// statement, and the tree of the year before is gone; typing it raised nothing.
 TEST_F(UnitTreeTest, AYearThatIsNotAWholeNumberIsRefusedBeforeAnyStatement)
 {
     log_in("office");
@@ -151,7 +155,7 @@ TEST_F(UnitTreeTest, AYearThatIsNotAWholeNumberIsRefusedBeforeAnyStatement)
     const QString last_statement = dm.q1.SQL();
     QLineEdit *year = panel().e_rule_year->lineEdit();
 
-    for (const QString &typed : {QStringLiteral("x"), QString()}) {
+    for (const QString &typed : {QStringLiteral("x"), QString(), QStringLiteral("11.4")}) {
         SCOPED_TRACE(typed.toStdString());
         query_year(QStringLiteral("114"));
         dialogs.clear();
@@ -160,9 +164,10 @@ TEST_F(UnitTreeTest, AYearThatIsNotAWholeNumberIsRefusedBeforeAnyStatement)
             QTest::keyClick(year, Qt::Key_Backspace);
         else
             QTest::keyClicks(year, typed);
+        EXPECT_EQ(dialogs.texts(), QStringList{});
 
-        EXPECT_EQ(dialogs.texts(Kind::Error),
-                  QStringList{QStringLiteral("'%1' is not a valid integer value").arg(typed)});
+        panel().btn_supper->click();
+        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("『年度』須為整數，請重新輸入!!")});
         EXPECT_EQ(dm.q1.SQL(), last_statement);
         EXPECT_EQ(panel().tr->topLevelItemCount(), 0);
         EXPECT_EQ(work_tabs_shown(), QStringList{});

@@ -125,7 +125,7 @@ TEST_F(LoginPageTest, NewCodeButtonDrawsAnotherCode)
     EXPECT_EQ(page.Captchar->code().size(), 4);
 }
 
-TEST_F(LoginPageTest, WrongCodeStopsFirstKeepsThePictureAndFocusesTheCode)
+TEST_F(LoginPageTest, WrongCodeStopsFirstDrawsANewPictureAndFocusesTheCode)
 {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -137,7 +137,8 @@ TEST_F(LoginPageTest, WrongCodeStopsFirstKeepsThePictureAndFocusesTheCode)
 
     EXPECT_EQ(dialogs.texts(), QStringList{"驗證碼有誤"});
     EXPECT_TRUE(page.edVerifyCode->hasFocus());
-    EXPECT_EQ(page.Captchar->code(), code);
+    EXPECT_NE(page.Captchar->code(), code);
+    EXPECT_EQ(page.edVerifyCode->text(), QString());
     EXPECT_FALSE(connection_attempted());
     EXPECT_EQ(window.windowTitle(), "Pelmora__asta"); // the connection target is not touched
 }

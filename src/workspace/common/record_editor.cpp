@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QTextEdit>
 
 #include <stdexcept>
@@ -92,6 +93,28 @@ void RecordEditor::btn_normal()
     m_buttons.del->setEnabled(true);
     m_buttons.sure->setEnabled(false);
     m_buttons.cls->setEnabled(false);
+}
+
+void RecordEditor::follow_in_grid(StringGrid *grid, int key_col)
+{
+    m_grid = grid;
+    m_key_col = key_col;
+}
+
+void RecordEditor::shown(const QString &key, bool found)
+{
+    loaded = found;
+    if (!m_grid)
+        return;
+    m_grid->table()->setCurrentCell(-1, -1);
+    if (!found)
+        return;
+    for (int row = m_grid->FixedRows(); row < m_grid->RowCount(); ++row) {
+        if (m_grid->Cells(m_key_col, row) == key) {
+            m_grid->SetRow(row);
+            return;
+        }
+    }
 }
 
 void RecordEditor::start_add()

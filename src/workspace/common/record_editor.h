@@ -21,7 +21,7 @@ class StringGrid;
 //   確定:  validate; act by editor.mode(); reload and show; editor.end_edit()
 //   取消:  by mode: show again (add) or restore_fields() and show (update); editor.end_edit()
 //   grid click: if (!editor.check_grid_click()) return; show the row
-//   show a row: fill the fields; editor.loaded = found; editor.end_edit()
+//   show a row: fill the fields; editor.shown(key, found); editor.end_edit()
 class RecordEditor {
 public:
     enum Mode { Browse = 0, Add = 1, Update = 2, Delete = 3 };
@@ -53,6 +53,14 @@ public:
     static const QColor field_font;        // blue, in both looks
 
     bool loaded = false; // a row is shown in the editor
+
+    // The grid whose current row follows the row shown in the editor, and
+    // the column that holds a row's key.
+    void follow_in_grid(StringGrid *grid, int key_col);
+    // A row was shown (found) or none could be (not found): sets loaded and
+    // makes the grid's row with that key current, so the highlighted row is
+    // the one the editor's buttons act on.
+    void shown(const QString &key, bool found);
 
     // The mode, and the key and name of the row being updated or deleted,
     // change only through start_add, start_update, arm_delete and end_edit.
@@ -98,6 +106,8 @@ public:
 
 private:
 
+    StringGrid *m_grid = nullptr;
+    int m_key_col = 0;
     int m_mode = Browse;
     QString m_edit_id;
     QString m_edit_name;

@@ -183,6 +183,7 @@ ProgramPage::ProgramPage(Tf_kestrova &owner, QWidget *parent)
             {e_program_dep_id, Opened::ReadOnlyWhite},
             {e_program_dep_name, Opened::ReadOnlyLocked},
         });
+    m_editor->follow_in_grid(adg_program, col_program_id);
     m_editor->end_edit();
 
     EnterKeyFilter::install({e_program_type_id, e_program_must_sele, e_program_credit, e_program_name,
@@ -280,9 +281,8 @@ void ProgramPage::show_program(const QString &program_id)
     open_query(query, program_query(QStringLiteral("b.program_id"), {},
                                     unit_condition(f_kestrova, QStringLiteral("a."))
                                         + QStringLiteral(" and a.program_id = %1").arg(sql_text(program_id))));
-    if (query.RecordCount() == 0) {
-        editor().loaded = false;
-    } else {
+    const bool found = query.RecordCount() > 0;
+    if (found) {
         e_program_id->setText(field_text(query, "program_id"));
         const QString type_id = field_text(query, "program_type_id");
         QString type_name;
@@ -304,9 +304,9 @@ void ProgramPage::show_program(const QString &program_id)
 
         shown_unit_level = field_text(query, "unit_level");
         shown_program_name = field_text(query, "program_name");
-        editor().loaded = true;
         prg_can_edit = shown_unit_level == f_kestrova.cur_unit_kind;
     }
+    editor().shown(program_id, found);
     editor().end_edit();
 }
 

@@ -1,4 +1,5 @@
 #include "workspace/shell/f_kestrova.h"
+#include "core/handler_guard.h"
 #include "core/settings.h"
 #include "core/tdm.h"
 #include "widgets/color_button.h"
@@ -102,7 +103,8 @@ Tf_kestrova::Tf_kestrova(TDM &dm, QWidget *parent) : QMainWindow(parent), DM(dm)
     rows->addLayout(columns, 1);
     p_tr = add_panel(central, QStringLiteral("p_tr"));
     p_tr->setFixedWidth(unit_panel_width);
-    columns->addWidget(p_tr);
+    // Kept at the left edge also while the work area beside it is hidden.
+    columns->addWidget(p_tr, 0, Qt::AlignLeft);
 
     Page_bs = new QTabWidget(central);
     Page_bs->setObjectName(QStringLiteral("Page_bs"));
@@ -146,9 +148,21 @@ Tf_kestrova::Tf_kestrova(TDM &dm, QWidget *parent) : QMainWindow(parent), DM(dm)
 
     create_pages();
     FormCreate();
+    set_connection_error_action([this] { connection_lost(); });
 }
 
-Tf_kestrova::~Tf_kestrova() = default;
+Tf_kestrova::~Tf_kestrova()
+{
+    set_connection_error_action({});
+}
+
+// A request found the server gone: nothing half drawn stays open for edits;
+// the window goes back to the log-in as at log-out.
+void Tf_kestrova::connection_lost()
+{
+    if (!DM.dcom1->Active() && !tab_shown(Tab_login))
+        ColorButton13Click();
+}
 
 void Tf_kestrova::create_pages()
 {

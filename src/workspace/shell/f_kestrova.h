@@ -172,6 +172,7 @@ public:
     // the unit boxes and the tree emptied, the connection closed.
     void ColorButton13Click();
     void btn_exitClick();
+    void connection_lost();
 
     // Program subjects (workspace/subjects/subject_page.cpp).
     void load_subject_grid(const QString &program_id); // the one refresh of adg_bs_det

@@ -1,8 +1,10 @@
 #include "core/tdm.h"
 #include "workspace/shell/f_kestrova.h"
 #include "workspace/shell/login_page.h"
+#include "workspace/shell/top_panel.h"
 #include "workspace/shell/unit_panel.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -20,6 +22,9 @@ void Tf_kestrova::ColorButton13Click()
     login_page->e_pwd->clear();
     login_page->edVerifyCode->clear();
     login_page->tbNewCaptcharClick();
+    // As after start-up: nothing names the previous user's unit.
+    status_panel(1)->clear();
+    top_panel->lab_d_type->clear();
     DM.dcom1->SetActive(false);
 }
 

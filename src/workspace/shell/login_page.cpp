@@ -13,6 +13,7 @@
 #include "workspace/shell/f_kestrova.h"
 
 #include <QGridLayout>
+#include <QScopeGuard>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,6 +120,15 @@ void LoginPage::tbNewCaptcharClick()
 
 void LoginPage::ColorButton9Click()
 {
+    // Every refused attempt, a failing query included, draws a new picture,
+    // so one code never serves repeated password guesses.
+    bool admitted = false;
+    const auto renew_unless_admitted = qScopeGuard([&] {
+        if (!admitted) {
+            edVerifyCode->clear();
+            Captchar->Generate();
+        }
+    });
     if (!Captchar->Check(edVerifyCode->text())) {
         show_message(QStringLiteral("驗證碼有誤"));
         edVerifyCode->setFocus();
@@ -152,7 +162,6 @@ void LoginPage::ColorButton9Click()
 
     // A person the log-in does not admit keeps no open session, also when a
     // query fails on the way.
-    bool admitted = false;
     try {
         admitted = admit_person();
     } catch (...) {

@@ -93,9 +93,10 @@ UnitPanel::UnitPanel(Tf_kestrova &owner, QWidget *parent) : QWidget(parent), f_k
     column->addWidget(login_depyr_code);
 
     Tf_kestrova::connect_guarded(btn_supper, &QPushButton::clicked, this, &UnitPanel::btn_supperClick);
-    // A year chosen from the list or typed; filling the list from code builds nothing.
+    // A year chosen from the list builds the tree; a typed one waits for
+    // 年度查詢, so a half-typed year is never taken. Filling the list from
+    // code builds nothing.
     Tf_kestrova::connect_guarded(e_rule_year, &QComboBox::activated, this, &UnitPanel::e_rule_yearChange);
-    Tf_kestrova::connect_guarded(e_rule_year->lineEdit(), &QLineEdit::textEdited, this, &UnitPanel::e_rule_yearChange);
     Tf_kestrova::connect_guarded(login_college, &QComboBox::activated, this, &UnitPanel::login_collegeChange);
     Tf_kestrova::connect_guarded(login_college->lineEdit(), &QLineEdit::textEdited, this,
                                  &UnitPanel::login_collegeChange);
@@ -114,7 +115,13 @@ void UnitPanel::btn_supperClick()
     Tf_kestrova::hide_tab(f_kestrova.Tab_bs);
     Tf_kestrova::hide_tab(f_kestrova.Tab_prt);
     clear_nodes(tr);
-    str_to_int(f_kestrova.cur_rule_year);
+    try {
+        str_to_int(f_kestrova.cur_rule_year);
+    } catch (const ConversionError &) {
+        Dialogs::instance().notice(QStringLiteral("『年度』須為整數，請重新輸入!!"));
+        e_rule_year->setFocus();
+        return;
+    }
 
     QString sql = QStringLiteral(
                       "select d1.depyr_id as depyr_id1,d1.dep_name as dep_name1,d1.d_type,d1.dep_level,d1.aa_flag,"
