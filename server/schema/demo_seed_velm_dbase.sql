@@ -189,3 +189,10 @@ INSERT INTO velm_dbase..rule_program_subject_group (rule_year, dep_id, depyr_cod
 INSERT INTO velm_dbase..rule_program_subject_group (rule_year, dep_id, depyr_code, program_id, subject_sysno, subject_group_id, create_date, update_date) VALUES (114, 'PH__', '2200114B0001', 1140000013, 1140000128, 1140000403, '2025-02-17 09:00:00', '2025-02-17 09:00:00')
 INSERT INTO velm_dbase..rule_program_subject_use (rule_year, college_id, college_depyr_code, use_dep_id, use_depyr_code, program_id, subject_sysno, must_sele, create_date, update_date) VALUES (114, 'CE__', '3000114B0001', 'CE__', '3000114B0002', 1140000012, 1140000132, '必', '2025-02-17 09:00:00', '2025-02-17 09:00:00')
 GO
+
+-- Subject groups of the college class, one of them given to a subject of its
+-- basic program, so the college's group pages show rows too.
+INSERT INTO velm_dbase..rule_subject_group (subject_group_id, rule_year, dep_id, depyr_code, subject_group_name, subject_group_ename, group_seq, create_date, update_date) VALUES (1140000404, 114, 'SE__', '2000114B0001', '共同課群', 'Common Group', 10, '2025-02-17 09:00:00', '2025-02-17 09:00:00')
+INSERT INTO velm_dbase..rule_subject_group (subject_group_id, rule_year, dep_id, depyr_code, subject_group_name, subject_group_ename, group_seq, create_date, update_date) VALUES (1140000405, 114, 'SE__', '2000114B0001', '專題課群', 'Project Group', 20, '2025-02-17 09:00:00', '2025-02-17 09:00:00')
+INSERT INTO velm_dbase..rule_program_subject_group (rule_year, dep_id, depyr_code, program_id, subject_sysno, subject_group_id, create_date, update_date) VALUES (114, 'SE__', '2000114B0001', 1140000001, 1140000103, 1140000404, '2025-02-17 09:00:00', '2025-02-17 09:00:00')
+GO

@@ -128,3 +128,14 @@ Field ClientDataSet::FieldByName(const QString &name) const
     }
     throw DataSetError(QStringLiteral("%1: Field '%2' not found").arg(m_name, name));
 }
+
+Field ClientDataSet::Fields(int index) const
+{
+    if (!m_active)
+        throw DataSetError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(m_name));
+    if (index < 0 || index >= m_columns.size())
+        throw DataSetError(QStringLiteral("%1: List index out of bounds (%2)").arg(m_name).arg(index));
+    if (m_rows.isEmpty())
+        return Field(std::nullopt);
+    return Field(m_rows.at(m_current).at(index));
+}

@@ -38,6 +38,7 @@ public:
     void Next();
     bool Eof() const;
     Field FieldByName(const QString &name) const; // case-insensitive, first of duplicates
+    Field Fields(int index) const;                // by position in the result, from 0
     bool Active() const { return m_active; }
     QStringList FieldNames() const { return m_columns; }
 

@@ -87,6 +87,17 @@ TEST_F(ClientDataSetTest, FieldsByNameIgnoreCaseAndTakeTheFirstOfDuplicates)
     }
 }
 
+// Columns read by position reach duplicates and columns past the names.
+TEST_F(ClientDataSetTest, FieldsByPositionReachEveryColumn)
+{
+    openWith(result_of({"ident", "Name", "NAME"}, {{QString("7"), QString("first"), std::nullopt}}));
+    EXPECT_EQ(data.Fields(0).AsInteger(), 7);
+    EXPECT_EQ(data.Fields(1).AsString(), "first");
+    EXPECT_TRUE(data.Fields(2).IsNull());
+    for (int outside : {-1, 3})
+        EXPECT_THROW(data.Fields(outside), DataSetError) << outside;
+}
+
 TEST_F(ClientDataSetTest, NullReadsAsEmptyAndZero)
 {
     openWith(result_of({"a"}, {{std::nullopt}}));

@@ -817,17 +817,18 @@ TEST_F(ClientStatements, SubjectGroupsAndTheirAssignment)
         {"{key:710,9}insert into velm_dbase..rule_subject_group (subject_group_id, rule_year, dep_id, depyr_code, "
          "subject_group_name, subject_group_ename, group_seq, create_date, update_date) values (@pkey, '114', 'MA__', "
          "'2100114B0001', 'It''s', 'Eng', '30', getdate(), getdate())",
-         {"1140001000|4|It's|30"},
-         "select subject_group_id, ident, subject_group_name, group_seq from velm_dbase..rule_subject_group where ident = 4"},
+         {"1140001000|6|It's|30"},
+         "select subject_group_id, ident, subject_group_name, group_seq from velm_dbase..rule_subject_group "
+         "where subject_group_name = 'It''s'"},
         // Renaming and reordering leave update_date; deleting by the group and the unit.
         {"update velm_dbase..rule_subject_group set subject_group_name = 'A', subject_group_ename = 'B' where rule_year = '114' "
          "and dep_id = 'MA__' and depyr_code = '2100114B0001' and subject_group_id = '1140000402'\n"
          "update velm_dbase..rule_subject_group set group_seq = '10' where subject_group_id = '1140000402'\n"
          "delete from velm_dbase..rule_subject_group where subject_group_id = '1140000401' and rule_year = '114' "
          "and dep_id = 'MA__' and depyr_code = '2100114B0001'",
-         {"1140000402|A|B|10|2025-02-17 09:00:00.000", "1140000403|實驗課群|Laboratory Group|10|2025-02-17 09:00:00.000"},
+         {"1140000402|A|B|10|2025-02-17 09:00:00.000"},
          "select subject_group_id, subject_group_name, subject_group_ename, group_seq, update_date "
-         "from velm_dbase..rule_subject_group"},
+         "from velm_dbase..rule_subject_group where dep_id = 'MA__'"},
         // The page of one subject's groups.
         {"select a.ident, a.rule_year, a.subject_group_id, a.subject_group_name from velm_dbase..rule_subject_group a "
          "where a.rule_year = '114' and a.dep_id = 'MA__' and a.depyr_code = '2100114B0001'",
@@ -849,8 +850,8 @@ TEST_F(ClientStatements, SubjectGroupsAndTheirAssignment)
          "subject_group_id, create_date, update_date) values ('114', 'MA__', '2100114B0001', '1140000005', '1140000106', "
          "'1140000402', getdate(), getdate())\n"
          "delete from velm_dbase..rule_program_subject_group where ident = '1'",
-         {"2|1140000403", "3|1140000403", "4|1140000402"},
-         "select ident, subject_group_id from velm_dbase..rule_program_subject_group"},
+         {"5|1140000402"},
+         "select ident, subject_group_id from velm_dbase..rule_program_subject_group where dep_id = 'MA__'"},
     });
 }
 

@@ -123,4 +123,11 @@ inline const QString no_delete = QStringLiteral("目前無刪除資料!!");
 inline const QString editing = QStringLiteral("目前正在編緝中，請按『確定』編緝或『取消』編緝");
 inline const QString no_move = QStringLiteral("目前無移動科目!!");
 inline const QString order_saved = QStringLiteral("存檔成功!!");
+inline const QString done_add = QStringLiteral("新增完成!!");
+inline const QString done_update = QStringLiteral("修改完成!!");
+inline const QString done_delete = QStringLiteral("刪除完成");
+// An update or delete that matched no row of the unit: the row is gone or
+// belongs to another unit, so nothing was written.
+inline const QString not_updated = QStringLiteral("資料未更新，請重新查詢!!");
+inline const QString not_deleted = QStringLiteral("資料未刪除，請重新查詢!!");
 } // namespace record_editor_msg

@@ -34,13 +34,6 @@ const char *const grid_headers[grid_columns] = {
 constexpr int col_program_id = 1;
 constexpr int last_col = grid_columns - 1;
 
-const QString msg_done_add = QStringLiteral("新增完成!!");
-const QString msg_done_update = QStringLiteral("修改完成!!");
-const QString msg_done_delete = QStringLiteral("刪除完成");
-// An update or delete that matched no row of the unit: the row is gone or
-// belongs to another unit, so nothing was written.
-const QString msg_not_updated = QStringLiteral("資料未更新，請重新查詢!!");
-const QString msg_not_deleted = QStringLiteral("資料未刪除，請重新查詢!!");
 const QString msg_credit_not_number = QStringLiteral("『學程學分數』須為數字，請確認!!");
 const QString msg_department_basic = QStringLiteral("目前『系』不需維護『基礎學程』，由『院』維護基礎學程!");
 
@@ -491,7 +484,7 @@ void ProgramPage::add_program(double credit)
 
     load_program_grid();
     show_program(get_max_program_id());
-    Dialogs::instance().notice(msg_done_add);
+    Dialogs::instance().notice(record_editor_msg::done_add);
 }
 
 void ProgramPage::update_program(double credit)
@@ -514,12 +507,12 @@ void ProgramPage::update_program(double credit)
                                   + sql_text(editor().edit_id()) + QStringLiteral(" and ")
                                   + unit_condition(f_kestrova, {}));
     if (statement.RowsAffected() == 0) {
-        Dialogs::instance().notice(msg_not_updated);
+        Dialogs::instance().notice(record_editor_msg::not_updated);
         return;
     }
     load_program_grid();
     show_program(editor().edit_id());
-    Dialogs::instance().notice(msg_done_update);
+    Dialogs::instance().notice(record_editor_msg::done_update);
 }
 
 void ProgramPage::delete_program()
@@ -533,10 +526,10 @@ void ProgramPage::delete_program()
     exec_statement(statement, QStringLiteral("delete from velm_dbase..rule_program_basic where program_id = %1 and %2")
                                   .arg(sql_text(ed.edit_id()), unit_condition(f_kestrova, {})));
     if (statement.RowsAffected() == 0) {
-        Dialogs::instance().notice(msg_not_deleted);
+        Dialogs::instance().notice(record_editor_msg::not_deleted);
         return;
     }
-    Dialogs::instance().information(msg_done_delete);
+    Dialogs::instance().information(record_editor_msg::done_delete);
     load_program_grid();
     show_program(get_max_program_id());
 }

@@ -10,6 +10,7 @@
 #include "workspace/programs/rule_definition_page.h"
 #include "workspace/subjects/subject_page.h"
 #include "workspace/rules/program_sel_page.h"
+#include "workspace/groups/subject_group_page.h"
 #include "workspace/shell/top_panel.h"
 #include "workspace/shell/unit_load.h"
 #include "workspace/shell/unit_panel.h"
@@ -186,6 +187,7 @@ void Tf_kestrova::create_pages()
     rule_definition_page = place_page<RuleDefinitionPage>(tab_bs_mas);
     subject_page = place_page<SubjectPage>(tab_bs_det);
     program_sel_page = place_page<ProgramSelPage>(Tab_prgsel);
+    subject_group_page = place_page<SubjectGroupPage>(tab_bs_subject_group);
     unit_panel = place_page<UnitPanel>(p_tr);
     unit_load = new UnitLoad(*this, *unit_panel);
     connect_guarded(top_panel->ColorButton13, &QAbstractButton::clicked, this, &Tf_kestrova::ColorButton13Click);

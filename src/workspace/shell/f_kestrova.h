@@ -25,6 +25,7 @@ class TDM;
 class TForm1;
 class RuleDefinitionPage;
 class SubjectPage;
+class SubjectGroupPage;
 class TopPanel;
 class UnitLoad;
 class UnitPanel;
@@ -102,6 +103,7 @@ public:
     RuleDefinitionPage *rule_definition_page = nullptr; // tab_bs_mas
     SubjectPage *subject_page = nullptr; // tab_bs_det
     ProgramSelPage *program_sel_page = nullptr; // Tab_prgsel: the unit's program N-choose-M rule
+    SubjectGroupPage *subject_group_page = nullptr; // tab_bs_subject_group
     UnitPanel *unit_panel = nullptr; // p_tr: rule year, unit tree, unit boxes
     UnitLoad *unit_load = nullptr;   // the current unit chosen in the tree and its rights
 
@@ -190,10 +192,12 @@ public:
     void hide_college_subjects();    // 基礎學程適用系所維護: grp_college
     void clear_dna_fields();         // 跨年度相同學程維護
     void hide_year_curriculum();     // 該學年課規: p_desg
-    void clear_group_fields();       // 課群或學群(領域)維護
-    void load_group_grid();          // 課群或學群(領域)維護
-    QString get_max_group_id();      // 課群或學群(領域)維護: str_subject_group_id
-    void show_group(const QString &subject_group_id); // 課群或學群(領域)維護
+
+    // Subject groups (workspace/groups/subject_group_page.cpp).
+    void clear_group_fields();
+    void load_group_grid();
+    QString get_max_group_id(); // str_subject_group_id of the unit's newest group; empty when none
+    void show_group(const QString &subject_group_id);
 
     // Connects a signal to a member handler run through the guard: an
     // exception ends the handler with an error box and never reaches Qt.

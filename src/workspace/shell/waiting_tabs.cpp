@@ -11,7 +11,3 @@ void Tf_kestrova::btn_get_depClick() {}      // 基礎學程適用系所維護
 void Tf_kestrova::hide_college_subjects() {} // 基礎學程適用系所維護
 void Tf_kestrova::clear_dna_fields() {}      // 跨年度相同學程維護
 void Tf_kestrova::hide_year_curriculum() {}  // 該學年課規
-void Tf_kestrova::clear_group_fields() {}    // 課群或學群(領域)維護
-void Tf_kestrova::load_group_grid() {}       // 課群或學群(領域)維護
-QString Tf_kestrova::get_max_group_id() { return {}; } // 課群或學群(領域)維護
-void Tf_kestrova::show_group(const QString &) {}       // 課群或學群(領域)維護
