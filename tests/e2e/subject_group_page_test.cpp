@@ -103,6 +103,7 @@ TEST_F(SubjectGroupPageTest, TheUnitLoadShowsTheGroupsInOrderAndTheNewestOneLock
     EXPECT_EQ(grid_column(2), (QStringList{"理論課群", "應用課群"}));
     EXPECT_EQ(shown(), (QStringList{applied, "應用課群", "Applied Group"}));
     EXPECT_EQ(page.e_group_ident->text(), "2");
+    EXPECT_EQ(page.adg_group->Row(), 2); // the grid follows the shown group
     EXPECT_TRUE(page.editor().loaded);
     EXPECT_EQ(page.editor().mode(), RecordEditor::Browse);
     EXPECT_EQ(buttons_enabled(), browse_buttons);

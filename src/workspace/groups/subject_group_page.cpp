@@ -99,6 +99,7 @@ SubjectGroupPage::SubjectGroupPage(Tf_kestrova &owner, QWidget *parent)
             {e_subject_group_name},
             {e_subject_group_ename},
         });
+    m_editor->follow_in_grid(adg_group, col_group_id);
     m_editor->end_edit();
 
     EnterKeyFilter::install({e_subject_group_name, e_subject_group_ename});
@@ -156,15 +157,14 @@ void SubjectGroupPage::show_group(const QString &subject_group_id)
     open_query(query, QStringLiteral("select * from velm_dbase..rule_subject_group where %1 "
                                      "and subject_group_id = %2 order by group_seq")
                           .arg(quoted_unit_condition(f_kestrova), sql_text(subject_group_id)));
-    if (query.RecordCount() == 0) {
-        editor().loaded = false;
-    } else {
+    const bool found = query.RecordCount() > 0;
+    if (found) {
         e_group_ident->setText(field_text(query, "ident"));
         e_subject_group_id->setText(field_text(query, "subject_group_id"));
         e_subject_group_name->setText(field_text(query, "subject_group_name"));
         e_subject_group_ename->setText(field_text(query, "subject_group_ename"));
-        editor().loaded = true;
     }
+    editor().shown(subject_group_id, found);
     editor().end_edit();
 }
 
