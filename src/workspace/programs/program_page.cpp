@@ -249,6 +249,9 @@ void ProgramPage::load_program_grid()
         for (QComboBox *list : lists)
             list->addItem(program_id + u':' + program_name);
     }
+    // No program is chosen until the user chooses one.
+    for (QComboBox *list : lists)
+        list->setCurrentIndex(-1);
     adg_program->AutoSizeColumns();
 }
 
