@@ -196,3 +196,16 @@ INSERT INTO velm_dbase..rule_subject_group (subject_group_id, rule_year, dep_id,
 INSERT INTO velm_dbase..rule_subject_group (subject_group_id, rule_year, dep_id, depyr_code, subject_group_name, subject_group_ename, group_seq, create_date, update_date) VALUES (1140000405, 114, 'SE__', '2000114B0001', '專題課群', 'Project Group', 20, '2025-02-17 09:00:00', '2025-02-17 09:00:00')
 INSERT INTO velm_dbase..rule_program_subject_group (rule_year, dep_id, depyr_code, program_id, subject_sysno, subject_group_id, create_date, update_date) VALUES (114, 'SE__', '2000114B0001', 1140000001, 1140000103, 1140000404, '2025-02-17 09:00:00', '2025-02-17 09:00:00')
 GO
+
+-- N-choose-M rules beside the mathematics class's: a program rule of its 甲組 class
+-- (一選一), a credits-only subject set of the mathematics core program (M = 0) and a
+-- second subject set of the physics core program.
+INSERT INTO velm_dbase..rule_program_selmas (program_selmas_id, rule_year, dep_id, depyr_code, program_n, program_m, create_date, update_date) VALUES (1140000202, 114, 'MA__', '2100114G0001', 1, 1, '2025-02-17 09:00:00', '2025-02-17 09:00:00')
+INSERT INTO velm_dbase..rule_program_seldet (rule_year, program_selmas_id, program_id, create_date, update_date) VALUES (114, 1140000202, 1140000008, '2025-02-17 09:00:00', '2025-02-17 09:00:00')
+INSERT INTO velm_dbase..rule_subject_selmas (subject_selmas_id, rule_year, dep_id, depyr_code, program_id, subject_n, subject_m, least_credit, seq, create_date, update_date) VALUES (1140000304, 114, 'MA__', '2100114B0001', 1140000003, 2, 0, 3, 2, '2025-02-17 09:00:00', '2025-02-17 09:00:00')
+INSERT INTO velm_dbase..rule_subject_seldet (subject_selmas_id, rule_year, subject_sysno, create_date, update_date) VALUES (1140000304, 114, 1140000104, '2025-02-17 09:00:00', '2025-02-17 09:00:00')
+INSERT INTO velm_dbase..rule_subject_seldet (subject_selmas_id, rule_year, subject_sysno, create_date, update_date) VALUES (1140000304, 114, 1140000105, '2025-02-17 09:00:00', '2025-02-17 09:00:00')
+INSERT INTO velm_dbase..rule_subject_selmas (subject_selmas_id, rule_year, dep_id, depyr_code, program_id, subject_n, subject_m, least_credit, seq, create_date, update_date) VALUES (1140000305, 114, 'PH__', '2200114B0001', 1140000013, 2, 1, 3, 2, '2025-02-17 09:00:00', '2025-02-17 09:00:00')
+INSERT INTO velm_dbase..rule_subject_seldet (subject_selmas_id, rule_year, subject_sysno, create_date, update_date) VALUES (1140000305, 114, 1140000124, '2025-02-17 09:00:00', '2025-02-17 09:00:00')
+INSERT INTO velm_dbase..rule_subject_seldet (subject_selmas_id, rule_year, subject_sysno, create_date, update_date) VALUES (1140000305, 114, 1140000125, '2025-02-17 09:00:00', '2025-02-17 09:00:00')
+GO

@@ -686,15 +686,16 @@ TEST_F(ClientStatements, ProgramRule)
          {"114|1140000201|1140000006"}},
         {"delete from velm_dbase..rule_program_seldet where program_selmas_id = '1140000201' and program_id = '1140000006'",
          {"1140000005", "1140000007"},
-         "select program_id from velm_dbase..rule_program_seldet order by program_id"},
+         "select program_id from velm_dbase..rule_program_seldet where program_selmas_id = 1140000201 order by program_id"},
         // The update leaves update_date; the added programs are quoted.
         {"update velm_dbase..rule_program_selmas with (rowlock) set program_n = 2, program_m = 2 where rule_year = '114' "
          "and dep_id = 'MA__' and depyr_code = '2100114B0001'\n"
          "insert into velm_dbase..rule_program_seldet (rule_year, program_selmas_id, program_id, create_date, update_date) "
          "values ('114', '1140000201', '1140000004', getdate(), getdate())",
          {"2|2|2025-02-17 09:00:00.000|4"},
-         "select program_n, program_m, update_date, (select count(*) from velm_dbase..rule_program_seldet) "
-         "from velm_dbase..rule_program_selmas"},
+         "select program_n, program_m, update_date, "
+         "(select count(*) from velm_dbase..rule_program_seldet where program_selmas_id = 1140000201) "
+         "from velm_dbase..rule_program_selmas where program_selmas_id = 1140000201"},
         {"{key:710,6}insert into velm_dbase..rule_program_selmas (program_selmas_id, rule_year, dep_id, depyr_code, program_n, "
          "program_m, create_date, update_date) values (@pkey, '114', 'PH__', '2200114B0001', 0, 0, getdate(), getdate())\n"
          "select  pkey=@pkey",
@@ -709,10 +710,10 @@ TEST_F(ClientStatements, SubjectRules)
          "on a.rule_year = b.rule_year and a.dep_id = b.dep_id and a.depyr_code = b.depyr_code and a.program_id = b.program_id "
          "where a.rule_year = '114' and a.dep_id = 'MA__' and a.depyr_code = '2100114B0001' "
          "order by b.program_seq, subject_selmas_id",
-         {"1140000301|114|MA__|2100114B0001|1140000005|3|2|5.5|1"}},
+         {"1140000304|114|MA__|2100114B0001|1140000003|2|0|3|2", "1140000301|114|MA__|2100114B0001|1140000005|3|2|5.5|1"}},
         {"select max(subject_selmas_id) as str_subject_selmas_id from velm_dbase..rule_subject_selmas where rule_year = '114' "
          "and dep_id = 'MA__' and depyr_code = '2100114B0001'",
-         {"1140000301"}},
+         {"1140000304"}},
         {"select max(subject_selmas_id) as str_subject_selmas_id from velm_dbase..rule_subject_selmas where rule_year = '114' "
          "and dep_id = 'MA__' and depyr_code = '2100114G0001'",
          {"NULL"}},
@@ -764,35 +765,31 @@ TEST_F(ClientStatements, SubjectRules)
         {"update velm_dbase..rule_subject_selmas with (rowlock) set subject_n = '4', subject_m = '1', least_credit = '6.5', "
          "update_date = getdate() where rule_year = '114' and dep_id = 'MA__' and depyr_code = '2100114B0001' "
          "and program_id = '1140000005' and subject_selmas_id = '1140000301'",
-         {"4|1|6.5", "3|1|3", "2|1|1.5"},
+         {"4|1|6.5", "3|1|3", "2|1|1.5", "2|0|3", "2|1|3"},
          "select subject_n, subject_m, least_credit from velm_dbase..rule_subject_selmas"},
         {"select * from velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and rule_year = '114' "
          "and subject_sysno = '1140000105'",
          {"1140000301|114|1140000105"}},
         {"select * from velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and subject_sysno = '1140000105'\n"
          "delete from velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and subject_sysno = '1140000105'",
-         {"1140000106", "1140000107", "1140000126", "1140000128", "1140000129", "1140000136", "1140000139"},
+         {"1140000104", "1140000105", "1140000106", "1140000107", "1140000124", "1140000125", "1140000126", "1140000128",
+          "1140000129", "1140000136", "1140000139"},
          "select subject_sysno from velm_dbase..rule_subject_seldet order by subject_sysno"},
-        // Deleting a rule with its subjects in one transaction; one missing subject undoes it all.
-        {"BEGIN TRANSACTION\ndelete from velm_dbase..rule_subject_selmas where rule_year = '114' and dep_id = 'MA__' "
-         "and depyr_code = '2100114B0001' and program_id = '1140000005' and subject_selmas_id = '1140000301'\n{check}"
-         "delete from velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and rule_year = '114' "
-         "and subject_sysno = '1140000105'\n{check}"
-         "delete from velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and rule_year = '114' "
-         "and subject_sysno = '1140000106'\n{check}"
-         "delete from velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and rule_year = '114' "
-         "and subject_sysno = '1140000107'\n{check}"
-         "COMMIT TRANSACTION",
-         {"2|5"},
+        // Deleting a rule with its subjects in one transaction: the rule must be there as shown, then every
+        // subject row of the rule goes; a rule of another program undoes it all.
+        {"BEGIN TRANSACTION delete from velm_dbase..rule_subject_selmas where rule_year = 114 and dep_id = 'MA__' "
+         "and depyr_code = '2100114B0001' and program_id = '1140000005' and subject_selmas_id = '1140000301' "
+         "IF (@@ERROR<>0) OR (@@ROWCOUNT<>1) BEGIN ROLLBACK TRANSACTION RETURN END "
+         "delete from velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and rule_year = 114 "
+         "IF (@@ERROR<>0) BEGIN ROLLBACK TRANSACTION RETURN END COMMIT TRANSACTION",
+         {"4|9"},
          "select (select count(*) from velm_dbase..rule_subject_selmas), (select count(*) from velm_dbase..rule_subject_seldet)"},
-        {"BEGIN TRANSACTION\ndelete from velm_dbase..rule_subject_selmas where rule_year = '114' and dep_id = 'MA__' "
-         "and depyr_code = '2100114B0001' and program_id = '1140000005' and subject_selmas_id = '1140000301'\n{check}"
-         "delete from velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and rule_year = '114' "
-         "and subject_sysno = '1140000105'\n{check}"
-         "delete from velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and rule_year = '114' "
-         "and subject_sysno = '1140000104'\n{check}"
-         "COMMIT TRANSACTION",
-         {"3|8"},
+        {"BEGIN TRANSACTION delete from velm_dbase..rule_subject_selmas where rule_year = 114 and dep_id = 'MA__' "
+         "and depyr_code = '2100114B0001' and program_id = '1140000003' and subject_selmas_id = '1140000301' "
+         "IF (@@ERROR<>0) OR (@@ROWCOUNT<>1) BEGIN ROLLBACK TRANSACTION RETURN END "
+         "delete from velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and rule_year = 114 "
+         "IF (@@ERROR<>0) BEGIN ROLLBACK TRANSACTION RETURN END COMMIT TRANSACTION",
+         {"5|12"},
          "select (select count(*) from velm_dbase..rule_subject_selmas), (select count(*) from velm_dbase..rule_subject_seldet)"},
     });
 }

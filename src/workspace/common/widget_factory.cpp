@@ -1,7 +1,10 @@
 #include "workspace/common/widget_factory.h"
 #include "widgets/color_button.h"
 
+#include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
 
 TColorButton *make_button(const QString &name, const QString &caption, const QColor &color, QWidget *parent)
 {
@@ -19,6 +22,15 @@ QLabel *make_label(const QString &caption, QWidget *parent)
     palette.setColor(QPalette::WindowText, Qt::blue);
     label->setPalette(palette);
     return label;
+}
+
+QListWidget *make_group_list(const QString &name, QGroupBox *box)
+{
+    auto *list = make_field<QListWidget>(name, box);
+    set_blue_text(list);
+    auto *layout = new QVBoxLayout(box);
+    layout->addWidget(list);
+    return list;
 }
 
 void set_blue_text(QWidget *field)

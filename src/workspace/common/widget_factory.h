@@ -2,7 +2,9 @@
 #include <QColor>
 #include <QString>
 
+class QGroupBox;
 class QLabel;
+class QListWidget;
 class QWidget;
 class TColorButton;
 
@@ -27,6 +29,9 @@ Widget *make_field(const QString &name, QWidget *parent)
     widget->setObjectName(name);
     return widget;
 }
+
+// A list in blue filling a titled group box.
+QListWidget *make_group_list(const QString &name, QGroupBox *box);
 
 // Shows the field's text in blue.
 void set_blue_text(QWidget *field);

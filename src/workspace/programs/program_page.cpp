@@ -12,6 +12,7 @@
 #include "workspace/common/widget_factory.h"
 #include "workspace/shell/f_kestrova.h"
 #include "workspace/programs/program_dep_panel.h"
+#include "workspace/rules/subject_sel_page.h"
 #include "workspace/subjects/subject_page.h"
 
 #include <QComboBox>
@@ -218,7 +219,7 @@ void ProgramPage::load_program_grid()
     for (int col = 0; col < grid_columns; ++col)
         adg_program->SetCells(col, 0, QString::fromUtf8(grid_headers[col]));
 
-    QComboBox *const lists[] = {f_kestrova.subject_page->cmb_program_id, f_kestrova.cmb_desg_program, f_kestrova.cmb_program_sel,
+    QComboBox *const lists[] = {f_kestrova.subject_page->cmb_program_id, f_kestrova.cmb_desg_program, f_kestrova.subject_sel_page->cmb_program_sel,
                                 f_kestrova.cmb_bs_prt};
     for (QComboBox *list : lists)
         list->clear();

@@ -3,6 +3,17 @@
 #include "core/dialogs.h"
 #include "core/number_text.h"
 #include "core/sql_literal.h"
+#include "workspace/common/widget_factory.h"
+
+#include <QLineEdit>
+
+QLineEdit *make_count_field(const QString &name, QWidget *parent)
+{
+    auto *field = make_field<QLineEdit>(name, parent);
+    field->setFixedWidth(60);
+    set_blue_text(field);
+    return field;
+}
 
 std::optional<int> rule_count(const QString &typed, const QString &caption)
 {

@@ -26,25 +26,7 @@
 
 namespace {
 
-constexpr int count_field_width = 50;
 constexpr int program_list_width = 320;
-
-QListWidget *titled_list(QGroupBox *box, const QString &name)
-{
-    auto *list = make_field<QListWidget>(name, box);
-    set_blue_text(list);
-    auto *layout = new QVBoxLayout(box);
-    layout->addWidget(list);
-    return list;
-}
-
-QLineEdit *count_field(const QString &name, QWidget *parent)
-{
-    auto *field = make_field<QLineEdit>(name, parent);
-    field->setFixedWidth(count_field_width);
-    set_blue_text(field);
-    return field;
-}
 
 } // namespace
 
@@ -56,9 +38,9 @@ ProgramSelPage::ProgramSelPage(Tf_kestrova &owner, QWidget *parent)
     Panel15 = make_field<QWidget>(QStringLiteral("Panel15"), this);
     auto *bar = new QHBoxLayout(Panel15);
     bar->setContentsMargins(0, 0, 0, 0);
-    e_prgsel_n = count_field(QStringLiteral("e_prgsel_n"), Panel15);
+    e_prgsel_n = make_count_field(QStringLiteral("e_prgsel_n"), Panel15);
     e_prgsel_n->setEnabled(false);
-    e_prgsel_m = count_field(QStringLiteral("e_prgsel_m"), Panel15);
+    e_prgsel_m = make_count_field(QStringLiteral("e_prgsel_m"), Panel15);
     btn_prgsel_save = make_button(QStringLiteral("btn_prgsel_save"), QStringLiteral("確定&S"), face::money_green, Panel15);
     auto *selmas_caption = make_label(QStringLiteral("學程N選M序號"), Panel15);
     e_selmas_id = make_field<QLineEdit>(QStringLiteral("e_selmas_id"), Panel15);
@@ -79,10 +61,10 @@ ProgramSelPage::ProgramSelPage(Tf_kestrova &owner, QWidget *parent)
     GroupBox2 = make_field<QGroupBox>(QStringLiteral("GroupBox2"), this);
     GroupBox2->setTitle(QStringLiteral("專業選修學程"));
     GroupBox2->setFixedWidth(program_list_width);
-    List_sele = titled_list(GroupBox2, QStringLiteral("List_sele"));
+    List_sele = make_group_list(QStringLiteral("List_sele"), GroupBox2);
     GroupBox9 = make_field<QGroupBox>(QStringLiteral("GroupBox9"), this);
     GroupBox9->setTitle(QStringLiteral("選修學程N選M"));
-    List_sele_nm = titled_list(GroupBox9, QStringLiteral("List_sele_nm"));
+    List_sele_nm = make_group_list(QStringLiteral("List_sele_nm"), GroupBox9);
 
     auto *lists = new QHBoxLayout;
     lists->addWidget(GroupBox2);

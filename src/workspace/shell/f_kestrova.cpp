@@ -11,6 +11,7 @@
 #include "workspace/subjects/subject_page.h"
 #include "workspace/rules/program_sel_page.h"
 #include "workspace/groups/subject_group_page.h"
+#include "workspace/rules/subject_sel_page.h"
 #include "workspace/shell/top_panel.h"
 #include "workspace/shell/unit_load.h"
 #include "workspace/shell/unit_panel.h"
@@ -178,7 +179,6 @@ void Tf_kestrova::create_pages()
     grp_program_id = waiting_widget<QLineEdit>(this, QStringLiteral("grp_program_id"));
     lab_mp = waiting_widget<QLabel>(this, QStringLiteral("lab_mp"));
     cmb_desg_program = waiting_widget<QComboBox>(this, QStringLiteral("cmb_desg_program"));
-    cmb_program_sel = waiting_widget<QComboBox>(this, QStringLiteral("cmb_program_sel"));
     cmb_bs_prt = waiting_widget<QComboBox>(this, QStringLiteral("cmb_bs_prt"));
     login_page = place_page<LoginPage>(Tab_login);
     top_panel = place_page<TopPanel>(p_get);
@@ -188,6 +188,7 @@ void Tf_kestrova::create_pages()
     subject_page = place_page<SubjectPage>(tab_bs_det);
     program_sel_page = place_page<ProgramSelPage>(Tab_prgsel);
     subject_group_page = place_page<SubjectGroupPage>(tab_bs_subject_group);
+    subject_sel_page = place_page<SubjectSelPage>(Tab_bs_subjsel);
     unit_panel = place_page<UnitPanel>(p_tr);
     unit_load = new UnitLoad(*this, *unit_panel);
     connect_guarded(top_panel->ColorButton13, &QAbstractButton::clicked, this, &Tf_kestrova::ColorButton13Click);

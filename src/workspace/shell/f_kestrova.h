@@ -104,6 +104,7 @@ public:
     SubjectPage *subject_page = nullptr; // tab_bs_det
     ProgramSelPage *program_sel_page = nullptr; // Tab_prgsel: the unit's program N-choose-M rule
     SubjectGroupPage *subject_group_page = nullptr; // tab_bs_subject_group
+    SubjectSelPage *subject_sel_page = nullptr; // Tab_bs_subjsel: the subject N-choose-M sets of the unit
     UnitPanel *unit_panel = nullptr; // p_tr: rule year, unit tree, unit boxes
     UnitLoad *unit_load = nullptr;   // the current unit chosen in the tree and its rights
 
@@ -120,7 +121,6 @@ public:
     QLabel *lab_mp;              // p_desg: the class kind of a subject taken over from the year curriculum
     // The program grid's loader refills these program lists and the subject page's chooser.
     QComboBox *cmb_desg_program; // p_desg: program box of the year curriculum browser
-    QComboBox *cmb_program_sel;  // Tab_bs_subjsel: program chooser of the subject rules
     QComboBox *cmb_bs_prt;       // Tab_prt: program chooser of the detail report
 
     // Programs (workspace/program_page.cpp).
@@ -135,7 +135,9 @@ public:
     void add_program_dep_item(const QString &class_id, const QString &college, const QString &short_name);
 
     // N-choose-M rules (workspace/rules): the loaders the unit load runs.
-    void btn_getprgselClick(); // 專業選修學程N選M
+    void btn_getprgselClick();   // 專業選修學程N選M
+    void btn_getseleClick();     // 科目N選M
+    void clear_subjsel_fields(); // 科目N選M: the set editor and its subject list
 
     // Rule definition (workspace/rule_definition_page.cpp).
     void clear_rule_fields();
@@ -185,8 +187,6 @@ public:
 
     // Loads and clears of tabs not built yet: each does nothing until its
     // page exists.
-    void clear_subjsel_fields();     // 科目N選M
-    void btn_getseleClick();         // 科目N選M
     void clear_college_use_fields(); // 基礎學程適用系所維護
     void btn_get_depClick();         // 基礎學程適用系所維護
     void hide_college_subjects();    // 基礎學程適用系所維護: grp_college
