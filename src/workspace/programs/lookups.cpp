@@ -4,6 +4,7 @@
 #include "core/statement.h"
 #include "core/tdm.h"
 #include "core/text_trim.h"
+#include "workspace/common/unit_sql.h"
 #include "workspace/shell/f_kestrova.h"
 #include "workspace/subjects/subject_page.h"
 
@@ -44,10 +45,7 @@ void Tf_kestrova::get_pre_subjects(QString rule_year, QString dep_id, QString de
         QStringLiteral(
             "select a.program_id, b.program_name, c.subject_sysno, d.subject_name, e.short_name, "
             "f.pre_seq, f.pre_type, f.pre_subject_sysno, f.pre_subject_name "
-            "from (select rule_year, program_id, dep_id, depyr_code, program_credit "
-            "from velm_dbase..rule_program_basic "
-            "union select rule_year, program_id, class_id, depyr_code, program_credit "
-            "from velm_dbase..rule_college_use) a "
+            "from %6 "
             "left join velm_dbase..rule_program_basic b on a.program_id = b.program_id "
             "and a.rule_year = b.rule_year and a.dep_id = b.dep_id and a.depyr_code = b.depyr_code "
             "left join velm_dbase..rule_program_relation c on a.program_id = c.program_id "
@@ -71,7 +69,7 @@ void Tf_kestrova::get_pre_subjects(QString rule_year, QString dep_id, QString de
             "and a.depyr_code = %3 and a.program_id = %4 and c.subject_sysno = %5 "
             "order by f.pre_type")
             .arg(sql_rule_year(rule_year), sql_text(dep_id), sql_text(depyr_code), sql_text(program_id),
-                 sql_text(subject_sysno)));
+                 sql_text(subject_sysno), unit_program_set()));
 
     QString prerequisites;
     QString backgrounds;

@@ -14,6 +14,7 @@
 #include "workspace/programs/program_dep_panel.h"
 #include "workspace/rules/subject_sel_page.h"
 #include "workspace/subjects/subject_page.h"
+#include "workspace/subjects/year_curriculum_panel.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -219,7 +220,7 @@ void ProgramPage::load_program_grid()
     for (int col = 0; col < grid_columns; ++col)
         adg_program->SetCells(col, 0, QString::fromUtf8(grid_headers[col]));
 
-    QComboBox *const lists[] = {f_kestrova.subject_page->cmb_program_id, f_kestrova.cmb_desg_program, f_kestrova.subject_sel_page->cmb_program_sel,
+    QComboBox *const lists[] = {f_kestrova.subject_page->cmb_program_id, f_kestrova.p_desg->cmb_desg_program, f_kestrova.subject_sel_page->cmb_program_sel,
                                 f_kestrova.cmb_bs_prt};
     for (QComboBox *list : lists)
         list->clear();

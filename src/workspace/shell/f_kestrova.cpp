@@ -15,6 +15,8 @@
 #include "workspace/shell/top_panel.h"
 #include "workspace/shell/unit_load.h"
 #include "workspace/shell/unit_panel.h"
+#include "workspace/subjects/subject_overlap_page.h"
+#include "workspace/subjects/year_curriculum_panel.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -177,8 +179,6 @@ void Tf_kestrova::create_pages()
     e_subjsysno = waiting_widget<QLineEdit>(this, QStringLiteral("e_subjsysno"));
     use_program_id = waiting_widget<QLineEdit>(this, QStringLiteral("use_program_id"));
     grp_program_id = waiting_widget<QLineEdit>(this, QStringLiteral("grp_program_id"));
-    lab_mp = waiting_widget<QLabel>(this, QStringLiteral("lab_mp"));
-    cmb_desg_program = waiting_widget<QComboBox>(this, QStringLiteral("cmb_desg_program"));
     cmb_bs_prt = waiting_widget<QComboBox>(this, QStringLiteral("cmb_bs_prt"));
     login_page = place_page<LoginPage>(Tab_login);
     top_panel = place_page<TopPanel>(p_get);
@@ -189,6 +189,9 @@ void Tf_kestrova::create_pages()
     program_sel_page = place_page<ProgramSelPage>(Tab_prgsel);
     subject_group_page = place_page<SubjectGroupPage>(tab_bs_subject_group);
     subject_sel_page = place_page<SubjectSelPage>(Tab_bs_subjsel);
+    p_desg = new YearCurriculumPanel(*this, subject_page);
+    subject_page->lay_over_grid(p_desg);
+    subject_overlap_page = place_page<SubjectOverlapPage>(tab_subj_overlap);
     unit_panel = place_page<UnitPanel>(p_tr);
     unit_load = new UnitLoad(*this, *unit_panel);
     connect_guarded(top_panel->ColorButton13, &QAbstractButton::clicked, this, &Tf_kestrova::ColorButton13Click);

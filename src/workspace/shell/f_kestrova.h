@@ -20,6 +20,7 @@ class ProgramDepPanel;
 class ProgramPage;
 class ProgramSelPage;
 class StringGrid;
+class SubjectOverlapPage;
 class SubjectSelPage;
 class TDM;
 class TForm1;
@@ -29,6 +30,7 @@ class SubjectGroupPage;
 class TopPanel;
 class UnitLoad;
 class UnitPanel;
+class YearCurriculumPanel;
 
 // The kinds of the current unit, as the log-in state keeps them.
 namespace unit_kind {
@@ -107,6 +109,8 @@ public:
     SubjectSelPage *subject_sel_page = nullptr; // Tab_bs_subjsel: the subject N-choose-M sets of the unit
     UnitPanel *unit_panel = nullptr; // p_tr: rule year, unit tree, unit boxes
     UnitLoad *unit_load = nullptr;   // the current unit chosen in the tree and its rights
+    YearCurriculumPanel *p_desg = nullptr; // tab_bs_det: the year curriculum browser over the subject grid, hidden until opened
+    SubjectOverlapPage *subject_overlap_page = nullptr; // tab_subj_overlap
 
     // Widgets that look-ups fill for pages not built yet; kept hidden here
     // until their page takes them over.
@@ -118,9 +122,7 @@ public:
     QLineEdit *e_subjsysno;      // Tab_bs_pre_subj: that subject
     QLineEdit *use_program_id;   // tab_bs_subject_use: the program chosen on the subject page
     QLineEdit *grp_program_id;   // tab_bs_subject_grp: the program chosen on the subject page
-    QLabel *lab_mp;              // p_desg: the class kind of a subject taken over from the year curriculum
     // The program grid's loader refills these program lists and the subject page's chooser.
-    QComboBox *cmb_desg_program; // p_desg: program box of the year curriculum browser
     QComboBox *cmb_bs_prt;       // Tab_prt: program chooser of the detail report
 
     // Programs (workspace/program_page.cpp).
@@ -142,6 +144,9 @@ public:
     // Rule definition (workspace/rule_definition_page.cpp).
     void clear_rule_fields();
     void load_rule_definition(); // the definition query on DM.q_title; the caller reads it
+
+    // Year curriculum browser (workspace/subjects/year_curriculum_panel.cpp).
+    void hide_year_curriculum(); // hides p_desg
 
     // Look-up routines (workspace/lookups.cpp). Each runs its query on a
     // scratch data set (q_tmp1 or q_tmp) and assigns the last argument.
@@ -191,7 +196,6 @@ public:
     void btn_get_depClick();         // 基礎學程適用系所維護
     void hide_college_subjects();    // 基礎學程適用系所維護: grp_college
     void clear_dna_fields();         // 跨年度相同學程維護
-    void hide_year_curriculum();     // 該學年課規: p_desg
 
     // Subject groups (workspace/groups/subject_group_page.cpp).
     void clear_group_fields();

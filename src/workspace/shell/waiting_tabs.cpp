@@ -8,4 +8,3 @@ void Tf_kestrova::clear_college_use_fields() {} // 基礎學程適用系所維�
 void Tf_kestrova::btn_get_depClick() {}      // 基礎學程適用系所維護
 void Tf_kestrova::hide_college_subjects() {} // 基礎學程適用系所維護
 void Tf_kestrova::clear_dna_fields() {}      // 跨年度相同學程維護
-void Tf_kestrova::hide_year_curriculum() {}  // 該學年課規

@@ -11,6 +11,7 @@
 #include "workspace/common/unit_sql.h"
 #include "workspace/common/widget_factory.h"
 #include "workspace/shell/f_kestrova.h"
+#include "workspace/subjects/year_curriculum_panel.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -179,6 +180,8 @@ SubjectPage::SubjectPage(Tf_kestrova &owner, QWidget *parent) : QWidget(parent),
     det_btn_del = make_button(QStringLiteral("det_btn_del"), QStringLiteral("刪除&D"), face::yellow, p_btn_det);
     det_btn_sure = make_button(QStringLiteral("det_btn_sure"), QStringLiteral("確定&S"), face::money_green, p_btn_det);
     det_btn_cls = make_button(QStringLiteral("det_btn_cls"), QStringLiteral("取消&C"), face::money_green, p_btn_det);
+    btn_desg = make_button(QStringLiteral("btn_desg"), QStringLiteral("該學年課規"), face::yellow, p_btn_det);
+    btn_voerlap = make_button(QStringLiteral("btn_voerlap"), QStringLiteral("查詢同課同名科目"), face::yellow, p_btn_det);
 
     // Editor fields, created in tab order.
     QWidget *const fields_parent = p_bs_det;
@@ -245,7 +248,7 @@ SubjectPage::SubjectPage(Tf_kestrova &owner, QWidget *parent) : QWidget(parent),
 
     auto *button_bar = new QHBoxLayout(p_btn_det);
     button_bar->setContentsMargins(0, 0, 0, 0);
-    for (QWidget *button : {det_btn_add, det_btn_upd, det_btn_del, det_btn_sure, det_btn_cls})
+    for (QWidget *button : {det_btn_add, det_btn_upd, det_btn_del, det_btn_sure, det_btn_cls, btn_desg, btn_voerlap})
         button_bar->addWidget(button);
     button_bar->addStretch(1);
 
@@ -294,7 +297,9 @@ SubjectPage::SubjectPage(Tf_kestrova &owner, QWidget *parent) : QWidget(parent),
 
     auto *bands = new QVBoxLayout(this);
     bands->addLayout(top_bar);
-    bands->addWidget(adg_bs_det, 1);
+    m_grid_place = new QGridLayout;
+    m_grid_place->addWidget(adg_bs_det, 0, 0);
+    bands->addLayout(m_grid_place, 1);
     bands->addWidget(p_det);
 
     using Opened = RecordEditor::Opened;
@@ -441,6 +446,12 @@ void SubjectPage::show_subject(const QString &rel_ident)
     browse();
 }
 
+void SubjectPage::lay_over_grid(QWidget *panel)
+{
+    m_grid_place->addWidget(panel, 0, 0);
+    panel->raise();
+}
+
 void SubjectPage::clear_subject_fields()
 {
     for (QLineEdit *text : {e_rel_ident, e_subj_ident, e_subject_sysno, e_subject_id, e_subject_name,
@@ -452,7 +463,7 @@ void SubjectPage::clear_subject_fields()
     e_subject_agree_count->setCurrentIndex(0);
     f_kestrova.list_pre_subj2->clear();
     f_kestrova.list_pre_subj3->clear();
-    f_kestrova.lab_mp->clear();
+    f_kestrova.p_desg->lab_mp->clear();
 }
 
 void SubjectPage::open_subject_fields()
@@ -579,7 +590,7 @@ void SubjectPage::adg_bs_detClickCell(int row, int)
 
 void SubjectPage::det_btn_addClick()
 {
-    f_kestrova.lab_mp->clear();
+    f_kestrova.p_desg->lab_mp->clear();
     if (cmb_program_id->currentText().isEmpty()) {
         Dialogs::instance().notice(msg_choose_program);
         return;

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class StringGrid;
@@ -81,6 +82,9 @@ public:
     TColorButton *btn_pre_subj;    // 先修科目維護
     TColorButton *btn_subject_use; // 必修適用系所
     TColorButton *btn_subject_grp; // 課群/學群
+    // Buttons of the bar that open the year curriculum browser and the overlap check.
+    TColorButton *btn_desg;    // 該學年課規
+    TColorButton *btn_voerlap; // 查詢同課同名科目
 
     // Editor state: det_mode, det_loaded, det_edit_rel_ident (the key of an
     // update), det_edit_name and det_backup live in the pattern object.
@@ -107,6 +111,8 @@ public:
     void load_subject_grid(const QString &program_id);
     void show_subject(const QString &rel_ident);
     QString get_max_rel_ident(const QString &program_id); // str_ident; empty when the program has none
+    // Places a panel over the grid, in the grid's place; shown, it covers the grid.
+    void lay_over_grid(QWidget *panel);
     void clear_subject_fields();
     void clear_subject_grid();
     void open_subject_fields();
@@ -139,4 +145,5 @@ private:
 
     std::unique_ptr<RecordEditor> m_editor;
     ShownRow m_shown;
+    QGridLayout *m_grid_place; // the grid, and the panels laid over it
 };
