@@ -1,6 +1,8 @@
 #include "widgets/string_grid.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -248,7 +250,23 @@ int StringGrid::Col() const
 
 void StringGrid::AutoSizeColumns()
 {
-    m_table->resizeColumnsToContents();
+    // Measured from the texts: asking the item delegate for every cell's size
+    // hint costs about a millisecond per hundred cells, too slow for the
+    // grids reloaded after every change.
+    const QFontMetrics metrics(m_table->font());
+    const int margins = 2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1) + 1;
+    QHeaderView *header = m_table->horizontalHeader();
+    for (int col = 0; col < m_table->columnCount(); ++col) {
+        int width = header->isHidden() ? 0 : header->sectionSizeHint(col);
+        for (int row = 0; row < m_table->rowCount(); ++row) {
+            const QTableWidgetItem *item = m_table->item(row, col);
+            if (!item)
+                continue;
+            for (const QString &line : item->text().split(u'\n'))
+                width = std::max(width, metrics.horizontalAdvance(line) + margins);
+        }
+        m_table->setColumnWidth(col, width);
+    }
 }
 
 int StringGrid::ColWidth(int col) const

@@ -1,0 +1,106 @@
+// bench-libraries: kestrova_workspace kestrova_testsupport
+// Loading the subject grid of a program with 60 subjects, end to end: the
+// data module and its wire connection to a real kestrova-server process
+// serving a seeded database. One load is the subject query and the three
+// look-ups per row (prerequisites, groups, required use), as the subject
+// tab sends them.
+#include "core/tdm.h"
+#include "tests/support/seeded_server.h"
+#include "widgets/string_grid.h"
+#include "workspace/shell/f_kestrova.h"
+#include "workspace/subjects/subject_page.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr int subject_count = 60;
+const QString program_id = QStringLiteral("1140000004"); // 應用數學學程, empty in the demo
+
+// 60 subjects of the mathematics class in its applied mathematics program,
+// every third with a prerequisite and every fifth in a group.
+QString sixty_subjects()
+{
+    QString batch;
+    for (int n = 1; n <= subject_count; ++n) {
+        const int sysno = 1140005000 + n;
+        batch += QStringLiteral(
+                     "INSERT INTO velm_dbase..rule_subject (subject_sysno, rule_year, dep_id, depyr_code, subject_id, "
+                     "subject_name, subject_engname, subject_credit, subject_eptype, create_date, update_date) "
+                     "VALUES (%1, 114, 'MA__', '2100114B0001', 'MA9%2', '應用數學專題%2', 'Applied Topic %2', %3, '', "
+                     "getdate(), getdate())\n"
+                     "INSERT INTO velm_dbase..rule_program_relation (rule_year, dep_id, depyr_code, program_id, "
+                     "subject_sysno, subject_level, subject_seme, subject_must_sele, subject_note, subject_seq, "
+                     "create_date, update_date) VALUES (114, 'MA__', '2100114B0001', %4, %1, '三', '上', '選', '', "
+                     "%5, getdate(), getdate())\n")
+                     .arg(sysno)
+                     .arg(n, 3, 10, QLatin1Char('0'))
+                     .arg(n % 2 ? QStringLiteral("3") : QStringLiteral("2.5"))
+                     .arg(program_id)
+                     .arg(n * 10);
+        if (n % 3 == 0)
+            batch += QStringLiteral("INSERT INTO velm_dbase..rule_subject_previous (rule_year, dep_id, depyr_code, "
+                                    "program_id, subject_sysno, pre_type, pre_subject_sysno, create_date, update_date) "
+                                    "VALUES (114, 'MA__', '2100114B0001', %1, %2, '*', %3, getdate(), getdate())\n")
+                         .arg(program_id)
+                         .arg(sysno)
+                         .arg(sysno - 1);
+        if (n % 5 == 0)
+            batch += QStringLiteral("INSERT INTO velm_dbase..rule_program_subject_group (rule_year, dep_id, depyr_code, "
+                                    "program_id, subject_sysno, subject_group_id, create_date, update_date) "
+                                    "VALUES (114, 'MA__', '2100114B0001', %1, %2, 1140000401, getdate(), getdate())\n")
+                         .arg(program_id)
+                         .arg(sysno);
+    }
+    return batch;
+}
+
+struct Setup {
+    SeededServer server;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<Tf_kestrova> window;
+
+    Setup()
+    {
+        server.query(sixty_subjects());
+        dm = std::make_unique<TDM>();
+        dm->set_server(server.address(), server.port());
+        if (!dm->connect_server(QStringLiteral("office"), SeededServer::demoPassword()))
+            throw std::runtime_error("the log-in to the benchmark server failed");
+        window = std::make_unique<Tf_kestrova>(*dm);
+        window->cur_rule_year = QStringLiteral("114");
+        window->cur_dep_id = QStringLiteral("MA__");
+        window->cur_depyr_code = QStringLiteral("2100114B0001");
+        window->cur_unit_kind = QStringLiteral("系");
+    }
+};
+
+// Made before and dropped after each run, while the application still lives.
+std::unique_ptr<Setup> setup;
+
+void start_server(const benchmark::State &)
+{
+    setup = std::make_unique<Setup>();
+}
+
+void stop_server(const benchmark::State &)
+{
+    setup.reset();
+}
+
+void BM_LoadSubjectGrid60(benchmark::State &state)
+{
+    for (auto _ : state)
+        setup->window->load_subject_grid(program_id);
+    const int rows = setup->window->subject_page->adg_bs_det->RowCount() - 1;
+    if (rows != subject_count)
+        state.SkipWithError("the grid does not hold the 60 subjects");
+    state.counters["rows"] = rows;
+    state.counters["requests"] = 3 * rows + 1;
+}
+BENCHMARK(BM_LoadSubjectGrid60)->Setup(start_server)->Teardown(stop_server)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
