@@ -4,9 +4,63 @@
 #include "server_fixture.h"
 #include "tests/support/server_process.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Ended, or ended and not yet reaped by whoever inherited it.
+bool process_gone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype state = line.lastIndexOf(')') + 2;
+    return state < 2 || state >= line.size() || line[state] == 'Z' || line[state] == 'X';
+}
+
+// A stand-in for a test process that started a fixture's server, ending by
+// `ending` (SIGKILL from outside, or its own abort); returns the server's pid.
+qint64 server_of_ended_test_process(int ending)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return 0;
+    const pid_t test_process = ::fork();
+    if (test_process == 0) {
+        ::close(channel[0]);
+        const rlimit no_core{0, 0};
+        ::setrlimit(RLIMIT_CORE, &no_core);
+        ServerProcess server;
+        server.start();
+        const qint64 pid = server.serverPid();
+        if (::write(channel[1], &pid, sizeof pid) != sizeof pid || ending == SIGABRT)
+            std::abort();
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    qint64 pid = 0;
+    if (test_process < 0 || ::read(channel[0], &pid, sizeof pid) != sizeof pid)
+        pid = 0;
+    ::close(channel[0]);
+    if (ending == SIGKILL)
+        ::kill(test_process, SIGKILL);
+    int status = 0;
+    ::waitpid(test_process, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == ending) << status;
+    return pid;
+}
+
+} // namespace
 
 // The binary itself: admin commands, serve, and a log-in over the real wire.
 TEST(ServerProcess, ServesLogInsForAccountsAddedThroughTheCommand)
@@ -98,4 +152,14 @@ TEST(ServerProcess, RefusesBadCommandLines)
     for (const QStringList &arguments : bad)
         EXPECT_EQ(server.run(arguments).exitCode, 2) << arguments.join(' ').toStdString();
     EXPECT_NE(server.run({"account", "remove", "nobody"}).exitCode, 0);
+}
+
+// A fixture's server never outlives its test process, whichever way that ends.
+TEST(ServerProcess, EndsWithATestProcessThatIsKilledOrAborts)
+{
+    for (const int ending : {SIGKILL, SIGABRT}) {
+        const qint64 server = server_of_ended_test_process(ending);
+        ASSERT_GT(server, 0) << "the stand-in test process started no server";
+        EXPECT_TRUE(wait_until([&] { return process_gone(server); })) << "server left running after signal " << ending;
+    }
 }

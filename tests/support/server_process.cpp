@@ -2,7 +2,10 @@
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
+#include <csignal>
 #include <stdexcept>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -15,12 +18,27 @@ std::runtime_error failure(const QString &what, const QString &output)
     return std::runtime_error(QStringLiteral("%1\n%2").arg(what, output).toStdString());
 }
 
+// The child ends with the test process however that ends (a failed check's
+// abort, a kill, a timeout of the runner), not only through the destructor:
+// the kernel kills it when the thread that started it goes, which is the
+// test's thread.
+void end_with_test_process(QProcess &process)
+{
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) // the parent went before the line above
+            ::_exit(127);
+    });
+}
+
 } // namespace
 
 ServerProcess::ServerProcess()
 {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a temporary data directory");
+    end_with_test_process(m_serve);
 }
 
 ServerProcess::~ServerProcess()
@@ -31,6 +49,7 @@ ServerProcess::~ServerProcess()
 ServerProcess::Outcome ServerProcess::run(const QStringList &arguments, const QByteArray &input) const
 {
     QProcess process;
+    end_with_test_process(process);
     process.start(kBinary, arguments + QStringList{QStringLiteral("--data"), dataDir()});
     if (!process.waitForStarted())
         throw failure(QStringLiteral("cannot start %1").arg(kBinary), process.errorString());

@@ -8,8 +8,9 @@
 // The real kestrova-server binary (KESTROVA_SERVER_BINARY) serving on
 // 127.0.0.1 with a fresh data directory of its own. Admin commands run as
 // separate invocations on that directory; serve runs from start() until
-// stop() or destruction. Failures throw std::runtime_error that carries the
-// server's own output.
+// stop() or destruction, and never outlives the test process (it is killed
+// when that ends in any way). Failures throw std::runtime_error that carries
+// the server's own output.
 class ServerProcess {
 public:
     struct Outcome {
@@ -40,6 +41,7 @@ public:
     void start();  // serve --listen 127.0.0.1:0; returns once the port is known
     void stop();   // SIGTERM, then kill if it does not end
     bool running() const { return m_serve.state() != QProcess::NotRunning; }
+    qint64 serverPid() const { return m_serve.processId(); } // 0 when not running
     QString serverLog(); // what serve wrote to stderr so far (one line per connection event)
 
 private:
