@@ -236,6 +236,8 @@ RequestReply ClientSocket::Impl::request(RequestKind kind, const QString &statem
     try {
         bytes = kind == RequestKind::Open ? wire::encode_message(wire::OpenRequest{statement}, id)
                                           : wire::encode_message(wire::ExecRequest{statement}, id);
+    } catch (const wire::MessageTooLarge &) {
+        throw ConnectionError(QStringLiteral("敘述超過一次可傳送的 %1 MB 上限，資料未送出!!").arg(wire::kMaxFrameBytes / (1024 * 1024)));
     } catch (const wire::WireError &e) {
         throw ConnectionError(e.message() + QStringLiteral("資料未送出!!"));
     }

@@ -94,9 +94,8 @@ QString describe_character(char32_t codePoint)
         QByteArray ignored;
         if (!encode_exactly(one, ignored)) {
             const char32_t codePoint = width == 2 ? QChar::surrogateToUcs4(one.at(0), one.at(1)) : one.at(0).unicode();
-            throw TextEncodingError(QStringLiteral("第%2個字元 %1 無法以 Big5 (cp950) 編碼。")
-                                        .arg(describe_character(codePoint))
-                                        .arg(i + 1));
+            // No position: the text may be a statement the user never saw.
+            throw TextEncodingError(QStringLiteral("字元 %1 無法以 Big5 (cp950) 編碼。").arg(describe_character(codePoint)));
         }
         i += width;
     }

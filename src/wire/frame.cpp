@@ -32,10 +32,12 @@ bool is_known_kind(quint8 kind)
 
 QByteArray encode_frame(const Frame &frame)
 {
+    if (frame.payload.size() > kMaxFrameBytes)
+        throw MessageTooLarge(QStringLiteral("message of %1 bytes exceeds the limit of %2 bytes").arg(frame.payload.size()).arg(kMaxFrameBytes));
     const QByteArray body = deflate_body(frame.payload);
     const qsizetype length = kHeaderBytes + body.size();
-    if (length > kMaxFrameBytes || frame.payload.size() > kMaxFrameBytes)
-        throw WireError(QStringLiteral("message of %1 bytes exceeds the limit of %2 bytes").arg(frame.payload.size()).arg(kMaxFrameBytes));
+    if (length > kMaxFrameBytes)
+        throw MessageTooLarge(QStringLiteral("message of %1 bytes exceeds the limit of %2 bytes").arg(frame.payload.size()).arg(kMaxFrameBytes));
 
     QByteArray out(kLengthBytes + kHeaderBytes, Qt::Uninitialized);
     qToBigEndian<quint32>(quint32(length), out.data());

@@ -18,4 +18,10 @@ public:
     using WireError::WireError;
 };
 
+// A message larger than a frame may be; nothing is sent.
+class MessageTooLarge : public WireError {
+public:
+    using WireError::WireError;
+};
+
 } // namespace wire

@@ -2,6 +2,7 @@
 #include "middleware/client_errors.h"
 #include "middleware/client_socket.h"
 #include "server_fixture.h"
+#include "wire/frame.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -217,6 +218,19 @@ TEST_F(ClientDataSetTest, AStatementTheCodePageCannotHoldIsNotSent)
     } catch (const ConnectionError &e) {
         EXPECT_TRUE(e.message().contains(QString::fromUtf8("'👍' (U+1F44D)"))) << e.what();
         EXPECT_TRUE(e.message().endsWith(QString::fromUtf8("資料未送出!!"))) << e.what(); // the user learns nothing was written
+    }
+    EXPECT_TRUE(server.executor().calls.isEmpty());
+    EXPECT_TRUE(socket.Active());
+}
+
+TEST_F(ClientDataSetTest, AStatementOverTheSizeLimitIsNotSentAndSaysSoInChinese)
+{
+    data.SetSQL(QStringLiteral("select '%1'").arg(QString(wire::kMaxFrameBytes, QLatin1Char('x'))));
+    try {
+        data.Open();
+        FAIL() << "no error";
+    } catch (const ConnectionError &e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("敘述超過一次可傳送的 64 MB 上限，資料未送出!!"));
     }
     EXPECT_TRUE(server.executor().calls.isEmpty());
     EXPECT_TRUE(socket.Active());

@@ -49,14 +49,15 @@ TEST(Cp950, RefusesCharactersItCannotHoldAndNamesThem)
         const char *named;
     };
     const QList<Case> cases = {
-        {text("ab😀c"), "第3個字元 '😀' (U+1F600)"},
-        {text("café"), "第4個字元 'é' (U+00E9)"},
-        {text("x―y"), "第2個字元 '―' (U+2015)"},     // no best-fit dash
-        {text("〜"), "第1個字元 '〜' (U+301C)"},
-        {QString(QChar(0xD800)), "第1個字元 不成對的代理字元 (U+D800)"},
+        {text("ab😀c"), "字元 '😀' (U+1F600)"},
+        {text("café"), "字元 'é' (U+00E9)"},
+        {text("x―y"), "字元 '―' (U+2015)"},     // no best-fit dash
+        {text("〜"), "字元 '〜' (U+301C)"},
+        {QString(QChar(0xD800)), "字元 不成對的代理字元 (U+D800)"},
     };
     for (const Case &c : cases) {
         EXPECT_NE(refusal_of(c.text).find(c.named), std::string::npos) << refusal_of(c.text);
+        EXPECT_EQ(refusal_of(c.text).find("第"), std::string::npos) << "a position in a text the user never saw";
         EXPECT_EQ(wire::to_cp950(text("學程")).toHex(), "bec7b57b");
     }
 }
