@@ -1,10 +1,19 @@
 #include "server/listener.h"
+#include "server/server_log.h"
 #include "wire/scram.h"
 
-Listener::Listener(AccountStore &accounts, BatchExecutor &executor, const LoginPolicy &policy, QObject *parent)
-    : QObject(parent), m_context{accounts, policy, executor, wire::scram::make_salt() + wire::scram::make_salt()}
+Listener::Listener(AccountStore &accounts, BatchExecutor &executor, const LoginPolicy &policy,
+                   const ConnectionLimits &limits, QObject *parent)
+    : QObject(parent),
+      m_context{accounts, policy, limits, executor, m_turns, wire::scram::make_salt() + wire::scram::make_salt()}
 {
     connect(&m_server, &QTcpServer::newConnection, this, &Listener::onNewConnection);
+}
+
+Listener::~Listener()
+{
+    // Sessions use the turns and the context, which go before the children.
+    qDeleteAll(findChildren<Session *>(Qt::FindDirectChildrenOnly));
 }
 
 bool Listener::listen(const QHostAddress &address, quint16 port)
@@ -14,6 +23,17 @@ bool Listener::listen(const QHostAddress &address, quint16 port)
 
 void Listener::onNewConnection()
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection())
-        new Session(socket, m_context, ++m_connections, this);
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        ++m_connections;
+        // Peers that never log in may not crowd out the ones that do.
+        if (m_context.awaitingLogin >= m_context.limits.maxAwaitingLogin) {
+            qCInfo(lcServer).noquote() << QStringLiteral("#%1 refused: %2 connections are awaiting their log-in")
+                                              .arg(m_connections)
+                                              .arg(m_context.awaitingLogin);
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        new Session(socket, m_context, m_connections, this);
+    }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "server/request_turns.h"
 #include "server/session.h"
 
 #include <QHostAddress>
@@ -6,11 +7,14 @@
 #include <QTcpServer>
 
 // Accepts client connections and gives each its session. Batches of all
-// sessions run one at a time (one thread, one executor).
+// sessions run one at a time (one thread, one executor), the sessions
+// taking turns.
 class Listener : public QObject {
     Q_OBJECT
 public:
-    Listener(AccountStore &accounts, BatchExecutor &executor, const LoginPolicy &policy = {}, QObject *parent = nullptr);
+    Listener(AccountStore &accounts, BatchExecutor &executor, const LoginPolicy &policy = {},
+             const ConnectionLimits &limits = {}, QObject *parent = nullptr);
+    ~Listener() override;
 
     bool listen(const QHostAddress &address, quint16 port); // port 0 picks a free one
     QHostAddress address() const { return m_server.serverAddress(); }
@@ -21,6 +25,7 @@ private:
     void onNewConnection();
 
     QTcpServer m_server;
+    RequestTurns m_turns;
     SessionContext m_context;
     int m_connections = 0;
 };

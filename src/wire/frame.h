@@ -1,6 +1,8 @@
 #pragma once
 #include <QByteArray>
 #include <QtGlobal>
+#include <bitset>
+#include <initializer_list>
 #include <optional>
 
 namespace wire {
@@ -37,16 +39,28 @@ struct Frame {
 QByteArray encode_frame(const Frame &frame);
 
 // Cuts frames out of a byte stream as it arrives. next() throws WireError on
-// an oversized frame, an unknown kind or a body that does not expand; the
-// stream is then unusable and the connection must be closed.
+// a frame over the size limit or of a kind not accepted (both as soon as the
+// header is in), and on a body that does not expand or expands past the
+// payload limit (stopping there, without expanding the rest); the stream is
+// then unusable and the connection must be closed.
 class FrameReader {
 public:
+    FrameReader();
+    // Sizes the reader takes from now on: the frame after its length field,
+    // and the expanded payload.
+    void limit(qsizetype maxFrameBytes, qsizetype maxPayloadBytes);
+    // Kinds the reader takes from now on (every known kind until called).
+    void accept(std::initializer_list<MessageKind> kinds);
+
     void append(const QByteArray &bytes) { m_buffer.append(bytes); }
     std::optional<Frame> next();
-    qsizetype buffered() const { return m_buffer.size(); }
+    qsizetype buffered() const { return m_buffer.size(); } // bytes of a frame not yet complete, once next() is done
 
 private:
     QByteArray m_buffer;
+    qsizetype m_maxFrameBytes = kMaxFrameBytes;
+    qsizetype m_maxPayloadBytes = kMaxFrameBytes;
+    std::bitset<256> m_accepted;
 };
 
 } // namespace wire

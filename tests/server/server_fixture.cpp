@@ -39,10 +39,10 @@ BatchResult result_of(const QStringList &columns, const QList<QList<std::optiona
     return result;
 }
 
-InProcessServer::InProcessServer() : m_accounts(m_dir.path())
+InProcessServer::InProcessServer(const ConnectionLimits &limits) : m_accounts(m_dir.path())
 {
     m_accounts.add(kAccount, kPassword);
-    m_listener = std::make_unique<Listener>(m_accounts, m_executor);
+    m_listener = std::make_unique<Listener>(m_accounts, m_executor, LoginPolicy{}, limits);
     if (!m_listener->listen(QHostAddress::LocalHost, 0))
         throw std::runtime_error("in-process server cannot listen");
 }
@@ -85,12 +85,17 @@ std::optional<wire::Frame> RawClient::receive()
     return frame;
 }
 
-bool RawClient::closedByServer()
+bool RawClient::closedByServer(int timeoutMs)
 {
     return wait_until([&] {
         m_socket.readAll();
         return m_socket.state() == QAbstractSocket::UnconnectedState;
-    }, 5000);
+    }, timeoutMs);
+}
+
+void RawClient::abort()
+{
+    m_socket.abort();
 }
 
 bool RawClient::logIn(const QString &account, const QString &password, const QString &application, const QString &version)

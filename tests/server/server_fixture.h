@@ -48,7 +48,7 @@ public:
     static inline const QString kApplication = QStringLiteral("Pelmora_asta");
     static inline const QString kVersion = QStringLiteral("1.0.6.15");
 
-    InProcessServer();
+    explicit InProcessServer(const ConnectionLimits &limits = {});
     quint16 port() const { return m_listener->port(); }
     FakeExecutor &executor() { return m_executor; }
     AccountStore &accounts() { return m_accounts; }
@@ -78,7 +78,8 @@ public:
             throw std::runtime_error("the server sent nothing");
         return wire::from_frame<Message>(*frame);
     }
-    bool closedByServer(); // waits for the server to close
+    bool closedByServer(int timeoutMs = 5000); // waits for the server to close
+    void abort();                               // leaves at once, whatever is queued
     // A full SCRAM log-in; returns the verdict (server signature already checked).
     bool logIn(const QString &account, const QString &password, const QString &application = InProcessServer::kApplication,
                const QString &version = InProcessServer::kVersion);

@@ -110,6 +110,38 @@ TEST(WireFrame, RefusesBrokenFrames)
     }
 }
 
+// A reader set for a peer that has not logged in: small frames of the log-in
+// kinds, each refused as soon as its header shows it is not one.
+TEST(WireFrame, LimitedReaderRefusesFromTheHeaderAndStopsExpandingAtItsLimit)
+{
+    const QByteArray bombBody = wire::deflate_body(QByteArray(1024 * 1024, '\0')); // under 8 KiB
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    const QList<Case> cases = {
+        {"a 63 KiB frame, length field only", header(63 * 1024, 1, 0).left(4)},
+        {"a kind the server sends, header only", header(100, 20, 0).left(5)},
+        {"an unknown kind, header only", header(100, 99, 0).left(5)},
+        {"a small frame expanding past 8 KiB", raw_frame(1, wire::deflate_body(QByteArray(8193, 'a')))},
+        {"a compressed bomb under the frame limit", raw_frame(1, bombBody)},
+    };
+    for (const Case &c : cases) {
+        FrameReader reader;
+        reader.limit(8192, 8192);
+        reader.accept({MessageKind::LoginStart, MessageKind::Proof});
+        reader.append(c.bytes);
+        EXPECT_THROW(reader.next(), wire::WireError) << c.name;
+    }
+    FrameReader reader;
+    reader.limit(8192, 8192);
+    reader.accept({MessageKind::LoginStart, MessageKind::Proof});
+    reader.append(wire::encode_frame(Frame{MessageKind::Proof, 0, QByteArray(8192, 'p')}));
+    const std::optional<Frame> frame = reader.next();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->payload.size(), 8192);
+}
+
 TEST(WireFrame, InflateRefusesDamagedStreams)
 {
     QByteArray damaged = wire::deflate_body(QByteArray(1000, 'z'));
