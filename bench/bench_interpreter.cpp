@@ -4,7 +4,8 @@
 // interpreter and as the same query written by hand for SQLite on the same
 // files. The interpreter's figure over the hand-written one is the overhead
 // factor (goal: under 2 at demo size, under 1.5 with the unit grown 100
-// times). The argument is that growth: the class's programs (owned and used),
+// times, whose time stays within 150 times the demo size's). The argument is
+// that growth: the class's programs (owned and used),
 // their N-choose-M rows, subjects and program subjects copied to that many
 // times their number, the rest of the database as seeded.
 #include "server/schema/demo_seed.h"

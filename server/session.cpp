@@ -77,8 +77,9 @@ void Session::onReadyRead()
 
 void Session::onStalled()
 {
-    // Bytes that came while a long batch held the event loop count as progress.
-    if (m_socket->waitForReadyRead(0) && m_stallDeadline.isActive())
+    // Bytes that came while a long batch held the event loop count as
+    // progress; reading them restarts or ends the deadline.
+    if (m_socket->waitForReadyRead(0))
         return;
     closeWith(QStringLiteral("closed: frame left unfinished for %1 ms").arg(m_context.limits.stalledFrameTimeoutMs));
 }
