@@ -47,6 +47,11 @@ InProcessServer::InProcessServer(const ConnectionLimits &limits) : m_accounts(m_
         throw std::runtime_error("in-process server cannot listen");
 }
 
+int InProcessServer::sessions() const
+{
+    return int(m_listener->findChildren<Session *>(Qt::FindDirectChildrenOnly).size());
+}
+
 void InProcessServer::dropConnections()
 {
     for (QTcpSocket *socket : m_listener->findChildren<QTcpSocket *>())

@@ -52,6 +52,7 @@ public:
     quint16 port() const { return m_listener->port(); }
     FakeExecutor &executor() { return m_executor; }
     AccountStore &accounts() { return m_accounts; }
+    int sessions() const;   // connections the server holds
     void dropConnections(); // aborts every client connection at once
     void shutDown();        // stops listening and closes every connection
 

@@ -1,6 +1,7 @@
 // Peers that break the protocol's expectations on purpose: each fault is
-// cut off while a well-behaved client goes on being served. Loopback only,
-// with short limits so every case ends within a second or two.
+// cut off while a well-behaved client goes on being served. Loopback only;
+// the limit a case is about is short, the others long enough that they
+// cannot be what ends a peer, so every case ends within a second or two.
 #include "server_fixture.h"
 #include "wire/compression.h"
 
@@ -11,12 +12,15 @@
 namespace {
 
 constexpr int kShortMs = 300;
+constexpr int kLongMs = 60000;
+constexpr int kCloseWaitMs = 3000; // far below kLongMs, far above kShortMs
 
-ConnectionLimits short_limits()
+ConnectionLimits limits(int loginTimeoutMs, int stalledFrameTimeoutMs, int maxAwaitingLogin = 64)
 {
     ConnectionLimits limits;
-    limits.loginTimeoutMs = kShortMs;
-    limits.stalledFrameTimeoutMs = kShortMs;
+    limits.loginTimeoutMs = loginTimeoutMs;
+    limits.stalledFrameTimeoutMs = stalledFrameTimeoutMs;
+    limits.maxAwaitingLogin = maxAwaitingLogin;
     return limits;
 }
 
@@ -42,7 +46,7 @@ void settle(int ms)
 
 class HostilePeer : public ::testing::Test {
 protected:
-    explicit HostilePeer(const ConnectionLimits &limits = short_limits()) : server(limits)
+    explicit HostilePeer(const ConnectionLimits &limits = ::limits(kShortMs, kShortMs)) : server(limits)
     {
         server.executor().reply("select 1", result_of({"n"}, {{QStringLiteral("1")}}));
     }
@@ -79,21 +83,15 @@ TEST_F(HostilePeer, PeersThatNeverLogInAreClosedAndIdleLoggedInClientsStay)
                                          InProcessServer::kVersion, QByteArray(24, 'n')});
     EXPECT_TRUE(halfway.receive()); // the challenge
 
-    EXPECT_TRUE(silent.closedByServer(10 * kShortMs));
-    EXPECT_TRUE(halfway.closedByServer(10 * kShortMs));
+    EXPECT_TRUE(silent.closedByServer(kCloseWaitMs));
+    EXPECT_TRUE(halfway.closedByServer(kCloseWaitMs));
     settle(2 * kShortMs); // idle past the log-in and stall limits
     expectServed(*good, 7);
 }
 
 class CappedHostilePeer : public HostilePeer {
 protected:
-    static ConnectionLimits capped()
-    {
-        ConnectionLimits limits;
-        limits.maxAwaitingLogin = 2;
-        return limits; // a log-in limit far longer than the waits below
-    }
-    CappedHostilePeer() : HostilePeer(capped()) {}
+    CappedHostilePeer() : HostilePeer(limits(kLongMs, kLongMs, 2)) {}
 };
 
 TEST_F(CappedHostilePeer, ConnectionsAwaitingLogInAreCapped)
@@ -101,18 +99,23 @@ TEST_F(CappedHostilePeer, ConnectionsAwaitingLogInAreCapped)
     auto good = loggedInClient();
     auto first = std::make_unique<RawClient>(server.port());
     auto second = std::make_unique<RawClient>(server.port());
-    settle(50);
+    ASSERT_TRUE(wait_until([&] { return server.sessions() == 3; }));
     RawClient third(server.port());
-    EXPECT_TRUE(third.closedByServer(kShortMs)) << "a third peer awaiting its log-in was kept";
+    EXPECT_TRUE(third.closedByServer(kCloseWaitMs)) << "a third peer awaiting its log-in was kept";
     expectServed(*good, 1);
 
     first->abort(); // a place frees up
-    settle(50);
+    ASSERT_TRUE(wait_until([&] { return server.sessions() == 2; }));
     auto late = loggedInClient();
     expectServed(*late, 2);
 }
 
-TEST_F(HostilePeer, LogInFramesAreSmallAndBombsAreNotExpanded)
+class PatientHostilePeer : public HostilePeer {
+protected:
+    PatientHostilePeer() : HostilePeer(limits(kLongMs, kLongMs)) {}
+};
+
+TEST_F(PatientHostilePeer, LogInFramesAreSmallAndBombsAreNotExpanded)
 {
     auto good = loggedInClient();
     // A 63 KiB log-in frame: refused on its length, before its body comes.
@@ -127,21 +130,15 @@ TEST_F(HostilePeer, LogInFramesAreSmallAndBombsAreNotExpanded)
     ASSERT_LT(bombBody.size(), 8 * 1024);
     bomb.send(raw_frame(wire::MessageKind::LoginStart, bombBody));
 
-    EXPECT_TRUE(large.closedByServer(kShortMs));
-    EXPECT_TRUE(wrongKind.closedByServer(kShortMs));
-    EXPECT_TRUE(bomb.closedByServer(kShortMs));
+    EXPECT_TRUE(large.closedByServer(kCloseWaitMs));
+    EXPECT_TRUE(wrongKind.closedByServer(kCloseWaitMs));
+    EXPECT_TRUE(bomb.closedByServer(kCloseWaitMs));
     expectServed(*good, 3);
 }
 
 class StallingHostilePeer : public HostilePeer {
 protected:
-    static ConnectionLimits stalls()
-    {
-        ConnectionLimits limits = short_limits();
-        limits.loginTimeoutMs = 60000; // only the stall ends the peers below
-        return limits;
-    }
-    StallingHostilePeer() : HostilePeer(stalls()) {}
+    StallingHostilePeer() : HostilePeer(limits(kLongMs, kShortMs)) {}
 };
 
 TEST_F(StallingHostilePeer, AFrameLeftHalfwayClosesItsConnection)
@@ -153,8 +150,8 @@ TEST_F(StallingHostilePeer, AFrameLeftHalfwayClosesItsConnection)
     RawClient stallingBeforeLogIn(server.port());
     stallingBeforeLogIn.send(frame_header(100, wire::MessageKind::LoginStart) + "abc");
 
-    EXPECT_TRUE(stalling->closedByServer(10 * kShortMs));
-    EXPECT_TRUE(stallingBeforeLogIn.closedByServer(10 * kShortMs));
+    EXPECT_TRUE(stalling->closedByServer(kCloseWaitMs));
+    EXPECT_TRUE(stallingBeforeLogIn.closedByServer(kCloseWaitMs));
     expectServed(*good, 4);
 }
 
