@@ -46,10 +46,13 @@ void settle(int ms)
 
 class HostilePeer : public ::testing::Test {
 protected:
-    explicit HostilePeer(const ConnectionLimits &limits = ::limits(kShortMs, kShortMs)) : server(limits)
+    // The server of a case, with the limits it is about.
+    void start(const ConnectionLimits &limits)
     {
-        server.executor().reply("select 1", result_of({"n"}, {{QStringLiteral("1")}}));
+        m_server = std::make_unique<InProcessServer>(limits);
+        server().executor().reply("select 1", result_of({"n"}, {{QStringLiteral("1")}}));
     }
+    InProcessServer &server() { return *m_server; }
 
     // A logged-in client whose request is answered.
     static void expectServed(RawClient &client, quint32 requestId)
@@ -64,21 +67,23 @@ protected:
 
     std::unique_ptr<RawClient> loggedInClient()
     {
-        auto client = std::make_unique<RawClient>(server.port());
+        auto client = std::make_unique<RawClient>(server().port());
         if (!client->logIn(InProcessServer::kAccount, InProcessServer::kPassword))
             ADD_FAILURE() << "log-in refused";
         client->receive(); // the welcome message
         return client;
     }
 
-    InProcessServer server;
+private:
+    std::unique_ptr<InProcessServer> m_server;
 };
 
 TEST_F(HostilePeer, PeersThatNeverLogInAreClosedAndIdleLoggedInClientsStay)
 {
+    start(limits(kShortMs, kShortMs));
     auto good = loggedInClient();
-    RawClient silent(server.port());
-    RawClient halfway(server.port()); // starts a log-in, never sends its proof
+    RawClient silent(server().port());
+    RawClient halfway(server().port()); // starts a log-in, never sends its proof
     halfway.sendMessage(wire::LoginStart{InProcessServer::kAccount, InProcessServer::kApplication,
                                          InProcessServer::kVersion, QByteArray(24, 'n')});
     EXPECT_TRUE(halfway.receive()); // the challenge
@@ -89,43 +94,35 @@ TEST_F(HostilePeer, PeersThatNeverLogInAreClosedAndIdleLoggedInClientsStay)
     expectServed(*good, 7);
 }
 
-class CappedHostilePeer : public HostilePeer {
-protected:
-    CappedHostilePeer() : HostilePeer(limits(kLongMs, kLongMs, 2)) {}
-};
-
-TEST_F(CappedHostilePeer, ConnectionsAwaitingLogInAreCapped)
+TEST_F(HostilePeer, ConnectionsAwaitingLogInAreCapped)
 {
+    start(limits(kLongMs, kLongMs, 2));
     auto good = loggedInClient();
-    auto first = std::make_unique<RawClient>(server.port());
-    auto second = std::make_unique<RawClient>(server.port());
-    ASSERT_TRUE(wait_until([&] { return server.sessions() == 3; }));
-    RawClient third(server.port());
+    auto first = std::make_unique<RawClient>(server().port());
+    auto second = std::make_unique<RawClient>(server().port());
+    ASSERT_TRUE(wait_until([&] { return server().sessions() == 3; }));
+    RawClient third(server().port());
     EXPECT_TRUE(third.closedByServer(kCloseWaitMs)) << "a third peer awaiting its log-in was kept";
     expectServed(*good, 1);
 
     first->abort(); // a place frees up
-    ASSERT_TRUE(wait_until([&] { return server.sessions() == 2; }));
+    ASSERT_TRUE(wait_until([&] { return server().sessions() == 2; }));
     auto late = loggedInClient();
     expectServed(*late, 2);
 }
 
-class PatientHostilePeer : public HostilePeer {
-protected:
-    PatientHostilePeer() : HostilePeer(limits(kLongMs, kLongMs)) {}
-};
-
-TEST_F(PatientHostilePeer, LogInFramesAreSmallAndBombsAreNotExpanded)
+TEST_F(HostilePeer, LogInFramesAreSmallAndBombsAreNotExpanded)
 {
+    start(limits(kLongMs, kLongMs));
     auto good = loggedInClient();
     // A 63 KiB log-in frame: refused on its length, before its body comes.
-    RawClient large(server.port());
+    RawClient large(server().port());
     large.send(frame_header(63 * 1024, wire::MessageKind::LoginStart));
     // A kind only the server sends: refused on the header too.
-    RawClient wrongKind(server.port());
+    RawClient wrongKind(server().port());
     wrongKind.send(frame_header(100, wire::MessageKind::Result));
     // A few KiB that would expand to 1 MiB.
-    RawClient bomb(server.port());
+    RawClient bomb(server().port());
     const QByteArray bombBody = wire::deflate_body(QByteArray(1024 * 1024, '\0'));
     ASSERT_LT(bombBody.size(), 8 * 1024);
     bomb.send(raw_frame(wire::MessageKind::LoginStart, bombBody));
@@ -136,18 +133,14 @@ TEST_F(PatientHostilePeer, LogInFramesAreSmallAndBombsAreNotExpanded)
     expectServed(*good, 3);
 }
 
-class StallingHostilePeer : public HostilePeer {
-protected:
-    StallingHostilePeer() : HostilePeer(limits(kLongMs, kShortMs)) {}
-};
-
-TEST_F(StallingHostilePeer, AFrameLeftHalfwayClosesItsConnection)
+TEST_F(HostilePeer, AFrameLeftHalfwayClosesItsConnection)
 {
+    start(limits(kLongMs, kShortMs));
     auto good = loggedInClient();
     auto stalling = loggedInClient();
     const QByteArray request = wire::encode_message(wire::OpenRequest{QStringLiteral("select 1")}, 9);
     stalling->send(request.left(request.size() / 2));
-    RawClient stallingBeforeLogIn(server.port());
+    RawClient stallingBeforeLogIn(server().port());
     stallingBeforeLogIn.send(frame_header(100, wire::MessageKind::LoginStart) + "abc");
 
     EXPECT_TRUE(stalling->closedByServer(kCloseWaitMs));
@@ -157,8 +150,9 @@ TEST_F(StallingHostilePeer, AFrameLeftHalfwayClosesItsConnection)
 
 TEST_F(HostilePeer, SessionsTakeTurnsAndADepartedSessionsQueueIsDropped)
 {
+    start(limits(kLongMs, kLongMs));
     int heavyRuns = 0;
-    server.executor().handle("heavy", [&](const QString &, bool) {
+    server().executor().handle("heavy", [&](const QString &, bool) {
         ++heavyRuns;
         QThread::msleep(40);
         return result_of({"n"}, {{QStringLiteral("2")}});
