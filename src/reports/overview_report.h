@@ -1,0 +1,30 @@
+#pragma once
+#include "reports/page_model.h"
+#include "reports/report_data.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace report {
+
+// The texts the overview sets on its template at each print.
+struct OverviewTitle {
+    QString organisation; // Memo7
+    QString subtitle;     // Memo1
+    QString date;         // Memo20, as the server writes it (yy/mm/dd)
+};
+
+// The overview's pages: one framed row per line of the print table (column
+// prt_memo), one box per page with its top and bottom rules, filler rows
+// down to the foot of the last page, the signature labels and the page
+// number on every page.
+PageModel lay_out_overview(const OverviewTitle &title, const ReportData &lines);
+
+// The plan lines cut so that each piece fits one print row in the print
+// font; the pieces of a line follow each other in order and join back into it.
+QStringList wrap_overview_lines(const QStringList &lines);
+
+// The width a stored line may take in a print row, mm.
+double overview_line_width();
+
+} // namespace report

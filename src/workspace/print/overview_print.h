@@ -1,0 +1,27 @@
+#pragma once
+#include "reports/page_model.h"
+
+#include <QString>
+
+class TDM;
+class Tf_kestrova;
+
+// 列印學程總表: the program plan of the current unit and year, composed
+// from the unit's lists and the rule definition as the page shows it,
+// stored in the print table and read back for the preview.
+class OverviewPrint {
+public:
+    explicit OverviewPrint(Tf_kestrova &window);
+
+    void ColorButton19Click();
+    // Everything up to the preview: the statements, the store, the
+    // read-back and the layout.
+    report::PageModel prepare();
+
+private:
+    QString print_date();
+    QString store_and_read_back(const QStringList &lines);
+
+    Tf_kestrova &f_kestrova;
+    TDM &DM;
+};
