@@ -4,6 +4,7 @@
 #include "reports/pdf_export.h"
 #include "reports/report_layout.h"
 #include "reports/rtf_export.h"
+#include "tests/reports/export_readers.h"
 
 #include <QFile>
 #include <QProcess>
@@ -60,77 +61,6 @@ PageModel two_page_model()
     return prepare(report, data);
 }
 
-QString squeezed(QString text)
-{
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return text.replace(blanks, QStringLiteral(" "));
-}
-
-// The texts in order: each found after the previous one.
-void expect_in_order(const QString &document, const QStringList &texts)
-{
-    qsizetype from = 0;
-    for (const QString &text : texts) {
-        const qsizetype at = document.indexOf(text, from);
-        EXPECT_GE(at, 0) << "missing or out of order: " << text.toStdString();
-        if (at >= 0)
-            from = at + text.size();
-    }
-}
-
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << program.toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// RTF to plain text: groups and control words dropped, \uN? decoded,
-// \line and \par as line ends, \sect as a page break (form feed).
-QString rtf_plain_text(const QByteArray &rtf)
-{
-    const qsizetype fonts = rtf.indexOf("{\\fonttbl");
-    const QByteArray body = rtf.mid(rtf.indexOf("}\n", fonts) + 2);
-    QString text;
-    for (qsizetype i = 0; i < body.size(); ++i) {
-        const char c = body[i];
-        if (c == '{' || c == '}' || c == '\n')
-            continue;
-        if (c != '\\') {
-            text += QLatin1Char(c);
-            continue;
-        }
-        const char next = i + 1 < body.size() ? body[i + 1] : '\0';
-        if (next == '\\' || next == '{' || next == '}') {
-            text += QLatin1Char(next);
-            ++i;
-            continue;
-        }
-        qsizetype end = i + 1;
-        while (end < body.size() && std::isalpha(static_cast<unsigned char>(body[end])))
-            ++end;
-        const QByteArray word = body.mid(i + 1, end - i - 1);
-        qsizetype number_end = end;
-        while (number_end < body.size() && (body[number_end] == '-' || std::isdigit(static_cast<unsigned char>(body[number_end]))))
-            ++number_end;
-        const QByteArray number = body.mid(end, number_end - end);
-        if (number_end < body.size() && body[number_end] == ' ')
-            ++number_end; // the delimiting space belongs to the control word
-        if (word == "u") {
-            text += QChar(static_cast<char16_t>(static_cast<qint16>(number.toInt())));
-            ++number_end; // the ? fallback
-        } else if (word == "line" || word == "par") {
-            text += u'\n';
-        } else if (word == "sect") {
-            text += u'\f';
-        }
-        i = number_end - 1;
-    }
-    return text;
-}
-
 TEST(ReportExport, PdfCarriesTheTextsWithEmbeddedFonts)
 {
     QTemporaryDir dir;
@@ -140,18 +70,14 @@ TEST(ReportExport, PdfCarriesTheTextsWithEmbeddedFonts)
     ASSERT_EQ(model.pages.size(), 3u);
     export_pdf(model, path, QStringLiteral("測試"));
 
-    // The PDF's text map gives some ideographs as the Kangxi radical of the
-    // same glyph (示 as U+2F70); compatibility normalisation folds them back.
-    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})
-                             .normalized(QString::NormalizationForm_KC);
-    const QStringList pages = text.split(u'\f');
+    const QStringList pages = pdf_text(path).split(u'\f');
     ASSERT_GE(pages.size(), 3);
     QStringList first_page = kTexts;
     first_page << QStringLiteral("第1列") << QStringLiteral("第1頁");
-    expect_in_order(squeezed(pages[0]), first_page);
-    expect_in_order(squeezed(pages[2]), {QStringLiteral("第3列"), QStringLiteral("第3頁")});
+    expect_in_order(pages[0], first_page);
+    expect_in_order(pages[2], {QStringLiteral("第3列"), QStringLiteral("第3頁")});
 
-    const QString fonts = run(QStringLiteral("pdffonts"), {path});
+    const QString fonts = run_tool(QStringLiteral("pdffonts"), {path});
     const QStringList rows = fonts.split(u'\n', Qt::SkipEmptyParts).mid(2);
     ASSERT_FALSE(rows.isEmpty());
     for (const QString &row : rows)

@@ -6,6 +6,7 @@
 #include "widgets/string_grid.h"
 #include "workspace/shell/login_page.h"
 #include "workspace/programs/program_dep_panel.h"
+#include "workspace/print/print_page.h"
 #include "workspace/programs/program_page.h"
 #include "workspace/programs/rule_definition_page.h"
 #include "workspace/subjects/subject_page.h"
@@ -179,7 +180,6 @@ void Tf_kestrova::create_pages()
     e_subjsysno = waiting_widget<QLineEdit>(this, QStringLiteral("e_subjsysno"));
     use_program_id = waiting_widget<QLineEdit>(this, QStringLiteral("use_program_id"));
     grp_program_id = waiting_widget<QLineEdit>(this, QStringLiteral("grp_program_id"));
-    cmb_bs_prt = waiting_widget<QComboBox>(this, QStringLiteral("cmb_bs_prt"));
     login_page = place_page<LoginPage>(Tab_login);
     top_panel = place_page<TopPanel>(p_get);
     p_program_dep = place_page<ProgramDepPanel>(tab_prgdep);
@@ -192,6 +192,8 @@ void Tf_kestrova::create_pages()
     p_desg = new YearCurriculumPanel(*this, subject_page);
     subject_page->lay_over_grid(p_desg);
     subject_overlap_page = place_page<SubjectOverlapPage>(tab_subj_overlap);
+    print_page = place_page<PrintPage>(Tab_prt);
+    cmb_bs_prt = print_page->cmb_bs_prt;
     unit_panel = place_page<UnitPanel>(p_tr);
     unit_load = new UnitLoad(*this, *unit_panel);
     connect_guarded(top_panel->ColorButton13, &QAbstractButton::clicked, this, &Tf_kestrova::ColorButton13Click);

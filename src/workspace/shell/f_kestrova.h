@@ -1,5 +1,6 @@
 #pragma once
 #include "core/handler_guard.h"
+#include "core/unit_kind.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -17,6 +18,7 @@ class QTabWidget;
 class QWidget;
 class LoginPage;
 class ProgramDepPanel;
+class PrintPage;
 class ProgramPage;
 class ProgramSelPage;
 class StringGrid;
@@ -31,12 +33,6 @@ class TopPanel;
 class UnitLoad;
 class UnitPanel;
 class YearCurriculumPanel;
-
-// The kinds of the current unit, as the log-in state keeps them.
-namespace unit_kind {
-inline const QString college = QStringLiteral("院");
-inline const QString department = QStringLiteral("系");
-} // namespace unit_kind
 
 // The main window. It owns the log-in state, the tab pages and one page
 // object per tab; each page object lives in its own file, keeps the
@@ -107,6 +103,7 @@ public:
     ProgramSelPage *program_sel_page = nullptr; // Tab_prgsel: the unit's program N-choose-M rule
     SubjectGroupPage *subject_group_page = nullptr; // tab_bs_subject_group
     SubjectSelPage *subject_sel_page = nullptr; // Tab_bs_subjsel: the subject N-choose-M sets of the unit
+    PrintPage *print_page = nullptr; // Tab_prt: the reports
     UnitPanel *unit_panel = nullptr; // p_tr: rule year, unit tree, unit boxes
     UnitLoad *unit_load = nullptr;   // the current unit chosen in the tree and its rights
     YearCurriculumPanel *p_desg = nullptr; // tab_bs_det: the year curriculum browser over the subject grid, hidden until opened
@@ -123,7 +120,7 @@ public:
     QLineEdit *use_program_id;   // tab_bs_subject_use: the program chosen on the subject page
     QLineEdit *grp_program_id;   // tab_bs_subject_grp: the program chosen on the subject page
     // The program grid's loader refills these program lists and the subject page's chooser.
-    QComboBox *cmb_bs_prt;       // Tab_prt: program chooser of the detail report
+    QComboBox *cmb_bs_prt = nullptr; // print_page's program chooser of the detail report
 
     // Programs (workspace/program_page.cpp).
     void load_program_grid();

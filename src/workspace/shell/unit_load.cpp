@@ -6,6 +6,7 @@
 #include "core/text_trim.h"
 #include "core/statement.h"
 #include "workspace/shell/drop_down_box.h"
+#include "workspace/print/print_page.h"
 #include "workspace/shell/f_kestrova.h"
 #include "workspace/programs/program_page.h"
 #include "workspace/programs/rule_definition_page.h"
@@ -69,11 +70,7 @@ UnitLoad::UnitLoad(Tf_kestrova &owner, UnitPanel &panel)
 {
     setObjectName(QStringLiteral("unit_load"));
 
-    show1 = new QLineEdit(owner.Tab_prt);
-    show1->setObjectName(QStringLiteral("show1"));
-    show1->setReadOnly(true);
-    show1->hide();
-    owner.Tab_prt->layout()->addWidget(show1);
+    show1 = owner.print_page->show1;
 
     Tf_kestrova::connect_guarded(panel.tr, &QTreeWidget::itemClicked, this, &UnitLoad::trClick);
 

@@ -19,7 +19,7 @@ public:
     TDM &DM;
     UnitPanel &unit_panel;
 
-    QLineEdit *show1; // on the report tab: the notice of report-only mode
+    QLineEdit *show1; // the report page's notice of report-only mode
 
     void trClick();
     // Loads the current unit; false when a check stopped it before loading.

@@ -1,0 +1,95 @@
+#include "workspace/print/print_page.h"
+#include "core/tdm.h"
+#include "reports/report_preview.h"
+#include "widgets/color_button.h"
+#include "workspace/common/widget_factory.h"
+#include "workspace/shell/drop_down_box.h"
+#include "workspace/shell/f_kestrova.h"
+#include "workspace/shell/top_panel.h"
+#include "workspace/shell/unit_panel.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor olive(128, 128, 0);
+constexpr int program_chooser_width = 320;
+
+// A look-up routine of the main window as the report calls it.
+SubjectLookup lookup(Tf_kestrova &window,
+                     void (Tf_kestrova::*routine)(QString, QString, QString, QString, QString, QString &))
+{
+    return [&window, routine](const QString &rule_year, const QString &dep_id, const QString &depyr_code,
+                              const QString &program_id, const QString &subject_sysno) {
+        QString text;
+        (window.*routine)(rule_year, dep_id, depyr_code, program_id, subject_sysno, text);
+        return text;
+    };
+}
+
+} // namespace
+
+PrintPage::PrintPage(Tf_kestrova &owner, QWidget *parent)
+    : QWidget(parent), f_kestrova(owner), DM(owner.DM), detail_report(owner.DM)
+{
+    setObjectName(QStringLiteral("print_page"));
+    auto *rows = new QVBoxLayout(this);
+
+    Panel7 = new QWidget(this);
+    Panel7->setObjectName(QStringLiteral("Panel7"));
+    Panel7->setAutoFillBackground(true);
+    QPalette palette = Panel7->palette();
+    palette.setColor(QPalette::Window, olive);
+    Panel7->setPalette(palette);
+    auto *bar = new QHBoxLayout(Panel7);
+    ColorButton19 = make_button(QStringLiteral("ColorButton19"), QStringLiteral("列印學程總表"), face::yellow, Panel7);
+    ColorButton19->setEnabled(false);
+    bar->addWidget(ColorButton19);
+    Label31 = make_label(QStringLiteral("學程明細"), Panel7);
+    bar->addWidget(Label31);
+    cmb_bs_prt = make_field<QComboBox>(QStringLiteral("cmb_bs_prt"), Panel7);
+    cmb_bs_prt->setMinimumWidth(program_chooser_width);
+    bar->addWidget(cmb_bs_prt);
+    ColorButton18 = make_button(QStringLiteral("ColorButton18"), QStringLiteral("列印學程明細"), face::yellow, Panel7);
+    bar->addWidget(ColorButton18);
+    bar->addStretch(1);
+    rows->addWidget(Panel7);
+    show1 = make_field<QLineEdit>(QStringLiteral("show1"), this);
+    show1->setReadOnly(true);
+    show1->hide();
+    rows->addWidget(show1);
+    rows->addStretch(1);
+
+    detail_report.get_pre_subjects = lookup(owner, &Tf_kestrova::get_pre_subjects);
+    detail_report.get_subject_groups = lookup(owner, &Tf_kestrova::get_subject_groups);
+    show_preview = [this](const report::PageModel &model, const QString &title) {
+        ReportPreview::show_modal(model, title, window());
+    };
+    Tf_kestrova::connect_guarded(ColorButton18, &QAbstractButton::clicked, this, &PrintPage::ColorButton18Click);
+}
+
+DetailReportUnit PrintPage::current_unit() const
+{
+    const UnitPanel &units = *f_kestrova.unit_panel;
+    return {f_kestrova.cur_rule_year,
+            f_kestrova.cur_dep_id,
+            f_kestrova.cur_depyr_code,
+            f_kestrova.cur_unit_kind,
+            f_kestrova.cur_s1_class,
+            units.login_college->currentText(),
+            units.login_dep->currentText(),
+            units.login_class->currentText(),
+            f_kestrova.top_panel->lab_d_type->text()};
+}
+
+void PrintPage::ColorButton18Click()
+{
+    const QString chosen = cmb_bs_prt->currentText();
+    if (const std::optional<report::PageModel> model = detail_report.print(chosen, current_unit()))
+        show_preview(*model, chosen.mid(chosen.indexOf(u':') + 1));
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include "reports/detail_report.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class TColorButton;
+class TDM;
+class Tf_kestrova;
+
+// The page 報表 (Tab_prt): the reports of the current unit and rule year.
+// 列印學程明細 prints the program chosen in cmb_bs_prt; the overview button
+// waits for its report.
+class PrintPage : public QWidget {
+    Q_OBJECT
+public:
+    PrintPage(Tf_kestrova &owner, QWidget *parent);
+
+    Tf_kestrova &f_kestrova;
+    TDM &DM;
+
+    QWidget *Panel7;              // the olive top bar
+    TColorButton *ColorButton19;  // "列印學程總表": the overview report, not built yet
+    QLabel *Label31;              // "學程明細"
+    QComboBox *cmb_bs_prt;        // "program_id:program_name" per program; filled by the program grid's loader
+    TColorButton *ColorButton18;  // "列印學程明細"
+    QLineEdit *show1;             // the notice of report-only mode, shown by the unit load
+
+    DetailReport detail_report; // frxReport1, kept while the page lives
+
+    void ColorButton18Click();
+
+    // Shows a prepared report in the modal preview; tests put a recorder here.
+    std::function<void(const report::PageModel &, const QString &title)> show_preview;
+
+private:
+    DetailReportUnit current_unit() const;
+};
