@@ -216,10 +216,9 @@ TEST_F(DetailReportTest, SubjectRowsWithTheirLookUpsAndARuleGroup)
 
 TEST_F(DetailReportTest, SubjectsOutsideEveryRuleComeFirstAndAShortSentenceForMZero)
 {
-    seed("INSERT INTO velm_dbase..rule_subject_selmas (subject_selmas_id, rule_year, dep_id, depyr_code, program_id, "
-         "subject_n, subject_m, least_credit, seq) VALUES (1140000302, 114, 'MA__', '2100114B0001', 1140000003, 2, 0, 3, 1)\n"
-         "INSERT INTO velm_dbase..rule_subject_seldet (subject_selmas_id, rule_year, subject_sysno) "
-         "VALUES (1140000302, 114, 1140000104)");
+    // The demo's rule of M 0 over both subjects of the program, without the second.
+    seed("DELETE FROM velm_dbase..rule_subject_seldet WHERE subject_selmas_id = 1140000304 "
+         "AND subject_sysno = 1140000105");
     const PageModel &model = print(mathematics, QStringLiteral("1140000003"));
     EXPECT_EQ(body(model, {"Line", "Memo22"}),
               (QStringList{"1.|機率論/Probability", "== **以下科目至少需修習(3)學分", "2.|高等微積分/Advanced Calculus"}));
