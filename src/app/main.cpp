@@ -1,16 +1,18 @@
 #include "core/tdm.h"
+#include "reports/printer_metrics.h"
 #include "workspace/shell/f_kestrova.h"
 #include "workspace/subjects/form1.h"
 
 #include <QApplication>
 
-// Start-up in a fixed order: the data module, then the main window (the first
-// window, so closing it ends the program), then the hidden subject picker;
-// then the message loop. The captcha's random generator is seeded once by
+// Start-up in a fixed order: the screen and printer metrics, the data module,
+// then the main window (the first window, so closing it ends the program),
+// then the hidden subject picker; then the message loop. The captcha's random generator is seeded once by
 // its own file's initialization, before main runs.
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    prt_util::init_metrics(prt_util::SystemMetricsSource());
     TDM DM;
     Tf_kestrova f_kestrova(DM);
     TForm1 Form1(f_kestrova);
