@@ -11,8 +11,10 @@
 #include "workspace/programs/rule_definition_page.h"
 #include "workspace/subjects/subject_page.h"
 #include "workspace/rules/program_sel_page.h"
+#include "workspace/groups/group_assignment_page.h"
 #include "workspace/groups/subject_group_page.h"
 #include "workspace/rules/subject_sel_page.h"
+#include "workspace/groups/subject_use_page.h"
 #include "workspace/shell/top_panel.h"
 #include "workspace/shell/unit_load.h"
 #include "workspace/shell/unit_panel.h"
@@ -178,8 +180,6 @@ void Tf_kestrova::create_pages()
     list_program_dep = waiting_widget<QListWidget>(this, QStringLiteral("list_program_dep"));
     e_programid = waiting_widget<QLineEdit>(this, QStringLiteral("e_programid"));
     e_subjsysno = waiting_widget<QLineEdit>(this, QStringLiteral("e_subjsysno"));
-    use_program_id = waiting_widget<QLineEdit>(this, QStringLiteral("use_program_id"));
-    grp_program_id = waiting_widget<QLineEdit>(this, QStringLiteral("grp_program_id"));
     login_page = place_page<LoginPage>(Tab_login);
     top_panel = place_page<TopPanel>(p_get);
     p_program_dep = place_page<ProgramDepPanel>(tab_prgdep);
@@ -194,6 +194,9 @@ void Tf_kestrova::create_pages()
     subject_overlap_page = place_page<SubjectOverlapPage>(tab_subj_overlap);
     print_page = place_page<PrintPage>(Tab_prt);
     cmb_bs_prt = print_page->cmb_bs_prt;
+    // After the subject page: they answer its two buttons.
+    group_assignment_page = place_page<GroupAssignmentPage>(tab_bs_subject_grp);
+    subject_use_page = place_page<SubjectUsePage>(tab_bs_subject_use);
     unit_panel = place_page<UnitPanel>(p_tr);
     unit_load = new UnitLoad(*this, *unit_panel);
     connect_guarded(top_panel->ColorButton13, &QAbstractButton::clicked, this, &Tf_kestrova::ColorButton13Click);

@@ -28,7 +28,9 @@ class TDM;
 class TForm1;
 class RuleDefinitionPage;
 class SubjectPage;
+class GroupAssignmentPage;
 class SubjectGroupPage;
+class SubjectUsePage;
 class TopPanel;
 class UnitLoad;
 class UnitPanel;
@@ -104,6 +106,8 @@ public:
     SubjectGroupPage *subject_group_page = nullptr; // tab_bs_subject_group
     SubjectSelPage *subject_sel_page = nullptr; // Tab_bs_subjsel: the subject N-choose-M sets of the unit
     PrintPage *print_page = nullptr; // Tab_prt: the reports
+    GroupAssignmentPage *group_assignment_page = nullptr; // tab_bs_subject_grp, hidden until opened
+    SubjectUsePage *subject_use_page = nullptr; // tab_bs_subject_use, hidden until opened
     UnitPanel *unit_panel = nullptr; // p_tr: rule year, unit tree, unit boxes
     UnitLoad *unit_load = nullptr;   // the current unit chosen in the tree and its rights
     YearCurriculumPanel *p_desg = nullptr; // tab_bs_det: the year curriculum browser over the subject grid, hidden until opened
@@ -117,8 +121,6 @@ public:
     QListWidget *list_program_dep; // tab_prgdep: the departments a program applies to
     QLineEdit *e_programid;      // Tab_bs_pre_subj: the program of the subject whose prerequisites are kept
     QLineEdit *e_subjsysno;      // Tab_bs_pre_subj: that subject
-    QLineEdit *use_program_id;   // tab_bs_subject_use: the program chosen on the subject page
-    QLineEdit *grp_program_id;   // tab_bs_subject_grp: the program chosen on the subject page
     // The program grid's loader refills these program lists and the subject page's chooser.
     QComboBox *cmb_bs_prt = nullptr; // print_page's program chooser of the detail report
 

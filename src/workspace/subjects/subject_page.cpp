@@ -10,6 +10,8 @@
 #include "workspace/common/enter_key_filter.h"
 #include "workspace/common/unit_sql.h"
 #include "workspace/common/widget_factory.h"
+#include "workspace/groups/group_assignment_page.h"
+#include "workspace/groups/subject_use_page.h"
 #include "workspace/shell/f_kestrova.h"
 #include "workspace/subjects/year_curriculum_panel.h"
 
@@ -537,7 +539,8 @@ void SubjectPage::cmb_program_idChange()
 
     btn_subject_use->hide();
     btn_subject_grp->hide();
-    for (QLineEdit *program_field : {f_kestrova.e_programid, f_kestrova.use_program_id, f_kestrova.grp_program_id})
+    for (QLineEdit *program_field : {f_kestrova.e_programid, f_kestrova.subject_use_page->use_program_id,
+                                     f_kestrova.group_assignment_page->grp_program_id})
         program_field->setText(program_id);
     if (!f_kestrova.office_user() && f_kestrova.plan_control == u"OFF")
         p_btn_det->hide();

@@ -1,0 +1,163 @@
+#include "workspace/groups/group_assignment_page.h"
+#include "core/sql_literal.h"
+#include "core/statement.h"
+#include "core/tdm.h"
+#include "core/text_trim.h"
+#include "widgets/check_list_view.h"
+#include "widgets/color_button.h"
+#include "workspace/common/enter_key_filter.h"
+#include "workspace/common/unit_sql.h"
+#include "workspace/common/widget_factory.h"
+#include "workspace/groups/subject_lists.h"
+#include "workspace/shell/f_kestrova.h"
+#include "workspace/subjects/subject_page.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// Positions in the lists.
+constexpr int grp_rule_year = 1;
+constexpr int grp_group_id = 2;
+constexpr int subjgrp_d_ident = 8;
+
+} // namespace
+
+GroupAssignmentPage::GroupAssignmentPage(Tf_kestrova &owner, QWidget *parent)
+    : QWidget(parent), f_kestrova(owner), DM(owner.DM)
+{
+    setObjectName(QStringLiteral("group_assignment_page"));
+
+    grp_subject_sysno = make_field<QLineEdit>(QStringLiteral("grp_subject_sysno"), this);
+    grp_subject_name = make_field<QLineEdit>(QStringLiteral("grp_subject_name"), this);
+    grp_program_id = make_field<QLineEdit>(QStringLiteral("grp_program_id"), this);
+    grp_program_id->hide();
+    btn_subj_grp = make_button(QStringLiteral("btn_subj_grp"), QStringLiteral("btn_subj_grp"), face::yellow, this);
+    btn_subj_grp->hide();
+
+    advgrp = make_field<CheckListView>(QStringLiteral("advgrp"), this);
+    ColorButton15 = make_button(QStringLiteral("ColorButton15"), QStringLiteral("以下勾選儲存"), face::yellow, this);
+    advsubjgrp = make_field<CheckListView>(QStringLiteral("advsubjgrp"), this);
+    ColorButton20 = make_button(QStringLiteral("ColorButton20"), QStringLiteral("以下勾選刪除"), face::yellow, this);
+    ColorButton21 = make_button(QStringLiteral("ColorButton21"), QStringLiteral("離開&X"), face::money_green, this);
+
+    auto *bands = new QVBoxLayout(this);
+    bands->addLayout(subject_row(this, grp_subject_sysno, grp_subject_name));
+    bands->addWidget(list_box(QStringLiteral("勾選課群學群"), advgrp, {ColorButton15}, this), 1);
+    bands->addWidget(list_box(QStringLiteral("勾選刪除課群學群"), advsubjgrp, {ColorButton20, ColorButton21}, this), 1);
+
+    EnterKeyFilter::install({grp_subject_name});
+
+    using W = Tf_kestrova;
+    W::connect_guarded(owner.subject_page->btn_subject_grp, &QAbstractButton::clicked, this,
+                       &GroupAssignmentPage::btn_subject_grpClick);
+    W::connect_guarded(btn_subj_grp, &QAbstractButton::clicked, this, &GroupAssignmentPage::btn_subj_grpClick);
+    W::connect_guarded(ColorButton15, &QAbstractButton::clicked, this, &GroupAssignmentPage::ColorButton15Click);
+    W::connect_guarded(ColorButton20, &QAbstractButton::clicked, this, &GroupAssignmentPage::ColorButton20Click);
+    W::connect_guarded(ColorButton21, &QAbstractButton::clicked, this, &GroupAssignmentPage::ColorButton21Click);
+}
+
+void GroupAssignmentPage::btn_subject_grpClick()
+{
+    if (!open_subject_page(f_kestrova, f_kestrova.tab_bs_subject_grp, grp_subject_sysno, grp_subject_name, advgrp,
+                           advsubjgrp))
+        return;
+    btn_subj_grpClick();
+    load_subject_group_list();
+}
+
+void GroupAssignmentPage::btn_subj_grpClick()
+{
+    // No order: the groups come as the server keeps them.
+    open_query(DM.q_grp, QStringLiteral("select a.ident, a.rule_year, a.subject_group_id, a.subject_group_name "
+                                        "from velm_dbase..rule_subject_group a where %1")
+                             .arg(quoted_unit_condition(f_kestrova, QStringLiteral("a."))));
+    advgrp->Load(DM.q_grp);
+    advgrp->SetColumns({{QStringLiteral("序號"), 35},
+                        {QStringLiteral("年度"), 35},
+                        {QStringLiteral("課群/學群代碼"), 80},
+                        {QStringLiteral("課群/學群名稱"), 200}});
+}
+
+void GroupAssignmentPage::load_subject_group_list()
+{
+    open_query(DM.q_subj_grp,
+        QStringLiteral(
+            "select a.ident, a.rule_year, a.subject_group_id, d.subject_group_name, a.subject_sysno, c.subject_name, "
+            "a.program_id, b.program_name, a.ident as d_ident "
+            "from [VELM_DBASE].[dbo].[rule_program_subject_group] a "
+            "inner join velm_dbase..rule_program_basic b on a.program_id = b.program_id "
+            "inner join velm_dbase..rule_subject c on a.subject_sysno = c.subject_sysno "
+            "inner join velm_dbase..rule_subject_group d on a.subject_group_id = d.subject_group_id "
+            "where %1 and a.program_id = %2 and a.subject_sysno = %3 "
+            "order by a.dep_id, a.depyr_code, a.program_id, a.subject_sysno, a.subject_group_id")
+            .arg(quoted_unit_condition(f_kestrova, QStringLiteral("a.")), sql_text(grp_program_id->text()),
+                 sql_text(grp_subject_sysno->text())));
+    advsubjgrp->Load(DM.q_subj_grp);
+    advsubjgrp->SetColumns({{QStringLiteral("序號"), 50},
+                            {QStringLiteral("年度"), 50},
+                            {QStringLiteral("課群學群代號"), 100},
+                            {QStringLiteral("課群學群名稱"), 200},
+                            {QStringLiteral("科目系統號"), 100},
+                            {QStringLiteral("科目名稱"), 200},
+                            {QStringLiteral("學程代碼"), 100},
+                            {QStringLiteral("學程名稱"), 200},
+                            {QStringLiteral("序號"), 50}});
+}
+
+void GroupAssignmentPage::ColorButton15Click()
+{
+    const QString program_id = AllTrim(grp_program_id->text());
+    const QString subject_sysno = AllTrim(grp_subject_sysno->text());
+    // Each ticked group the subject lacks in the program, checked and
+    // inserted one at a time.
+    for (int row : advgrp->CheckedRows()) {
+        const QString subject = QStringLiteral("program_id = %1 and subject_sysno = %2 and subject_group_id = %3")
+                                    .arg(sql_text(program_id), sql_text(subject_sysno),
+                                         sql_text(advgrp->Text(row, grp_group_id)));
+        open_query(DM.q_tmp1, QStringLiteral("select * from velm_dbase..rule_program_subject_group where %1 and %2")
+                                  .arg(quoted_unit_condition(f_kestrova), subject));
+        if (DM.q_tmp1.RecordCount() > 0)
+            continue;
+        const QStringList values = {
+            sql_text(advgrp->Text(row, grp_rule_year)),
+            sql_text(f_kestrova.cur_dep_id),
+            sql_text(f_kestrova.cur_depyr_code),
+            sql_text(program_id),
+            sql_text(subject_sysno),
+            sql_text(advgrp->Text(row, grp_group_id)),
+            QStringLiteral("getdate()"),
+            QStringLiteral("getdate()"),
+        };
+        exec_statement(DM.q_tmp, QStringLiteral("insert into velm_dbase..rule_program_subject_group (rule_year, "
+                                                "dep_id, depyr_code, program_id, subject_sysno, subject_group_id, "
+                                                "create_date, update_date) values (")
+                                     + values.join(QStringLiteral(", ")) + u')');
+    }
+    load_subject_group_list();
+    show_subject_groups(program_id, subject_sysno);
+}
+
+void GroupAssignmentPage::ColorButton20Click()
+{
+    delete_ticked_rows(DM.q_tmp, *advsubjgrp, subjgrp_d_ident, QStringLiteral("rule_program_subject_group"));
+    load_subject_group_list();
+    show_subject_groups(grp_program_id->text(), grp_subject_sysno->text());
+}
+
+void GroupAssignmentPage::ColorButton21Click()
+{
+    leave_subject_page(f_kestrova, f_kestrova.tab_bs_subject_grp, grp_program_id->text());
+    show_subject_groups(grp_program_id->text(), grp_subject_sysno->text());
+}
+
+// The subject editor's summary of the subject's groups.
+void GroupAssignmentPage::show_subject_groups(const QString &program_id, const QString &subject_sysno)
+{
+    QString groups;
+    f_kestrova.get_subject_groups(f_kestrova.cur_rule_year, f_kestrova.cur_dep_id, f_kestrova.cur_depyr_code,
+                                  program_id, subject_sysno, groups);
+    f_kestrova.subject_page->e_subj_grp->setText(groups);
+}
