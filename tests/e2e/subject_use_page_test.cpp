@@ -13,7 +13,7 @@ protected:
     void SetUp() override
     {
         SubjectListsTest::SetUp();
-        open_subjects_of(se_class);
+        open_subjects_of(science_college);
     }
 
     // The page opened for a subject of the college's program. Its button
@@ -23,9 +23,9 @@ protected:
     {
         edit_subject(program_id, subject_sysno);
         if (program_id == basic) {
-            ASSERT_TRUE(subjects.btn_subject_use->isVisible());
+            ASSERT_TRUE(page.btn_subject_use->isVisible());
         }
-        page.btn_subject_useClick();
+        use.btn_subject_useClick();
     }
 
     static void tick_all(CheckListView &list)
@@ -42,46 +42,46 @@ protected:
                                  .arg(program_id, subject_sysno));
     }
 
-    SubjectUsePage &page = *window.subject_use_page;
+    SubjectUsePage &use = *window.subject_use_page;
 };
 
 TEST_F(SubjectUsePageTest, TheClassListHoldsTheClassesAdoptingTheBasicProgram)
 {
     open_for(basic, calculus);
     EXPECT_EQ(window.desg_bs_page->currentWidget(), window.tab_bs_subject_use);
-    EXPECT_EQ(page.use_subject_sysno->text(), calculus);
-    EXPECT_EQ(page.use_subject_name->text(), "微積分(一)");
-    EXPECT_EQ(page.use_program_id->text(), basic);
-    EXPECT_EQ(column(*page.advl3, 2), (QStringList{"數學系", "物理系"}));
-    EXPECT_EQ(column(*page.advl3, 3), (QStringList{"學士班", "學士班"}));
-    EXPECT_EQ(column(*page.advl3, 6), (QStringList{"MA__", "PH__"}));
-    EXPECT_EQ(column(*page.advl3, 7), (QStringList{"2100114B0001", "2200114B0001"}));
-    EXPECT_EQ(page.advl3->Caption(7), "適用班別碼");
+    EXPECT_EQ(use.use_subject_sysno->text(), calculus);
+    EXPECT_EQ(use.use_subject_name->text(), "微積分(一)");
+    EXPECT_EQ(use.use_program_id->text(), basic);
+    EXPECT_EQ(column(*use.advl3, 2), (QStringList{"數學系", "物理系"}));
+    EXPECT_EQ(column(*use.advl3, 3), (QStringList{"學士班", "學士班"}));
+    EXPECT_EQ(column(*use.advl3, 6), (QStringList{"MA__", "PH__"}));
+    EXPECT_EQ(column(*use.advl3, 7), (QStringList{"2100114B0001", "2200114B0001"}));
+    EXPECT_EQ(use.advl3->Caption(7), "適用班別碼");
 
-    ASSERT_EQ(page.adv->Count(), 1);
-    EXPECT_EQ(page.adv->Text(0, 2) + page.adv->Text(0, 3), "數學系學士班");
-    EXPECT_EQ(page.adv->Text(0, 6), "必");
-    EXPECT_EQ(page.adv->Text(0, 11), page.adv->Text(0, 0)); // d_ident, in a column of width 0
-    EXPECT_EQ(page.adv->ColumnWidth(11), 0);
+    ASSERT_EQ(use.adv->Count(), 1);
+    EXPECT_EQ(use.adv->Text(0, 2) + use.adv->Text(0, 3), "數學系學士班");
+    EXPECT_EQ(use.adv->Text(0, 6), "必");
+    EXPECT_EQ(use.adv->Text(0, 11), use.adv->Text(0, 0)); // d_ident, in a column of width 0
+    EXPECT_EQ(use.adv->ColumnWidth(11), 0);
     EXPECT_TRUE(dialogs.texts().isEmpty());
 }
 
 TEST_F(SubjectUsePageTest, SavingAddsTheTickedClassesThatLackARow)
 {
     open_for(basic, calculus);
-    tick_all(*page.advl3);
-    page.ColorButton6->click();
+    tick_all(*use.advl3);
+    use.ColorButton6->click();
     EXPECT_EQ(required_of(basic, calculus), (QStringList{"2100114B0001", "2200114B0001"}));
-    EXPECT_EQ(column(*page.adv, 10), (QStringList{"2100114B0001", "2200114B0001"}));
-    EXPECT_EQ(subjects.e_subj_use->text(), "數學系學士班/物理系學士班");
+    EXPECT_EQ(column(*use.adv, 10), (QStringList{"2100114B0001", "2200114B0001"}));
+    EXPECT_EQ(page.e_subj_use->text(), "數學系學士班/物理系學士班");
     EXPECT_EQ(server.query(QStringLiteral("select rule_year, college_id, college_depyr_code, use_dep_id, must_sele "
                                           "from velm_dbase..rule_program_subject_use "
                                           "where use_dep_id = 'PH__' and subject_sysno = 1140000101"))
                   .rows,
               (QList<QStringList>{{"114", "SE__", "2000114B0001", "PH__", "必"}}));
-    EXPECT_EQ(page.advl3->CheckedRows().size(), 2); // the ticks stay
+    EXPECT_EQ(use.advl3->CheckedRows().size(), 2); // the ticks stay
 
-    page.ColorButton6->click(); // again: nothing new
+    use.ColorButton6->click(); // again: nothing new
     EXPECT_EQ(required_of(basic, calculus).size(), 2);
     EXPECT_TRUE(dialogs.texts().isEmpty());
 }
@@ -96,42 +96,42 @@ TEST_F(SubjectUsePageTest, AProgramNotOfTypeOneOffersNoClass)
                                 "program_id, subject_sysno, subject_level, subject_seme, subject_must_sele, "
                                 "subject_note, subject_seq, create_date, update_date) values (114, 'SE__', "
                                 "'2000114B0001', 1140000002, 1140000102, '一', '上', '選', '', 10, getdate(), getdate())"));
-    open_subjects_of(se_class); // the grid and the program list again
+    open_subjects_of(science_college); // the grid and the program list again
     open_for(data_science, physics);
-    EXPECT_EQ(page.advl3->Count(), 0); // adopted, but of type 4
-    page.ColorButton6->click();
+    EXPECT_EQ(use.advl3->Count(), 0); // adopted, but of type 4
+    use.ColorButton6->click();
     EXPECT_TRUE(required_of(data_science, physics).isEmpty());
-    EXPECT_EQ(subjects.e_subj_use->text(), "");
+    EXPECT_EQ(page.e_subj_use->text(), "");
 }
 
 TEST_F(SubjectUsePageTest, DeletingOneTickedRowAsksNothing)
 {
     open_for(basic, calculus);
-    tick_all(*page.advl3);
-    page.ColorButton6->click();
-    page.adv->SetChecked(0, true); // mathematics
-    page.ColorButton14->click();
+    tick_all(*use.advl3);
+    use.ColorButton6->click();
+    use.adv->SetChecked(0, true); // mathematics
+    use.ColorButton14->click();
     EXPECT_TRUE(dialogs.texts().isEmpty());
     EXPECT_EQ(required_of(basic, calculus), QStringList{"2200114B0001"});
-    EXPECT_EQ(column(*page.adv, 9), QStringList{"PH__"});
-    EXPECT_EQ(subjects.e_subj_use->text(), "物理系學士班");
+    EXPECT_EQ(column(*use.adv, 9), QStringList{"PH__"});
+    EXPECT_EQ(page.e_subj_use->text(), "物理系學士班");
 
-    subjects.e_subj_use->setText(QStringLiteral("earlier"));
-    page.ColorButton14->click(); // nothing ticked after the reload
+    page.e_subj_use->setText(QStringLiteral("earlier"));
+    use.ColorButton14->click(); // nothing ticked after the reload
     EXPECT_EQ(required_of(basic, calculus), QStringList{"2200114B0001"});
-    EXPECT_EQ(subjects.e_subj_use->text(), "物理系學士班");
+    EXPECT_EQ(page.e_subj_use->text(), "物理系學士班");
 }
 
 TEST_F(SubjectUsePageTest, OpenedWithoutASubjectThePageIsEmpty)
 {
     open_for(basic, calculus);
-    subjects.e_subject_sysno->clear(); // the editor shows no subject
-    subjects.btn_subject_use->click();
+    page.e_subject_sysno->clear(); // the editor shows no subject
+    page.btn_subject_use->click();
     EXPECT_EQ(window.desg_bs_page->currentWidget(), window.tab_bs_subject_use);
-    EXPECT_EQ(page.use_subject_sysno->text(), "");
-    EXPECT_EQ(page.use_subject_name->text(), "");
-    EXPECT_EQ(page.advl3->Count(), 0);
-    EXPECT_EQ(page.adv->Count(), 0);
+    EXPECT_EQ(use.use_subject_sysno->text(), "");
+    EXPECT_EQ(use.use_subject_name->text(), "");
+    EXPECT_EQ(use.advl3->Count(), 0);
+    EXPECT_EQ(use.adv->Count(), 0);
 }
 
 // Leaving reloads the college's grid; the physics class then lists the
@@ -141,18 +141,18 @@ TEST_F(SubjectUsePageTest, AfterLeavingAUsingClassListsTheSubjectAsRequired)
     server.query(QStringLiteral("update velm_dbase..rule_program_relation set subject_must_sele = '選' "
                                 "where dep_id = 'PH__' and subject_sysno = 1140000102"));
     open_for(basic, physics);
-    tick(*page.advl3, 6, QStringLiteral("PH__"));
-    page.ColorButton6->click();
-    page.ColorButton11->click();
+    tick(*use.advl3, 6, QStringLiteral("PH__"));
+    use.ColorButton6->click();
+    use.ColorButton11->click();
     EXPECT_FALSE(Tf_kestrova::tab_shown(window.tab_bs_subject_use));
     EXPECT_EQ(window.desg_bs_page->currentWidget(), window.tab_bs_det);
-    EXPECT_EQ(subjects.e_subj_use->text(), "物理系學士班");
-    EXPECT_EQ(subjects.adg_bs_det->Cells(col_use, subject_row(physics)), "物理系學士班");
+    EXPECT_EQ(page.e_subj_use->text(), "物理系學士班");
+    EXPECT_EQ(page.adg_bs_det->Cells(col_use, grid_row(physics)), "物理系學士班");
 
-    open_subjects_of(ph_class);
+    open_subjects_of(physics_class);
     Tf_kestrova::activate_tab(window.tab_bs_det);
-    choose_program(basic);
-    EXPECT_EQ(subjects.adg_bs_det->Cells(col_must_sele, subject_row(physics)), "必");
+    choose_program(qPrintable(basic));
+    EXPECT_EQ(page.adg_bs_det->Cells(col_must_sele, grid_row(physics)), "必");
 }
 
 } // namespace
