@@ -1,4 +1,4 @@
-#include "tests/support/workspace_fixture.h"
+#include "tests/e2e/rules_fixture.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
 #include "workspace/programs/program_page.h"
@@ -13,20 +13,15 @@
 
 namespace {
 
+using namespace rules_fixture;
 using Kind = DialogsRecorder::Kind;
 using Shown = DialogsRecorder::Shown;
 
-const QStringList ma_class = {QStringLiteral("理工學院"), QStringLiteral("數學系"), QStringLiteral("學士班")};
-const QStringList ph_class = {QStringLiteral("理工學院"), QStringLiteral("物理系"), QStringLiteral("學士班")};
 const QString ma_unit = QStringLiteral("rule_year = 114 and dep_id = 'MA__' and depyr_code = '2100114B0001'");
 const QString ph_unit = QStringLiteral("rule_year = 114 and dep_id = 'PH__' and depyr_code = '2200114B0001'");
 
-const QString statistics = QStringLiteral("1140000005:統計學程");
 const QString computing = QStringLiteral("1140000006:計算數學學程");
 const QString teaching = QStringLiteral("1140000007:數學教育學程");
-
-// The first key the series 710,6 issues on the demo database.
-const QString first_new_key = QStringLiteral("1140001000");
 
 // Elective programs of a class added for a test, numbered from 1140000900.
 QString elective_programs(const QString &dep_id, const QString &depyr_code, int count)
@@ -69,11 +64,9 @@ protected:
     // A mouse double-click on the elective program, as the user adds it.
     void add_program(const QString &text)
     {
-        select(page.List_sele, text);
-        QListWidget *list = page.List_sele;
-        const QPoint at = list->visualItemRect(list->currentItem()).center();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        const QList<QListWidgetItem *> found = page.List_sele->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        double_click(page.List_sele, found.first());
     }
 
     // The Delete key on a program of the rule.

@@ -1,4 +1,4 @@
-#include "tests/support/workspace_fixture.h"
+#include "tests/e2e/rules_fixture.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
 #include "workspace/rules/subject_sel_page.h"
@@ -13,22 +13,16 @@
 
 namespace {
 
+using namespace rules_fixture;
 using Kind = DialogsRecorder::Kind;
 using Shown = DialogsRecorder::Shown;
 
-const QStringList ma_class = {QStringLiteral("理工學院"), QStringLiteral("數學系"), QStringLiteral("學士班")};
-const QStringList ph_class = {QStringLiteral("理工學院"), QStringLiteral("物理系"), QStringLiteral("學士班")};
-const QStringList se_class = {QStringLiteral("理工學院"), QStringLiteral("理工學院學士班")}; // no sets
 
 const QString math_core = QStringLiteral("1140000003:數學核心學程");
-const QString statistics = QStringLiteral("1140000005:統計學程");
 const QString physics_core = QStringLiteral("1140000013:物理核心學程");
 
 const QString editing = QStringLiteral("目前正在編緝中，請按『確定』編緝或『取消』編緝");
 const QString m_not_below_n = QStringLiteral("選M不可『大於』或『等於』科目N選!!");
-
-// The first key the series 710,7 issues on the demo database.
-const QString first_new_key = QStringLiteral("1140001000");
 
 constexpr int subject_grid_sysno = 16;
 constexpr int subject_grid_n_choose_m = 8;
@@ -100,10 +94,7 @@ protected:
     {
         QListWidgetItem *item = item_starting(list, sysno);
         ASSERT_NE(item, nullptr) << sysno.toStdString();
-        list->setCurrentItem(item);
-        const QPoint at = list->visualItemRect(item).center();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        rules_fixture::double_click(list, item);
     }
     void select_chosen(const QString &sysno)
     {
