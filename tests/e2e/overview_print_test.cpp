@@ -2,6 +2,7 @@
 #include "middleware/client_errors.h"
 #include "tests/e2e/program_fixture.h"
 #include "workspace/print/overview_print.h"
+#include "workspace/print/print_page.h"
 #include "workspace/programs/rule_definition_page.h"
 
 #include <QDate>
@@ -117,6 +118,22 @@ TEST_F(OverviewPrintTest, AFailedInsertLeavesThePrintTableAsItWas)
 
     EXPECT_EQ(stored_lines(QStringLiteral("MA__"), QStringLiteral("2100114B0001")), QStringList{"上次的行"});
     EXPECT_EQ(stored_lines(QStringLiteral("PH__"), QStringLiteral("2200114B0001")), QStringList{"物理系的行"});
+}
+
+// The report page's button prints the plan into the preview.
+TEST_F(OverviewPrintTest, TheButtonOpensThePreviewOfThePlan)
+{
+    open_programs_of(ma_class);
+    QStringList titles;
+    size_t pages = 0;
+    window.print_page->show_preview = [&](const report::PageModel &model, const QString &title) {
+        titles << title;
+        pages = model.pages.size();
+    };
+    window.print_page->ColorButton19->click();
+    EXPECT_EQ(titles, QStringList{"列印學程總表"});
+    EXPECT_EQ(pages, 1u);
+    EXPECT_EQ(dialogs.texts(), QStringList{});
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "core/tdm.h"
 #include "reports/overview_lines.h"
 #include "reports/overview_report.h"
-#include "reports/report_preview.h"
 #include "workspace/common/unit_sql.h"
 #include "workspace/programs/rule_definition_page.h"
 #include "workspace/shell/drop_down_box.h"
@@ -68,13 +67,6 @@ const QString msg_not_stored = QStringLiteral("列印資料未存入，請重新
 } // namespace
 
 OverviewPrint::OverviewPrint(Tf_kestrova &window) : f_kestrova(window), DM(window.DM) {}
-
-void OverviewPrint::ColorButton19Click()
-{
-    const report::PageModel model = prepare();
-    if (!model.pages.empty())
-        ReportPreview::show_modal(model, QStringLiteral("列印學程總表"), &f_kestrova);
-}
 
 QString OverviewPrint::print_date()
 {

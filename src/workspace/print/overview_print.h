@@ -8,14 +8,13 @@ class Tf_kestrova;
 
 // 列印學程總表: the program plan of the current unit and year, composed
 // from the unit's lists and the rule definition as the page shows it,
-// stored in the print table and read back for the preview.
+// stored in the print table and read back, laid out for the preview.
 class OverviewPrint {
 public:
     explicit OverviewPrint(Tf_kestrova &window);
 
-    void ColorButton19Click();
     // Everything up to the preview: the statements, the store, the
-    // read-back and the layout.
+    // read-back and the layout. No pages when nothing was stored.
     report::PageModel prepare();
 
 private:

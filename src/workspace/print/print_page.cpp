@@ -35,7 +35,7 @@ SubjectLookup lookup(Tf_kestrova &window,
 } // namespace
 
 PrintPage::PrintPage(Tf_kestrova &owner, QWidget *parent)
-    : QWidget(parent), f_kestrova(owner), DM(owner.DM), detail_report(owner.DM)
+    : QWidget(parent), f_kestrova(owner), DM(owner.DM), detail_report(owner.DM), overview_print(owner)
 {
     setObjectName(QStringLiteral("print_page"));
     auto *rows = new QVBoxLayout(this);
@@ -48,7 +48,6 @@ PrintPage::PrintPage(Tf_kestrova &owner, QWidget *parent)
     Panel7->setPalette(palette);
     auto *bar = new QHBoxLayout(Panel7);
     ColorButton19 = make_button(QStringLiteral("ColorButton19"), QStringLiteral("列印學程總表"), face::yellow, Panel7);
-    ColorButton19->setEnabled(false);
     bar->addWidget(ColorButton19);
     Label31 = make_label(QStringLiteral("學程明細"), Panel7);
     bar->addWidget(Label31);
@@ -71,6 +70,7 @@ PrintPage::PrintPage(Tf_kestrova &owner, QWidget *parent)
         ReportPreview::show_modal(model, title, window());
     };
     Tf_kestrova::connect_guarded(ColorButton18, &QAbstractButton::clicked, this, &PrintPage::ColorButton18Click);
+    Tf_kestrova::connect_guarded(ColorButton19, &QAbstractButton::clicked, this, &PrintPage::ColorButton19Click);
 }
 
 DetailReportUnit PrintPage::current_unit() const
@@ -92,4 +92,11 @@ void PrintPage::ColorButton18Click()
     const QString chosen = cmb_bs_prt->currentText();
     if (const std::optional<report::PageModel> model = detail_report.print(chosen, current_unit()))
         show_preview(*model, chosen.mid(chosen.indexOf(u':') + 1));
+}
+
+void PrintPage::ColorButton19Click()
+{
+    const report::PageModel model = overview_print.prepare();
+    if (!model.pages.empty())
+        show_preview(model, QStringLiteral("列印學程總表"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "reports/detail_report.h"
+#include "workspace/print/overview_print.h"
 
 #include <QString>
 #include <QWidget>
@@ -14,8 +15,8 @@ class TDM;
 class Tf_kestrova;
 
 // The page 報表 (Tab_prt): the reports of the current unit and rule year.
-// 列印學程明細 prints the program chosen in cmb_bs_prt; the overview button
-// waits for its report.
+// 列印學程總表 prints the unit's program plan; 列印學程明細 prints the program
+// chosen in cmb_bs_prt.
 class PrintPage : public QWidget {
     Q_OBJECT
 public:
@@ -25,15 +26,17 @@ public:
     TDM &DM;
 
     QWidget *Panel7;              // the olive top bar
-    TColorButton *ColorButton19;  // "列印學程總表": the overview report, not built yet
+    TColorButton *ColorButton19;  // "列印學程總表"
     QLabel *Label31;              // "學程明細"
     QComboBox *cmb_bs_prt;        // "program_id:program_name" per program; filled by the program grid's loader
     TColorButton *ColorButton18;  // "列印學程明細"
     QLineEdit *show1;             // the notice of report-only mode, shown by the unit load
 
     DetailReport detail_report; // frxReport1, kept while the page lives
+    OverviewPrint overview_print; // frxReport2 and its print table
 
     void ColorButton18Click();
+    void ColorButton19Click();
 
     // Shows a prepared report in the modal preview; tests put a recorder here.
     std::function<void(const report::PageModel &, const QString &title)> show_preview;
