@@ -136,6 +136,17 @@ TEST_F(ProgramSelPageTest, LoadShowsTheUnitsElectivesTheRulesProgramsAndTheStore
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
+TEST_F(ProgramSelPageTest, EveryUnitShowsItsOwnRuleAndACollegeHasNoRuleTab)
+{
+    open_rule_of({QStringLiteral("理工學院"), QStringLiteral("數學系"), QStringLiteral("碩士班"), QStringLiteral("甲組")});
+    EXPECT_EQ(items_of(page.List_sele_nm), QStringList({"1140000008:甲組專業學程"}));
+    EXPECT_EQ(page.e_selmas_id->text(), "1140000202");
+    EXPECT_EQ(window.rule_definition_page->e_program_nm->text(), "一選一");
+
+    choose(se_class);
+    EXPECT_FALSE(Tf_kestrova::tab_shown(window.Tab_prgsel));
+}
+
 TEST_F(ProgramSelPageTest, ChoosingTheTabReloadsItAndDropsUnsavedAdditions)
 {
     server.query(elective_programs(QStringLiteral("MA__"), QStringLiteral("2100114B0001"), 1));

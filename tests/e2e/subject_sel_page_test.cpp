@@ -455,6 +455,24 @@ TEST_F(SubjectSelPageTest, DeleteRemovesTheSetWithAllItsSubjects)
     EXPECT_EQ(subject_grid_rule("1140000106"), "");
 }
 
+TEST_F(SubjectSelPageTest, DeletingTheUnitsLastSetLeavesTheHeaderAndNothingLoaded)
+{
+    open_sets_of({QStringLiteral("工學院"), QStringLiteral("工學院學士班")});
+    ASSERT_EQ(page.e_sel_no->text(), "1140000303");
+    page.sel_btn_del->click();
+    dialogs.answer({true});
+    sure();
+    EXPECT_EQ(page.adg_subjsel->RowCount(), 1);
+    EXPECT_EQ(page.list_subj_nm->count(), 0);
+    EXPECT_EQ(page.e_sel_no->text(), "1140000303"); // the texts of the deleted set stay
+    EXPECT_FALSE(page.editor().loaded);
+    // The subject grid shows the deleted set's program without the rule.
+    EXPECT_EQ(subject_grid_rule("1140000136"), "");
+    dialogs.clear();
+    page.sel_btn_upd->click();
+    EXPECT_EQ(dialogs.texts(), QStringList({"目前無修改資料!!"}));
+}
+
 TEST_F(SubjectSelPageTest, DeleteThatRolledBackIsReportedAsAFailure)
 {
     open_sets_of(ma_class);
