@@ -329,6 +329,16 @@ TEST_F(DetailReportTest, WithoutAChosenProgramOnlyTheNoticeShows)
         << "the print date is read before the check";
 }
 
+TEST_F(DetailReportTest, AFailedStatementEndsThePrintWithItsErrorAndNoPreview)
+{
+    choose_program(mathematics, QStringLiteral("1140000005"));
+    window.cur_rule_year = QStringLiteral("11a"); // refused before the detail rows are asked for
+    dialogs.clear();
+    page().ColorButton18->click();
+    EXPECT_EQ(dialogs.texts(DialogsRecorder::Kind::Error).size(), 1);
+    EXPECT_TRUE(previews.empty());
+}
+
 TEST_F(DetailReportTest, LongNotesContinueOnTheNextPage)
 {
     QStringList lines;
