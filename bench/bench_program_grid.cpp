@@ -3,8 +3,7 @@
 // module and its wire connection to a real kestrova-server process serving a
 // seeded database. One load is the list query and one type-name look-up per
 // row, as the program page sends them.
-#include "core/tdm.h"
-#include "tests/support/seeded_server.h"
+#include "bench/workspace_bench.h"
 #include "widgets/string_grid.h"
 #include "workspace/shell/f_kestrova.h"
 #include "workspace/programs/program_page.h"
@@ -12,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <stdexcept>
 
 namespace {
 
@@ -37,32 +35,13 @@ QString fifty_programs()
     return batch;
 }
 
-struct Setup {
-    SeededServer server;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<Tf_kestrova> window;
-
-    Setup()
-    {
-        server.query(fifty_programs());
-        dm = std::make_unique<TDM>();
-        dm->set_server(server.address(), server.port());
-        if (!dm->connect_server(QStringLiteral("office"), SeededServer::demoPassword()))
-            throw std::runtime_error("the log-in to the benchmark server failed");
-        window = std::make_unique<Tf_kestrova>(*dm);
-        window->cur_rule_year = QStringLiteral("114");
-        window->cur_dep_id = QStringLiteral("CE__");
-        window->cur_depyr_code = QStringLiteral("3000114B0002");
-        window->cur_unit_kind = QStringLiteral("院");
-    }
-};
-
 // Made before and dropped after each run, while the application still lives.
-std::unique_ptr<Setup> setup;
+std::unique_ptr<WorkspaceBench> setup;
 
 void start_server(const benchmark::State &)
 {
-    setup = std::make_unique<Setup>();
+    setup = std::make_unique<WorkspaceBench>(fifty_programs(), QStringLiteral("CE__"), QStringLiteral("3000114B0002"),
+                                             unit_kind::college);
 }
 
 void stop_server(const benchmark::State &)

@@ -4,8 +4,7 @@
 // serving a seeded database. One load is the subject query and the three
 // look-ups per row (prerequisites, groups, required use), as the subject
 // tab sends them.
-#include "core/tdm.h"
-#include "tests/support/seeded_server.h"
+#include "bench/workspace_bench.h"
 #include "widgets/string_grid.h"
 #include "workspace/shell/f_kestrova.h"
 #include "workspace/subjects/subject_page.h"
@@ -13,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <stdexcept>
 
 namespace {
 
@@ -58,32 +56,13 @@ QString sixty_subjects()
     return batch;
 }
 
-struct Setup {
-    SeededServer server;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<Tf_kestrova> window;
-
-    Setup()
-    {
-        server.query(sixty_subjects());
-        dm = std::make_unique<TDM>();
-        dm->set_server(server.address(), server.port());
-        if (!dm->connect_server(QStringLiteral("office"), SeededServer::demoPassword()))
-            throw std::runtime_error("the log-in to the benchmark server failed");
-        window = std::make_unique<Tf_kestrova>(*dm);
-        window->cur_rule_year = QStringLiteral("114");
-        window->cur_dep_id = QStringLiteral("MA__");
-        window->cur_depyr_code = QStringLiteral("2100114B0001");
-        window->cur_unit_kind = QStringLiteral("系");
-    }
-};
-
 // Made before and dropped after each run, while the application still lives.
-std::unique_ptr<Setup> setup;
+std::unique_ptr<WorkspaceBench> setup;
 
 void start_server(const benchmark::State &)
 {
-    setup = std::make_unique<Setup>();
+    setup = std::make_unique<WorkspaceBench>(sixty_subjects(), QStringLiteral("MA__"), QStringLiteral("2100114B0001"),
+                                             unit_kind::department);
 }
 
 void stop_server(const benchmark::State &)

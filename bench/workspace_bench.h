@@ -1,0 +1,32 @@
+#pragma once
+// What the grid-load benchmarks run against: a real kestrova-server process
+// on the demo database with the benchmark's own rows, the data module logged
+// in as the office over the wire, and the main window on one unit of 114.
+#include "core/tdm.h"
+#include "tests/support/seeded_server.h"
+#include "workspace/shell/f_kestrova.h"
+
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+
+struct WorkspaceBench {
+    SeededServer server;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<Tf_kestrova> window;
+
+    WorkspaceBench(const QString &rows, const QString &dep_id, const QString &depyr_code, const QString &unit_kind)
+    {
+        server.query(rows);
+        dm = std::make_unique<TDM>();
+        dm->set_server(server.address(), server.port());
+        if (!dm->connect_server(QStringLiteral("office"), SeededServer::demoPassword()))
+            throw std::runtime_error("the log-in to the benchmark server failed");
+        window = std::make_unique<Tf_kestrova>(*dm);
+        window->cur_rule_year = QStringLiteral("114");
+        window->cur_dep_id = dep_id;
+        window->cur_depyr_code = depyr_code;
+        window->cur_unit_kind = unit_kind;
+    }
+};
