@@ -77,6 +77,7 @@ TEST_F(SubjectGridTest, ListsTheSubjectsInOrderWithTheirLookUpsAndShowsTheNewest
     // The editor shows the subject added last, not the first row: 數學軟體 of mathematics.
     EXPECT_EQ(page.e_subject_sysno->text(), "1140000130");
     EXPECT_EQ(page.e_subject_name->text(), "數學軟體");
+    EXPECT_EQ(page.adg_bs_det->Row(), grid_row(QStringLiteral("1140000130"))); // the grid follows the editor
     EXPECT_EQ(page.e_subject_level->currentText(), "二");
     EXPECT_EQ(page.e_subject_note->text(), "數學系開授");
     EXPECT_TRUE(page.editor().loaded);

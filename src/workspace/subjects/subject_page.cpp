@@ -327,6 +327,7 @@ SubjectPage::SubjectPage(Tf_kestrova &owner, QWidget *parent) : QWidget(parent),
             {e_subject_eptype},
             {e_subjsel_nm, Opened::ReadOnlyLocked},
         });
+    m_editor->follow_in_grid(adg_bs_det, col_rel_ident);
     m_editor->end_edit();
 
     EnterKeyFilter::install({e_subject_name, e_subject_engname, e_subject_credit, e_subject_level, e_subject_seme,
@@ -444,7 +445,7 @@ void SubjectPage::show_subject(const QString &rel_ident)
             det_can_edit = f_kestrova.cur_unit_kind == m_shown.unit_level;
         }
     }
-    editor().loaded = found;
+    editor().shown(rel_ident, found);
     browse();
 }
 
