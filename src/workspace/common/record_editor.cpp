@@ -176,6 +176,20 @@ bool RecordEditor::check_loaded_for_move() const
     return loaded;
 }
 
+bool RecordEditor::confirm_delete()
+{
+    if (Dialogs::instance().question(QStringLiteral("確定要刪除『%1』資料嗎??").arg(m_edit_name)))
+        return true;
+    end_edit();
+    return false;
+}
+
+void RecordEditor::move_shown_row(StringGrid &grid, int step, int fromCol, int toCol) const
+{
+    if (check_loaded_for_move())
+        move_row(grid, step, fromCol, toCol);
+}
+
 void RecordEditor::move_row(StringGrid &grid, int step, int fromCol, int toCol)
 {
     const int row = grid.Row();

@@ -88,11 +88,17 @@ public:
     bool check_grid_click() const;        // refuses during an edit
     bool check_loaded_for_move() const;   // "目前無移動科目!!" (reorder bar)
 
+    // 確定 on an armed delete asks "確定要刪除『name』資料嗎??"; No ends the
+    // edit, the row still shown, and returns false.
+    bool confirm_delete();
+
     // 上移 (step -1) and 下移 (step +1) of the reorder bar: swaps the texts of
     // columns fromCol..toCol of the selected data row with its neighbour and
     // selects the neighbour; the columns outside the range stay in place.
     // Nothing happens at the ends of the grid.
     static void move_row(StringGrid &grid, int step, int fromCol, int toCol);
+    // The same for 上移 and 下移, refused with "目前無移動科目!!" while no row is shown.
+    void move_shown_row(StringGrid &grid, int step, int fromCol, int toCol) const;
 
     // The text a field shows, and setting it (a list chooses the item with
     // that text, or none).

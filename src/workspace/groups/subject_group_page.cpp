@@ -299,10 +299,8 @@ void SubjectGroupPage::update_group()
 void SubjectGroupPage::delete_group()
 {
     RecordEditor &ed = editor();
-    if (!Dialogs::instance().question(QStringLiteral("確定要刪除『%1』資料嗎??").arg(ed.edit_name()))) {
-        ed.end_edit();
+    if (!ed.confirm_delete())
         return;
-    }
     ClientDataSet &statement = DM.q_tmp;
     exec_statement(statement, QStringLiteral("delete from velm_dbase..rule_subject_group "
                                              "where subject_group_id = %1 and %2")
@@ -331,14 +329,12 @@ void SubjectGroupPage::grp_btn_clsClick()
 
 void SubjectGroupPage::btn_group_upClickClick()
 {
-    if (editor().check_loaded_for_move())
-        RecordEditor::move_row(*adg_group, -1, col_group_id, last_col);
+    editor().move_shown_row(*adg_group, -1, col_group_id, last_col);
 }
 
 void SubjectGroupPage::btn_group_downClick()
 {
-    if (editor().check_loaded_for_move())
-        RecordEditor::move_row(*adg_group, +1, col_group_id, last_col);
+    editor().move_shown_row(*adg_group, +1, col_group_id, last_col);
 }
 
 void SubjectGroupPage::group_btn_saveClick()

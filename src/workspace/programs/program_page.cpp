@@ -523,10 +523,8 @@ void ProgramPage::update_program(double credit)
 void ProgramPage::delete_program()
 {
     RecordEditor &ed = editor();
-    if (!Dialogs::instance().question(QStringLiteral("確定要刪除『%1』資料嗎??").arg(ed.edit_name()))) {
-        ed.end_edit();
+    if (!ed.confirm_delete())
         return;
-    }
     ClientDataSet &statement = DM.q_tmp;
     exec_statement(statement, QStringLiteral("delete from velm_dbase..rule_program_basic where program_id = %1 and %2")
                                   .arg(sql_text(ed.edit_id()), unit_condition(f_kestrova, {})));
@@ -554,14 +552,12 @@ void ProgramPage::btn_clsClick()
 
 void ProgramPage::btn_program_upClick()
 {
-    if (editor().check_loaded_for_move())
-        RecordEditor::move_row(*adg_program, -1, col_program_id, last_col);
+    editor().move_shown_row(*adg_program, -1, col_program_id, last_col);
 }
 
 void ProgramPage::btn_program_downClick()
 {
-    if (editor().check_loaded_for_move())
-        RecordEditor::move_row(*adg_program, +1, col_program_id, last_col);
+    editor().move_shown_row(*adg_program, +1, col_program_id, last_col);
 }
 
 void ProgramPage::btn_saveClick()

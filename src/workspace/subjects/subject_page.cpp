@@ -784,14 +784,12 @@ void SubjectPage::det_btn_clsClick()
 
 void SubjectPage::btn_det_upClick()
 {
-    if (editor().check_loaded_for_move())
-        RecordEditor::move_row(*adg_bs_det, -1, col_first_moved, col_last);
+    editor().move_shown_row(*adg_bs_det, -1, col_first_moved, col_last);
 }
 
 void SubjectPage::btn_det_downClick()
 {
-    if (editor().check_loaded_for_move())
-        RecordEditor::move_row(*adg_bs_det, +1, col_first_moved, col_last);
+    editor().move_shown_row(*adg_bs_det, +1, col_first_moved, col_last);
 }
 
 void SubjectPage::btn_det_saveClick()
