@@ -35,13 +35,15 @@ QString code_before_colon(const QString &text)
     return colon < 0 ? QString() : text.left(colon);
 }
 
-QComboBox *make_box(const QString &name, bool editable, QWidget *parent)
+// A box as wide as its usual items, so that the row does not jump as the
+// boxes are refilled.
+QComboBox *make_box(const QString &name, bool editable, int shown_chars, QWidget *parent)
 {
     auto *box = make_field<QComboBox>(name, parent);
     box->setEditable(editable);
     box->setInsertPolicy(QComboBox::NoInsert);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    box->setMinimumContentsLength(12);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(shown_chars);
     return box;
 }
 
@@ -51,12 +53,14 @@ YearCurriculumPanel::YearCurriculumPanel(Tf_kestrova &owner, QWidget *parent)
     : QWidget(parent), f_kestrova(owner), DM(owner.DM)
 {
     setObjectName(QStringLiteral("p_desg"));
+    setAutoFillBackground(true); // it lies over the subject grid and must hide it
 
     Panel21 = make_field<QWidget>(QStringLiteral("Panel21"), this);
-    cmb_frdep = make_box(QStringLiteral("cmb_frdep"), true, Panel21);
-    cmb_class = make_box(QStringLiteral("cmb_class"), false, Panel21);
-    cmb_desg_program = make_box(QStringLiteral("cmb_desg_program"), true, Panel21);
+    cmb_frdep = make_box(QStringLiteral("cmb_frdep"), true, 15, Panel21);
+    cmb_class = make_box(QStringLiteral("cmb_class"), false, 16, Panel21);
+    cmb_desg_program = make_box(QStringLiteral("cmb_desg_program"), true, 13, Panel21);
     e_qsubj = make_field<QLineEdit>(QStringLiteral("e_qsubj"), Panel21);
+    e_qsubj->setMinimumWidth(80);
     ColorButton7 = make_button(QStringLiteral("ColorButton7"), QStringLiteral("查詢"), face::yellow, Panel21);
     ColorButton8 = make_button(QStringLiteral("ColorButton8"), QStringLiteral("離開"), face::yellow, Panel21);
 
