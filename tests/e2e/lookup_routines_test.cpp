@@ -1,6 +1,7 @@
 #include "core/number_text.h"
 #include "middleware/client_errors.h"
 #include "tests/support/workspace_fixture.h"
+#include "workspace/subjects/pre_subject_page.h"
 #include "workspace/subjects/subject_page.h"
 
 #include <QLineEdit>
@@ -60,14 +61,14 @@ TEST_F(LookupRoutines, PrerequisiteNamesAndListsOfTheDemoSubjects)
     };
     for (const PreSubjectsCase &c : cases) {
         SCOPED_TRACE(c.what);
-        window.list_pre_subj2->addItem(QStringLiteral("earlier"));
-        window.list_pre_subj3->addItem(QStringLiteral("earlier"));
+        window.pre_subject_page->list_pre_subj2->addItem(QStringLiteral("earlier"));
+        window.pre_subject_page->list_pre_subj3->addItem(QStringLiteral("earlier"));
         QString names = QStringLiteral("earlier");
         window.get_pre_subjects(QStringLiteral("114"), QString::fromUtf8(c.dep_id), QString::fromUtf8(c.depyr_code),
                                 QString::fromUtf8(c.program_id), QString::fromUtf8(c.subject_sysno), names);
         EXPECT_EQ(names, QString::fromUtf8(c.names));
-        EXPECT_EQ(items_of(window.list_pre_subj2), c.prerequisites);
-        EXPECT_EQ(items_of(window.list_pre_subj3), c.backgrounds);
+        EXPECT_EQ(items_of(window.pre_subject_page->list_pre_subj2), c.prerequisites);
+        EXPECT_EQ(items_of(window.pre_subject_page->list_pre_subj3), c.backgrounds);
     }
 }
 
@@ -89,8 +90,8 @@ TEST_F(LookupRoutines, SeveralPrerequisitesPutEveryStarBeforeEveryOtherTypeAndSk
     std::sort(pieces.begin(), pieces.begin() + 2);
     std::sort(pieces.begin() + 2, pieces.end());
     EXPECT_EQ(pieces, QStringList({"*微積分(一)", "*普通物理", "#線性代數", "#高等微積分"}));
-    QStringList prerequisites = items_of(window.list_pre_subj2);
-    QStringList backgrounds = items_of(window.list_pre_subj3);
+    QStringList prerequisites = items_of(window.pre_subject_page->list_pre_subj2);
+    QStringList backgrounds = items_of(window.pre_subject_page->list_pre_subj3);
     prerequisites.sort();
     backgrounds.sort();
     EXPECT_EQ(prerequisites, QStringList({"統計學程=1140000101:微積分(一)", "統計學程=1140000102:普通物理"}));
@@ -119,7 +120,7 @@ TEST_F(LookupRoutines, RuleYearThatIsNoNumberStopsBeforeTheQuery)
              window.get_degree_name(ma_class, out);
          }},
     };
-    window.list_pre_subj2->addItem(QStringLiteral("earlier"));
+    window.pre_subject_page->list_pre_subj2->addItem(QStringLiteral("earlier"));
     window.subject_page->e_subj_use->setText(QStringLiteral("earlier"));
     window.subject_page->e_subj_grp->setText(QStringLiteral("earlier"));
     for (const auto &c : cases) {
@@ -128,21 +129,21 @@ TEST_F(LookupRoutines, RuleYearThatIsNoNumberStopsBeforeTheQuery)
         EXPECT_THROW(c.call(out), ConversionError);
         EXPECT_EQ(out, "earlier");
     }
-    EXPECT_EQ(window.list_pre_subj2->count(), 0);
+    EXPECT_EQ(window.pre_subject_page->list_pre_subj2->count(), 0);
     EXPECT_EQ(window.subject_page->e_subj_use->text(), "");
     EXPECT_EQ(window.subject_page->e_subj_grp->text(), "");
 }
 
 TEST_F(LookupRoutines, ServerErrorLeavesTheOutputAndEmptiesTheLists)
 {
-    window.list_pre_subj2->addItem(QStringLiteral("earlier"));
+    window.pre_subject_page->list_pre_subj2->addItem(QStringLiteral("earlier"));
     QString names = QStringLiteral("earlier");
     EXPECT_THROW(window.get_pre_subjects(QStringLiteral("114"), QStringLiteral("MA__"),
                                          QStringLiteral("2100114B0001"), QStringLiteral("x'y"),
                                          QStringLiteral("1140000104"), names),
                  ServerError);
     EXPECT_EQ(names, "earlier");
-    EXPECT_EQ(window.list_pre_subj2->count(), 0);
+    EXPECT_EQ(window.pre_subject_page->list_pre_subj2->count(), 0);
 
     QString type_name = QStringLiteral("earlier");
     EXPECT_THROW(window.get_program_type_name(QStringLiteral("x'y"), type_name), ServerError);

@@ -2,6 +2,7 @@
 #include "widgets/color_button.h"
 #include "tests/e2e/program_fixture.h"
 #include "workspace/shell/unit_panel.h"
+#include "workspace/subjects/pre_subject_page.h"
 #include "workspace/subjects/subject_page.h"
 #include "workspace/subjects/year_curriculum_panel.h"
 
@@ -384,7 +385,7 @@ TEST_F(YearCurriculumTest, ADoubleClickArmsAnAddWithTheSubjectsTextsLockedAndThe
         EXPECT_EQ(subjects().e_subject_note->text(), QString::fromUtf8(c.note));
         EXPECT_EQ(subjects().e_pre_name->text(), QString::fromUtf8(c.pre_names));
         EXPECT_EQ(subjects().e_subject_sysno->text(), QString::fromUtf8(c.subject_sysno));
-        EXPECT_EQ(window.e_subjsysno->text(), QString::fromUtf8(c.subject_sysno));
+        EXPECT_EQ(window.pre_subject_page->e_subjsysno->text(), QString::fromUtf8(c.subject_sysno));
         EXPECT_EQ(panel().lab_mp->text(), QString::fromUtf8(c.lab_mp));
         for (const QLineEdit *field : {subjects().e_subject_id, subjects().e_subject_name, subjects().e_subject_credit})
             EXPECT_TRUE(locked(field)) << field->objectName().toStdString();
@@ -407,8 +408,8 @@ TEST_F(YearCurriculumTest, TheTakenPrerequisitesFillTheListsOfThePrerequisiteTab
     query(QStringLiteral("2000114C0000:理工學院"), QStringLiteral("2000114B0001:理工學院學士班[B]"),
           QStringLiteral("1140000001:基礎科學學程"), QStringLiteral("線性代數"));
     double_click(1);
-    EXPECT_EQ(items_of(window.list_pre_subj2), (QStringList{"基礎科學學程=1140000101:微積分(一)"}));
-    EXPECT_EQ(items_of(window.list_pre_subj3), QStringList());
+    EXPECT_EQ(items_of(window.pre_subject_page->list_pre_subj2), (QStringList{"基礎科學學程=1140000101:微積分(一)"}));
+    EXPECT_EQ(items_of(window.pre_subject_page->list_pre_subj3), QStringList());
 }
 
 TEST_F(YearCurriculumTest, ADoubleClickOnTheHeadingRowDoesNothing)

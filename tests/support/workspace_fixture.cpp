@@ -20,6 +20,7 @@ WorkspaceTest::~WorkspaceTest() = default;
 
 void WorkspaceTest::SetUp()
 {
+    window.Form1 = &Form1;
     dm.set_server(server.address(), server.port());
     window.resize(1200, 800);
     window.show();

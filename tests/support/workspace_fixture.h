@@ -3,6 +3,7 @@
 #include "tests/support/dialogs_recorder.h"
 #include "tests/support/seeded_server.h"
 #include "workspace/shell/f_kestrova.h"
+#include "workspace/subjects/form1.h"
 
 #include <QString>
 #include <QStringList>
@@ -68,6 +69,7 @@ protected:
     DialogsRecorder dialogs;
     TDM dm;
     Tf_kestrova window{dm};
+    TForm1 Form1{window}; // the subject picker, as the program body makes it
 
 private:
     bool m_config_changed = false;

@@ -6,6 +6,7 @@
 #include "core/text_trim.h"
 #include "workspace/common/unit_sql.h"
 #include "workspace/shell/f_kestrova.h"
+#include "workspace/subjects/pre_subject_page.h"
 #include "workspace/subjects/subject_page.h"
 
 #include <QLineEdit>
@@ -28,6 +29,32 @@ QString pre_subject_item(const QString &program_name, const QString &pre_subject
     return program_name + u'=' + pre_subject_sysno + u':' + pre_subject_name;
 }
 
+namespace {
+
+// The ":" that ends the number of a prerequisite item; -1 when there is none.
+qsizetype pre_subject_item_colon(const QString &item)
+{
+    const qsizetype equals = item.indexOf(u'=');
+    return equals < 0 ? -1 : item.indexOf(u':', equals + 1);
+}
+
+} // namespace
+
+QString pre_subject_item_sysno(const QString &item)
+{
+    const qsizetype equals = item.indexOf(u'=');
+    if (equals < 0)
+        return {};
+    const qsizetype colon = pre_subject_item_colon(item);
+    return item.mid(equals + 1, colon < 0 ? -1 : colon - equals - 1);
+}
+
+QString pre_subject_item_name(const QString &item)
+{
+    const qsizetype colon = pre_subject_item_colon(item);
+    return colon < 0 ? QString() : item.mid(colon + 1);
+}
+
 QString dep_list_item(const QString &college, const QString &short_name)
 {
     return u'[' + college + QStringLiteral("]:") + short_name;
@@ -36,6 +63,8 @@ QString dep_list_item(const QString &college, const QString &short_name)
 void Tf_kestrova::get_pre_subjects(QString rule_year, QString dep_id, QString depyr_code, QString program_id,
                                    QString subject_sysno, QString &pre_names)
 {
+    QListWidget *const list_pre_subj2 = pre_subject_page->list_pre_subj2;
+    QListWidget *const list_pre_subj3 = pre_subject_page->list_pre_subj3;
     list_pre_subj2->clear();
     list_pre_subj3->clear();
     // f pairs every stored prerequisite row with every unit that stores rows

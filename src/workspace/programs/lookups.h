@@ -10,5 +10,11 @@
 QString pre_subject_item(const QString &program_name, const QString &pre_subject_sysno,
                          const QString &pre_subject_name);
 
+// The parts of a prerequisite list item: the number runs from after the
+// first "=" to the next ":", the name is the text after that ":". A program
+// name may hold either character, a number holds neither.
+QString pre_subject_item_sysno(const QString &item);
+QString pre_subject_item_name(const QString &item);
+
 // A department list item: "[", college, "]:", short name.
 QString dep_list_item(const QString &college, const QString &short_name);

@@ -9,6 +9,7 @@
 #include "workspace/print/print_page.h"
 #include "workspace/programs/program_page.h"
 #include "workspace/programs/rule_definition_page.h"
+#include "workspace/subjects/pre_subject_page.h"
 #include "workspace/subjects/subject_page.h"
 #include "workspace/rules/program_sel_page.h"
 #include "workspace/groups/group_assignment_page.h"
@@ -174,17 +175,13 @@ void Tf_kestrova::connection_lost()
 void Tf_kestrova::create_pages()
 {
     // One page object per tab and panel, placed here as each page is built.
-    list_pre_subj = waiting_widget<QListWidget>(this, QStringLiteral("list_pre_subj"));
-    list_pre_subj2 = waiting_widget<QListWidget>(this, QStringLiteral("list_pre_subj2"));
-    list_pre_subj3 = waiting_widget<QListWidget>(this, QStringLiteral("list_pre_subj3"));
     list_program_dep = waiting_widget<QListWidget>(this, QStringLiteral("list_program_dep"));
-    e_programid = waiting_widget<QLineEdit>(this, QStringLiteral("e_programid"));
-    e_subjsysno = waiting_widget<QLineEdit>(this, QStringLiteral("e_subjsysno"));
     login_page = place_page<LoginPage>(Tab_login);
     top_panel = place_page<TopPanel>(p_get);
     p_program_dep = place_page<ProgramDepPanel>(tab_prgdep);
     program_page = place_page<ProgramPage>(tab_prg);
     rule_definition_page = place_page<RuleDefinitionPage>(tab_bs_mas);
+    pre_subject_page = place_page<PreSubjectPage>(Tab_bs_pre_subj);
     subject_page = place_page<SubjectPage>(tab_bs_det);
     program_sel_page = place_page<ProgramSelPage>(Tab_prgsel);
     subject_group_page = place_page<SubjectGroupPage>(tab_bs_subject_group);

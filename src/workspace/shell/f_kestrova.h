@@ -18,6 +18,7 @@ class QTabWidget;
 class QWidget;
 class LoginPage;
 class ProgramDepPanel;
+class PreSubjectPage;
 class PrintPage;
 class ProgramPage;
 class ProgramSelPage;
@@ -102,6 +103,7 @@ public:
     ProgramDepPanel *p_program_dep = nullptr; // tab_prgdep: departments of a program, hidden until opened
     RuleDefinitionPage *rule_definition_page = nullptr; // tab_bs_mas
     SubjectPage *subject_page = nullptr; // tab_bs_det
+    PreSubjectPage *pre_subject_page = nullptr; // Tab_bs_pre_subj, hidden until the subject editor opens it
     ProgramSelPage *program_sel_page = nullptr; // Tab_prgsel: the unit's program N-choose-M rule
     SubjectGroupPage *subject_group_page = nullptr; // tab_bs_subject_group
     SubjectSelPage *subject_sel_page = nullptr; // Tab_bs_subjsel: the subject N-choose-M sets of the unit
@@ -115,12 +117,7 @@ public:
 
     // Widgets that look-ups fill for pages not built yet; kept hidden here
     // until their page takes them over.
-    QListWidget *list_pre_subj;  // Tab_bs_pre_subj: the prerequisite list
-    QListWidget *list_pre_subj2; // Tab_bs_pre_subj: "*" prerequisite subjects
-    QListWidget *list_pre_subj3; // Tab_bs_pre_subj: "#" background subjects
     QListWidget *list_program_dep; // tab_prgdep: the departments a program applies to
-    QLineEdit *e_programid;      // Tab_bs_pre_subj: the program of the subject whose prerequisites are kept
-    QLineEdit *e_subjsysno;      // Tab_bs_pre_subj: that subject
     // The program grid's loader refills these program lists and the subject page's chooser.
     QComboBox *cmb_bs_prt = nullptr; // print_page's program chooser of the detail report
 

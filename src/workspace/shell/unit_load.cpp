@@ -15,6 +15,7 @@
 #include "workspace/shell/tnodedata.h"
 #include "workspace/shell/top_panel.h"
 #include "workspace/shell/unit_panel.h"
+#include "workspace/subjects/pre_subject_page.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -164,9 +165,7 @@ void UnitLoad::reset_workspace()
     f_kestrova.clear_program_grid();
     f_kestrova.clear_subject_fields();
     f_kestrova.clear_subject_grid();
-    f_kestrova.list_pre_subj->clear();
-    f_kestrova.list_pre_subj2->clear();
-    f_kestrova.list_pre_subj3->clear();
+    f_kestrova.pre_subject_page->clear_lists();
     f_kestrova.reset_det_owner();
     f_kestrova.hide_year_curriculum();
     f_kestrova.clear_dna_fields();

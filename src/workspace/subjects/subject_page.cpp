@@ -13,6 +13,7 @@
 #include "workspace/groups/group_assignment_page.h"
 #include "workspace/groups/subject_use_page.h"
 #include "workspace/shell/f_kestrova.h"
+#include "workspace/subjects/pre_subject_page.h"
 #include "workspace/subjects/year_curriculum_panel.h"
 
 #include <QComboBox>
@@ -341,6 +342,8 @@ SubjectPage::SubjectPage(Tf_kestrova &owner, QWidget *parent) : QWidget(parent),
     W::connect_guarded(det_btn_del, &QAbstractButton::clicked, this, &SubjectPage::det_btn_delClick);
     W::connect_guarded(det_btn_sure, &QAbstractButton::clicked, this, &SubjectPage::det_btn_sureClick);
     W::connect_guarded(det_btn_cls, &QAbstractButton::clicked, this, &SubjectPage::det_btn_clsClick);
+    W::connect_guarded(btn_pre_subj, &QAbstractButton::clicked, owner.pre_subject_page,
+                       &PreSubjectPage::btn_pre_subjClick);
     W::connect_guarded(btn_det_up, &QAbstractButton::clicked, this, &SubjectPage::btn_det_upClick);
     W::connect_guarded(btn_det_down, &QAbstractButton::clicked, this, &SubjectPage::btn_det_downClick);
     W::connect_guarded(btn_det_save, &QAbstractButton::clicked, this, &SubjectPage::btn_det_saveClick);
@@ -464,8 +467,8 @@ void SubjectPage::clear_subject_fields()
     for (QComboBox *list : {e_subject_level, e_subject_seme, e_subject_must, e_subject_eptype})
         RecordEditor::clear_field(list);
     e_subject_agree_count->setCurrentIndex(0);
-    f_kestrova.list_pre_subj2->clear();
-    f_kestrova.list_pre_subj3->clear();
+    f_kestrova.pre_subject_page->list_pre_subj2->clear();
+    f_kestrova.pre_subject_page->list_pre_subj3->clear();
     f_kestrova.p_desg->lab_mp->clear();
 }
 
@@ -513,6 +516,7 @@ void SubjectPage::cmb_program_idChange()
     adg_bs_det->Clear();
     clear_subject_fields();
     p_det->show();
+    btn_pre_subj->hide(); // its prerequisites belong to the program left
 
     const QString chosen = cmb_program_id->currentText();
     if (chosen.isEmpty()) {
@@ -540,7 +544,8 @@ void SubjectPage::cmb_program_idChange()
 
     btn_subject_use->hide();
     btn_subject_grp->hide();
-    for (QLineEdit *program_field : {f_kestrova.e_programid, f_kestrova.subject_use_page->use_program_id,
+    for (QLineEdit *program_field : {f_kestrova.pre_subject_page->e_programid,
+                                     f_kestrova.subject_use_page->use_program_id,
                                      f_kestrova.group_assignment_page->grp_program_id})
         program_field->setText(program_id);
     if (!f_kestrova.office_user() && f_kestrova.plan_control == u"OFF")
@@ -607,7 +612,7 @@ void SubjectPage::det_btn_addClick()
     clear_subject_fields();
     editor().start_add();
     open_subject_fields();
-    f_kestrova.e_subjsysno->clear();
+    f_kestrova.pre_subject_page->e_subjsysno->clear();
     for (QWidget *button : {btn_pre_subj, btn_subject_use, btn_subject_grp})
         button->hide();
 }

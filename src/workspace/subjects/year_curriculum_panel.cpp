@@ -11,6 +11,7 @@
 #include "workspace/common/unit_sql.h"
 #include "workspace/common/widget_factory.h"
 #include "workspace/shell/f_kestrova.h"
+#include "workspace/subjects/pre_subject_page.h"
 #include "workspace/subjects/subject_page.h"
 
 #include <QComboBox>
@@ -138,7 +139,7 @@ void YearCurriculumPanel::clear_boxes()
 void YearCurriculumPanel::btn_desgClick()
 {
     lab_mp->clear();
-    f_kestrova.e_subjsysno->clear();
+    f_kestrova.pre_subject_page->e_subjsysno->clear();
     clear_grid();
     clear_boxes();
     fill_departments();
@@ -342,7 +343,7 @@ void YearCurriculumPanel::adg_desgDblClickCell(int row, int)
     const QString kind = class_kind();
     if (kind == u"B") {
         page.e_subject_sysno->setText(cell(col_subject_sysno));
-        f_kestrova.e_subjsysno->setText(cell(col_subject_sysno));
+        f_kestrova.pre_subject_page->e_subjsysno->setText(cell(col_subject_sysno));
         lab_mp->clear();
     } else if (kind == u"M" || kind == u"P") {
         lab_mp->setText(kind);

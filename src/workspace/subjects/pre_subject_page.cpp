@@ -1,0 +1,324 @@
+#include "workspace/subjects/pre_subject_page.h"
+#include "core/dialogs.h"
+#include "core/number_text.h"
+#include "core/sql_literal.h"
+#include "core/statement.h"
+#include "core/tdm.h"
+#include "core/text_trim.h"
+#include "widgets/color_button.h"
+#include "workspace/common/unit_sql.h"
+#include "workspace/common/widget_factory.h"
+#include "workspace/programs/lookups.h"
+#include "workspace/shell/f_kestrova.h"
+#include "workspace/subjects/subject_page.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString pre_type_prerequisite = QStringLiteral("*");
+const QString pre_type_background = QStringLiteral("#");
+// The columns that name one prerequisite row.
+const QStringList pre_subject_columns = {
+    QStringLiteral("rule_year"), QStringLiteral("dep_id"), QStringLiteral("depyr_code"), QStringLiteral("program_id"),
+    QStringLiteral("subject_sysno"), QStringLiteral("pre_type"), QStringLiteral("pre_subject_sysno"),
+};
+
+const QString msg_no_candidates = QStringLiteral("目前無科目資料，請先維護科目資料!!");
+const QString msg_deleted = QStringLiteral("刪除成功!");
+// The item had no stored row of this unit: only the list changed.
+const QString msg_removed_unstored = QStringLiteral("『%1』尚未存檔，已自清單移除!");
+// No subject shown, or the program or the subject not known as a number:
+// nothing can be kept for it.
+const QString msg_no_subject = QStringLiteral("請先點選要維護先修科目的學程科目!!");
+const QString msg_no_right = QStringLiteral("此學程科目無權限維護先修科目!!");
+
+QGroupBox *framed(const QString &caption, QWidget *content, QWidget *parent)
+{
+    auto *box = new QGroupBox(caption, parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->addWidget(content);
+    return box;
+}
+
+QListWidget *make_list(const QString &name, QWidget *parent)
+{
+    auto *list = make_field<QListWidget>(name, parent);
+    set_blue_text(list);
+    return list;
+}
+
+bool is_number(const QString &text)
+{
+    try {
+        str_to_int(text);
+        return true;
+    } catch (const ConversionError &) {
+        return false;
+    }
+}
+
+} // namespace
+
+PreSubjectPage::PreSubjectPage(Tf_kestrova &owner, QWidget *parent)
+    : QWidget(parent), f_kestrova(owner), DM(owner.DM)
+{
+    setObjectName(QStringLiteral("pre_subject_page"));
+
+    Edit2 = make_field<QLineEdit>(QStringLiteral("Edit2"), this);
+    btn_qpre_subj = make_button(QStringLiteral("btn_qpre_subj"), QStringLiteral("查詢"), face::yellow, this);
+    e_programid = make_field<QLineEdit>(QStringLiteral("e_programid"), this);
+    e_subjsysno = make_field<QLineEdit>(QStringLiteral("e_subjsysno"), this);
+    for (QLineEdit *key : {e_programid, e_subjsysno})
+        key->setReadOnly(true);
+
+    rg_pre_subj = make_field<QGroupBox>(QStringLiteral("rg_pre_subj"), this);
+    rg_pre_subj->setTitle(QStringLiteral("先修科目或背景科目"));
+    rg_pre_subj_pre = new QRadioButton(QStringLiteral("*：先修科目   "), rg_pre_subj);
+    rg_pre_subj_background = new QRadioButton(QStringLiteral("#：背景科目"), rg_pre_subj);
+    rg_pre_subj_pre->setChecked(true);
+    auto *choices = new QHBoxLayout(rg_pre_subj);
+    choices->addWidget(rg_pre_subj_pre);
+    choices->addWidget(rg_pre_subj_background);
+
+    list_pre_subj = make_list(QStringLiteral("list_pre_subj"), this);
+    list_pre_subj2 = make_list(QStringLiteral("list_pre_subj2"), this);
+    list_pre_subj3 = make_list(QStringLiteral("list_pre_subj3"), this);
+    ColorButton1 = make_button(QStringLiteral("ColorButton1"), QStringLiteral("確定&S"), face::money_green, this);
+    ColorButton2 = make_button(QStringLiteral("ColorButton2"), QStringLiteral("離開&X"), face::money_green, this);
+
+    auto *search = new QHBoxLayout;
+    search->addWidget(make_label(QStringLiteral("科目名稱"), this));
+    search->addWidget(Edit2, 1);
+    search->addWidget(btn_qpre_subj);
+    search->addWidget(make_label(QStringLiteral("學程"), this));
+    search->addWidget(e_programid);
+    search->addWidget(make_label(QStringLiteral("科目系統號"), this));
+    search->addWidget(e_subjsysno);
+    search->addWidget(rg_pre_subj);
+    search->addWidget(ColorButton1);
+    search->addWidget(ColorButton2);
+
+    auto *lists = new QGridLayout;
+    lists->addWidget(framed(QStringLiteral("科目名稱"), list_pre_subj, this), 0, 0, 2, 1);
+    lists->addWidget(framed(QStringLiteral(" *：先修科目"), list_pre_subj2, this), 0, 1);
+    lists->addWidget(framed(QStringLiteral("＃：背景科目"), list_pre_subj3, this), 1, 1);
+    lists->setColumnStretch(0, 1);
+    lists->setColumnStretch(1, 1);
+
+    auto *bands = new QVBoxLayout(this);
+    bands->addLayout(search);
+    bands->addLayout(lists, 1);
+
+    list_pre_subj2->installEventFilter(this);
+    list_pre_subj3->installEventFilter(this);
+    using W = Tf_kestrova;
+    W::connect_guarded(btn_qpre_subj, &QAbstractButton::clicked, this, &PreSubjectPage::btn_qpre_subjClick);
+    W::connect_guarded(list_pre_subj, &QListWidget::itemDoubleClicked, this, &PreSubjectPage::list_pre_subjDblClick);
+    W::connect_guarded(ColorButton1, &QAbstractButton::clicked, this, &PreSubjectPage::ColorButton1Click);
+    W::connect_guarded(ColorButton2, &QAbstractButton::clicked, this, &PreSubjectPage::ColorButton2Click);
+
+    Tf_kestrova::hide_tab(parent);
+}
+
+bool PreSubjectPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        if (watched == list_pre_subj2) {
+            run_guarded([this] { list_pre_subj2KeyDown(); });
+            return true;
+        }
+        if (watched == list_pre_subj3) {
+            run_guarded([this] { list_pre_subj3KeyDown(); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PreSubjectPage::clear_lists()
+{
+    for (QListWidget *list : {list_pre_subj, list_pre_subj2, list_pre_subj3})
+        list->clear();
+}
+
+void PreSubjectPage::btn_pre_subjClick()
+{
+    SubjectPage &subjects = *f_kestrova.subject_page;
+    if (!subjects.editor().loaded) {
+        Dialogs::instance().notice(msg_no_subject);
+        return;
+    }
+    if (!subjects.det_can_edit && !f_kestrova.office_user()) {
+        Dialogs::instance().notice(msg_no_right);
+        return;
+    }
+    Tf_kestrova::activate_tab(f_kestrova.Tab_bs_pre_subj);
+    list_pre_subj->clear();
+    const QString shown_sysno = AllTrim(subjects.e_subject_sysno->text());
+    if (!shown_sysno.isEmpty())
+        e_subjsysno->setText(shown_sysno);
+    // Other look-ups refill the lists for other subjects: they show the
+    // stored items of this subject again, so 確定 never stores another's.
+    QString pre_names;
+    f_kestrova.get_pre_subjects(f_kestrova.cur_rule_year, f_kestrova.cur_dep_id, f_kestrova.cur_depyr_code,
+                                e_programid->text(), e_subjsysno->text(), pre_names);
+    btn_qpre_subjClick();
+}
+
+void PreSubjectPage::btn_qpre_subjClick()
+{
+    Tf_kestrova::show_tab(f_kestrova.Tab_bs_pre_subj);
+    list_pre_subj->clear();
+    QString condition = unit_condition(f_kestrova, QStringLiteral("a."));
+    if (!Edit2->text().isEmpty())
+        condition += QStringLiteral(" and d.subject_name like ") + sql_text(u'%' + Edit2->text() + u'%');
+    ClientDataSet &query = DM.q_tmp;
+    open_query(query,
+        QStringLiteral("select b.program_name, c.subject_sysno, d.subject_name from ") + unit_program_set()
+            + QStringLiteral(" left join velm_dbase..rule_program_basic b on a.rule_year = b.rule_year "
+                       "and a.program_id = b.program_id "
+                       "left join velm_dbase..rule_program_relation c on a.dep_id = c.dep_id "
+                       "and a.depyr_code = c.depyr_code and a.program_id = c.program_id "
+                       "left join velm_dbase..rule_subject d on c.rule_year = d.rule_year "
+                       "and c.subject_sysno = d.subject_sysno "
+                       "left join velm_dbase..sub_class on a.dep_id = class_id "
+                       "where ")
+            + condition + QStringLiteral(" order by b.program_id, b.program_seq, c.subject_seq"));
+    for (query.First(); !query.Eof(); query.Next()) {
+        const QString subject_sysno = field_text(query, "subject_sysno");
+        if (subject_sysno.isEmpty()) // a program of the unit without subjects
+            continue;
+        list_pre_subj->addItem(pre_subject_item(field_text(query, "program_name"), subject_sysno,
+                                                field_text(query, "subject_name")));
+    }
+    if (list_pre_subj->count() == 0)
+        Dialogs::instance().notice(msg_no_candidates);
+}
+
+void PreSubjectPage::list_pre_subjDblClick()
+{
+    const QListWidgetItem *chosen = list_pre_subj->currentItem();
+    if (!chosen)
+        return;
+    const QString item = chosen->text();
+    const bool prerequisite = rg_pre_subj_pre->isChecked();
+    QListWidget *target = prerequisite ? list_pre_subj2 : list_pre_subj3;
+    QListWidget *other = prerequisite ? list_pre_subj3 : list_pre_subj2;
+    const QString other_name = prerequisite ? QStringLiteral("背景科目") : QStringLiteral("先修科目");
+    if (!other->findItems(item, Qt::MatchExactly).isEmpty()) {
+        Dialogs::instance().notice(item + QStringLiteral(" 已列入『%1』，重複選項，請確認!!").arg(other_name));
+        return;
+    }
+    if (!target->findItems(item, Qt::MatchExactly).isEmpty()) {
+        Dialogs::instance().notice(item + QStringLiteral(" 重複選項，請確認!!"));
+        return;
+    }
+    target->addItem(item);
+}
+
+bool PreSubjectPage::check_subject_keys() const
+{
+    if (is_number(e_programid->text()) && is_number(e_subjsysno->text()))
+        return true;
+    Dialogs::instance().notice(msg_no_subject);
+    return false;
+}
+
+QStringList PreSubjectPage::pre_subject_values(const QString &pre_type, const QString &item) const
+{
+    return {
+        sql_rule_year(f_kestrova.cur_rule_year),
+        sql_text(f_kestrova.cur_dep_id),
+        sql_text(f_kestrova.cur_depyr_code),
+        sql_int(str_to_int(e_programid->text())),
+        sql_int(str_to_int(e_subjsysno->text())),
+        sql_text(pre_type),
+        sql_int(str_to_int(pre_subject_item_sysno(item))),
+    };
+}
+
+QString PreSubjectPage::pre_subject_condition(const QString &pre_type, const QString &item) const
+{
+    const QStringList values = pre_subject_values(pre_type, item);
+    QStringList terms;
+    for (int i = 0; i < values.size(); ++i)
+        terms << pre_subject_columns[i] + QStringLiteral(" = ") + values[i];
+    return terms.join(QStringLiteral(" and "));
+}
+
+void PreSubjectPage::list_pre_subj2KeyDown()
+{
+    if (const QListWidgetItem *chosen = list_pre_subj2->currentItem())
+        delete_pre_subject(list_pre_subj2, pre_type_prerequisite, AllTrim(chosen->text()));
+}
+
+void PreSubjectPage::list_pre_subj3KeyDown()
+{
+    if (const QListWidgetItem *chosen = list_pre_subj3->currentItem())
+        delete_pre_subject(list_pre_subj3, pre_type_background, chosen->text());
+}
+
+void PreSubjectPage::delete_pre_subject(QListWidget *list, const QString &pre_type, const QString &item)
+{
+    if (!Dialogs::instance().question(QStringLiteral("確定刪除『%1』之科目?").arg(item)))
+        return;
+    if (!check_subject_keys())
+        return;
+    const QString condition = pre_subject_condition(pre_type, item);
+    open_query(DM.q_tmp1, QStringLiteral("select * from velm_dbase..rule_subject_previous where ") + condition);
+    const bool stored = DM.q_tmp1.RecordCount() > 0;
+    if (stored)
+        exec_statement(DM.q_tmp, QStringLiteral("delete from velm_dbase..rule_subject_previous where ") + condition);
+    delete list->takeItem(list->currentRow());
+    Dialogs::instance().notice(stored ? msg_deleted : msg_removed_unstored.arg(item));
+}
+
+void PreSubjectPage::ColorButton1Click()
+{
+    if (!check_subject_keys())
+        return;
+    QString pre_names;
+    const std::pair<QListWidget *, const QString *> lists[] = {
+        {list_pre_subj2, &pre_type_prerequisite},
+        {list_pre_subj3, &pre_type_background},
+    };
+    for (const auto &[list, pre_type] : lists) {
+        for (int row = 0; row < list->count(); ++row) {
+            const QString item = list->item(row)->text();
+            const QString condition = pre_subject_condition(*pre_type, item);
+            open_query(DM.q_tmp1, QStringLiteral("select * from velm_dbase..rule_subject_previous where ") + condition);
+            if (DM.q_tmp1.RecordCount() == 0)
+                exec_statement(DM.q_tmp, QStringLiteral("insert into velm_dbase..rule_subject_previous (%1, "
+                                                        "create_date, update_date) values (%2, getdate(), getdate())")
+                                             .arg(pre_subject_columns.join(QStringLiteral(", ")),
+                                                  pre_subject_values(*pre_type, item).join(QStringLiteral(", "))));
+            pre_names += *pre_type + pre_subject_item_name(item) + u'/';
+        }
+    }
+    SubjectPage &subjects = *f_kestrova.subject_page;
+    subjects.e_pre_name->setText(pre_names);
+    back_to_subjects();
+    subjects.btn_pre_subj->hide();
+}
+
+void PreSubjectPage::ColorButton2Click()
+{
+    back_to_subjects();
+}
+
+void PreSubjectPage::back_to_subjects()
+{
+    Tf_kestrova::hide_tab(f_kestrova.Tab_bs_pre_subj);
+    Tf_kestrova::activate_tab(f_kestrova.tab_bs_det);
+    f_kestrova.subject_page->load_subject_grid(e_programid->text());
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QRadioButton;
+class TColorButton;
+class TDM;
+class Tf_kestrova;
+
+// The page 先修科目或背景科目 (Tab_bs_pre_subj): the prerequisite ("*") and
+// background ("#") subjects of one program subject of the current unit. The
+// unit's subjects are listed as candidates; a double-click adds one to a
+// list, the Delete key removes a stored row at once, and 確定 stores the
+// added items. The tab is hidden until the subject editor opens it.
+class PreSubjectPage : public QWidget {
+    Q_OBJECT
+public:
+    PreSubjectPage(Tf_kestrova &owner, QWidget *parent);
+
+    Tf_kestrova &f_kestrova;
+    TDM &DM;
+
+    QLineEdit *Edit2;             // 科目名稱: filter of the candidates
+    TColorButton *btn_qpre_subj;  // "查詢"
+    QLineEdit *e_programid;       // program of the subject being maintained
+    QLineEdit *e_subjsysno;       // the subject being maintained
+    QGroupBox *rg_pre_subj;       // which list a double-clicked candidate goes to
+    QRadioButton *rg_pre_subj_pre;        // item 0 "*：先修科目"
+    QRadioButton *rg_pre_subj_background; // item 1 "#：背景科目"
+    QListWidget *list_pre_subj;   // candidates
+    QListWidget *list_pre_subj2;  // "*" prerequisite subjects
+    QListWidget *list_pre_subj3;  // "#" background subjects
+    TColorButton *ColorButton1;   // "確定&S"
+    TColorButton *ColorButton2;   // "離開&X"
+
+    // Shows the tab for the subject in the editor: its stored items and the
+    // unit's candidates.
+    void btn_pre_subjClick();
+    void btn_qpre_subjClick();
+    void list_pre_subjDblClick();
+    void list_pre_subj2KeyDown();
+    void list_pre_subj3KeyDown();
+    // Stores the items of both lists that have no row yet and returns to the
+    // subject tab; the subject editor's 確定 also runs it from code.
+    void ColorButton1Click();
+    void ColorButton2Click();
+
+    void clear_lists(); // the three lists emptied (a new unit was chosen)
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void delete_pre_subject(QListWidget *list, const QString &pre_type, const QString &item);
+    // The row of rule_subject_previous that stores an item of a list: its
+    // values, and the condition that finds it.
+    QStringList pre_subject_values(const QString &pre_type, const QString &item) const;
+    QString pre_subject_condition(const QString &pre_type, const QString &item) const;
+    bool check_subject_keys() const;
+    void back_to_subjects();
+};
