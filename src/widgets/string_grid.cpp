@@ -253,8 +253,10 @@ void StringGrid::AutoSizeColumns()
     // Measured from the texts: asking the item delegate for every cell's size
     // hint costs about a millisecond per hundred cells, too slow for the
     // grids reloaded after every change.
+    m_table->ensurePolished(); // the style's item view font, also before the grid was first shown
     const QFontMetrics metrics(m_table->font());
-    const int margins = 2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1) + 1;
+    const int margins = 2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1) + 1
+                        + (m_table->showGrid() ? 1 : 0);
     QHeaderView *header = m_table->horizontalHeader();
     for (int col = 0; col < m_table->columnCount(); ++col) {
         int width = header->isHidden() ? 0 : header->sectionSizeHint(col);
