@@ -159,6 +159,24 @@ TEST_F(FilledGrid, AutoSizeFitsTheWidestText)
     EXPECT_GE(grid.ColWidth(1), grid.fontMetrics().horizontalAdvance(QString(60, QChar('W'))));
 }
 
+// A fitted column shows its texts whole: no column is narrower than the
+// view itself would make it for its cells.
+TEST_F(FilledGrid, AutoSizeLeavesNoTextElided)
+{
+    const QString texts[] = {QStringLiteral("1140000001"), QStringLiteral("基礎科學學程"), QStringLiteral("2.5"),
+                             QStringLiteral("Basic Science Program")};
+    for (int row = 1; row < 4; ++row)
+        for (int col = 0; col < 3; ++col)
+            grid.SetCells(col, row, texts[(row + col) % 4]);
+    grid.show();
+    grid.AutoSizeColumns();
+    for (int col = 0; col < 3; ++col) {
+        const int fitted = grid.ColWidth(col);
+        grid.table()->resizeColumnToContents(col); // the view's own measure, cell by cell
+        EXPECT_GE(fitted, grid.ColWidth(col)) << col;
+    }
+}
+
 TEST(StringGridFixedRows, WithoutAHeaderRowZeroIsData)
 {
     StringGrid grid;
