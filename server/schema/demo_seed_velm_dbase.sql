@@ -209,3 +209,10 @@ INSERT INTO velm_dbase..rule_subject_selmas (subject_selmas_id, rule_year, dep_i
 INSERT INTO velm_dbase..rule_subject_seldet (subject_selmas_id, rule_year, subject_sysno, create_date, update_date) VALUES (1140000305, 114, 1140000124, '2025-02-17 09:00:00', '2025-02-17 09:00:00')
 INSERT INTO velm_dbase..rule_subject_seldet (subject_selmas_id, rule_year, subject_sysno, create_date, update_date) VALUES (1140000305, 114, 1140000125, '2025-02-17 09:00:00', '2025-02-17 09:00:00')
 GO
+
+-- Lineage across years: the applied program of the 113 mathematics class
+-- continues 1120000104, a program that no longer exists, so its line is
+-- broken until the lineage page points it elsewhere; the 114 applied program
+-- still starts its own line and can be pointed at the 113 one.
+INSERT INTO velm_dbase..rule_program_basic (program_id, rule_year, dep_id, depyr_code, program_type_id, program_must_sele, program_credit, program_name, program_engname, program_memo, program_engmemo, program_note, unit_level, program_dep_id, program_seq, program_dna, general_id, create_date, update_date) VALUES (1130000104, 113, 'MA__', '2100113B0001', 2, '必', 24, '應用數學學程', 'Applied Mathematics Program', '', '', '', '系', '', 20, 1120000104, NULL, '2024-02-19 09:00:00', '2024-02-19 09:00:00')
+GO

@@ -52,7 +52,7 @@ TEST_F(DemoSeed, FillsEveryTableOfTheRecipe)
         {"velm_dbase..SUBJSELE_CONFIG", 4},
         {"velm_dbase..rule_program_type", 4},
         {"velm_dbase..sub_class", 5},
-        {"velm_dbase..rule_program_basic", 15},
+        {"velm_dbase..rule_program_basic", 16},
         {"velm_dbase..rule_college_use", 2},
         {"velm_dbase..rule_subject", 31},
         {"velm_dbase..rule_program_relation", 40},

@@ -132,8 +132,9 @@ inline const QString order_saved = QStringLiteral("存檔成功!!");
 inline const QString done_add = QStringLiteral("新增完成!!");
 inline const QString done_update = QStringLiteral("修改完成!!");
 inline const QString done_delete = QStringLiteral("刪除完成");
-// An update or delete that matched no row of the unit: the row is gone or
-// belongs to another unit, so nothing was written.
+// A change whose statement matched no row (the row is gone or belongs to
+// another unit) or whose batch rolled back: nothing was written.
+inline const QString not_added = QStringLiteral("資料未新增，請重新查詢!!");
 inline const QString not_updated = QStringLiteral("資料未更新，請重新查詢!!");
 inline const QString not_deleted = QStringLiteral("資料未刪除，請重新查詢!!");
 } // namespace record_editor_msg

@@ -4,6 +4,8 @@
 #include "core/tdm.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
+#include "workspace/college/college_use_page.h"
+#include "workspace/college/lineage_page.h"
 #include "workspace/shell/login_page.h"
 #include "workspace/programs/program_dep_panel.h"
 #include "workspace/print/print_page.h"
@@ -178,7 +180,10 @@ void Tf_kestrova::create_pages()
     list_program_dep = waiting_widget<QListWidget>(this, QStringLiteral("list_program_dep"));
     login_page = place_page<LoginPage>(Tab_login);
     top_panel = place_page<TopPanel>(p_get);
+    // The college use fills its page; the department panel opens below it.
+    college_use_page = place_page<CollegeUsePage>(tab_prgdep);
     p_program_dep = place_page<ProgramDepPanel>(tab_prgdep);
+    lineage_page = place_page<LineagePage>(TabSheet1);
     program_page = place_page<ProgramPage>(tab_prg);
     rule_definition_page = place_page<RuleDefinitionPage>(tab_bs_mas);
     pre_subject_page = place_page<PreSubjectPage>(Tab_bs_pre_subj);

@@ -16,6 +16,8 @@ class QListWidget;
 class QStatusBar;
 class QTabWidget;
 class QWidget;
+class CollegeUsePage;
+class LineagePage;
 class LoginPage;
 class ProgramDepPanel;
 class PreSubjectPage;
@@ -100,7 +102,9 @@ public:
     LoginPage *login_page = nullptr; // Tab_login
     TopPanel *top_panel = nullptr;   // p_get
     ProgramPage *program_page = nullptr; // tab_prg
-    ProgramDepPanel *p_program_dep = nullptr; // tab_prgdep: departments of a program, hidden until opened
+    CollegeUsePage *college_use_page = nullptr; // tab_prgdep: the college's basic programs adopted by classes
+    ProgramDepPanel *p_program_dep = nullptr; // tab_prgdep, below the college use: departments of a program, hidden until opened
+    LineagePage *lineage_page = nullptr; // TabSheet1
     RuleDefinitionPage *rule_definition_page = nullptr; // tab_bs_mas
     SubjectPage *subject_page = nullptr; // tab_bs_det
     PreSubjectPage *pre_subject_page = nullptr; // Tab_bs_pre_subj, hidden until the subject editor opens it
@@ -173,6 +177,14 @@ public:
     // every year below it down to 96, without building the unit tree.
     void fill_rule_years(int plan_year);
 
+    // College use (workspace/college/college_use_page.cpp).
+    void clear_college_use_fields();
+    void btn_get_depClick();      // reloads the page
+    void hide_college_subjects(); // hides grp_college
+
+    // Lineage (workspace/college/lineage_page.cpp).
+    void clear_dna_fields();
+
     // Log-out (workspace/log_out.cpp): back to the log-in tab, every editor,
     // the unit boxes and the tree emptied, the connection closed.
     void ColorButton13Click();
@@ -185,13 +197,6 @@ public:
     void clear_subject_fields();
     void clear_subject_grid(); // empties adg_bs_det
     void reset_det_owner();    // det_owner := "true"
-
-    // Loads and clears of tabs not built yet: each does nothing until its
-    // page exists.
-    void clear_college_use_fields(); // 基礎學程適用系所維護
-    void btn_get_depClick();         // 基礎學程適用系所維護
-    void hide_college_subjects();    // 基礎學程適用系所維護: grp_college
-    void clear_dna_fields();         // 跨年度相同學程維護
 
     // Subject groups (workspace/groups/subject_group_page.cpp).
     void clear_group_fields();

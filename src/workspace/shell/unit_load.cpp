@@ -294,11 +294,28 @@ void UnitLoad::show_program_rule()
 
 // Full maintenance for the office, and for department staff in the planning
 // year while the office keeps maintenance open; the report tab alone otherwise.
+bool UnitLoad::may_maintain() const
+{
+    if (f_kestrova.cur_depyr_code.isEmpty())
+        return false;
+    return f_kestrova.is_office == QLatin1String("true")
+           || (f_kestrova.plan_control != QLatin1String("OFF")
+               && f_kestrova.cur_rule_year == QString::number(f_kestrova.plan_year));
+}
+
+bool UnitLoad::check_maintenance(const QString &kind) const
+{
+    const bool allowed = may_maintain() && (kind.isEmpty() || f_kestrova.cur_unit_kind == kind);
+    if (!allowed)
+        Dialogs::instance().notice(msg_no_maintenance);
+    return allowed;
+}
+
 void UnitLoad::decide_rights()
 {
     const QString planning_year = QString::number(f_kestrova.plan_year);
     const bool closed = f_kestrova.plan_control == QLatin1String("OFF");
-    if (f_kestrova.is_office == QLatin1String("true") || (!closed && f_kestrova.cur_rule_year == planning_year)) {
+    if (may_maintain()) {
         Tf_kestrova::show_tab(f_kestrova.Tab_program);
         Tf_kestrova::show_tab(f_kestrova.Tab_bs);
         Tf_kestrova::show_tab(f_kestrova.Tab_prt);

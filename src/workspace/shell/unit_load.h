@@ -7,6 +7,10 @@ class TDM;
 class Tf_kestrova;
 class UnitPanel;
 
+// Shown when a handler that writes finds that the current unit may not be
+// maintained (no unit chosen, report-only rights, or a unit of another kind).
+inline const QString msg_no_maintenance = QStringLiteral("目前單位無維護權限，請確認!!");
+
 // The current unit: a click on the unit tree chooses a class, looks up its
 // college and department, loads everything of that unit and rule year into
 // the work tabs, and decides between full maintenance and report-only mode.
@@ -25,6 +29,14 @@ public:
     // Loads the current unit; false when a check stopped it before loading.
     bool btn_getClick();
     void Page_prgChange();
+
+    // Full maintenance of the current unit: a unit is chosen, and the office
+    // flag, or the planning year and control, allow changes.
+    bool may_maintain() const;
+    // The check a handler makes before it writes: full maintenance, and,
+    // when a kind is named, a current unit of that kind. Shows
+    // msg_no_maintenance and returns false otherwise.
+    bool check_maintenance(const QString &kind = {}) const;
 
 private:
     void reset_workspace();

@@ -1,0 +1,191 @@
+#include "workspace/college/college_subject_list.h"
+#include "core/dialogs.h"
+#include "core/number_text.h"
+#include "core/sql_literal.h"
+#include "core/statement.h"
+#include "core/tdm.h"
+#include "core/text_trim.h"
+#include "widgets/color_button.h"
+#include "widgets/string_grid.h"
+#include "workspace/common/record_editor.h"
+#include "workspace/common/widget_factory.h"
+#include "workspace/shell/f_kestrova.h"
+#include "workspace/shell/unit_load.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int grid_columns = 13;
+const char *const grid_headers[grid_columns] = {
+    "科目序號", "科目代碼", "科目名稱", "科目英文名稱", "學分數", "年級", "學期",
+    "必選修", "先修科目", "課程分類", "備註", "rel流水號", "sub流水號",
+};
+constexpr int col_subject_name = 2;
+constexpr int col_rel_ident = 11;
+
+const QString msg_removed = QStringLiteral("移除成功!!");
+
+} // namespace
+
+CollegeSubjectList::CollegeSubjectList(Tf_kestrova &owner, QWidget *parent)
+    : QGroupBox(QStringLiteral("院基礎學程在各系科目明細"), parent), f_kestrova(owner), DM(owner.DM)
+{
+    setObjectName(QStringLiteral("grp_college"));
+
+    adg_csubj = make_field<StringGrid>(QStringLiteral("adg_csubj"), this);
+    adg_csubj->SetColCount(grid_columns);
+    adg_csubj->SetRowCount(1);
+    adg_csubj->SetFixedColors(face::yellow, face::green);
+    adg_csubj->SetNormalFontColor(Qt::blue);
+    e_csubj_name = make_field<QLineEdit>(QStringLiteral("e_csubj_name"), this);
+    e_csubj_name->setReadOnly(true);
+    set_blue_text(e_csubj_name);
+    e_college_relid = make_field<QLineEdit>(QStringLiteral("e_college_relid"), this);
+    e_college_relid->hide();
+    ColorButton5 = make_button(QStringLiteral("ColorButton5"), QStringLiteral("刪除"), face::yellow, this);
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(make_label(QStringLiteral("科目名稱"), this));
+    bar->addWidget(e_csubj_name, 1);
+    bar->addWidget(e_college_relid);
+    bar->addWidget(ColorButton5);
+    auto *rows = new QVBoxLayout(this);
+    rows->addLayout(bar);
+    rows->addWidget(adg_csubj, 1);
+
+    using W = Tf_kestrova;
+    W::connect_guarded(adg_csubj, &StringGrid::ClickCell, this, &CollegeSubjectList::adg_csubjClickCell);
+    W::connect_guarded(adg_csubj, &StringGrid::DblClickCell, this, &CollegeSubjectList::adg_csubjDblClickCell);
+    W::connect_guarded(ColorButton5, &QAbstractButton::clicked, this, &CollegeSubjectList::ColorButton5Click);
+    hide();
+}
+
+void CollegeSubjectList::show_list(const QString &class_id, const QString &depyr_code, const QString &program_id)
+{
+    m_listed = {str_to_int(f_kestrova.cur_rule_year), class_id, depyr_code, program_id};
+    show();
+    fill_list();
+}
+
+void CollegeSubjectList::hide_list()
+{
+    hide();
+    m_listed = {};
+    adg_csubj->Clear();
+    adg_csubj->SetRowCount(1);
+    clear_chosen();
+}
+
+void CollegeSubjectList::clear_chosen()
+{
+    e_college_relid->clear();
+    e_csubj_name->clear();
+}
+
+// The subject rows the class holds for the program, the class's own rows
+// and, through the program holders, none of another unit's.
+void CollegeSubjectList::fill_list()
+{
+    ClientDataSet &query = DM.q_tmp;
+    open_query(query,
+        QStringLiteral(
+            "select a.rule_year, a.dep_id, a.depyr_code, a.program_id, c.subject_seq, c.subject_sysno, "
+            "d.subject_id, d.subject_name, d.subject_engname, d.subject_credit, c.subject_level, c.subject_seme, "
+            "c.subject_must_sele, c.subject_note, c.ident as rel_ident, d.ident as subj_ident "
+            "from (select rule_year, program_id, dep_id, depyr_code, program_credit "
+            "from velm_dbase..rule_program_basic "
+            "union select rule_year, program_id, class_id, depyr_code, program_credit "
+            "from velm_dbase..rule_college_use) a "
+            "left join velm_dbase..rule_program_basic b on a.rule_year = b.rule_year and a.program_id = b.program_id "
+            "left join velm_dbase..rule_program_relation c on a.rule_year = c.rule_year and a.dep_id = c.dep_id "
+            "and a.depyr_code = c.depyr_code and a.program_id = c.program_id "
+            "left join velm_dbase..rule_subject d on c.rule_year = d.rule_year and c.subject_sysno = d.subject_sysno "
+            "left join velm_dbase..sub_class e on a.dep_id = e.class_id "
+            "where a.rule_year = %1 and a.dep_id = %2 and a.depyr_code = %3 and a.program_id = %4 "
+            "order by e.college, e.dep_level, b.program_seq, c.subject_seq, c.subject_must_sele")
+            .arg(sql_int(m_listed.rule_year), sql_text(m_listed.class_id), sql_text(m_listed.depyr_code),
+                 sql_text(m_listed.program_id)));
+
+    adg_csubj->Clear();
+    adg_csubj->SetRowCount(query.RecordCount() + 1);
+    for (int col = 0; col < grid_columns; ++col)
+        adg_csubj->SetCells(col, 0, QString::fromUtf8(grid_headers[col]));
+    int row = 1;
+    for (query.First(); !query.Eof(); query.Next(), ++row) {
+        QString pre_subjects;
+        f_kestrova.get_pre_subjects(field_text(query, "rule_year"), field_text(query, "dep_id"),
+                                    field_text(query, "depyr_code"), field_text(query, "program_id"),
+                                    field_text(query, "subject_sysno"), pre_subjects);
+        const QString credit = field_text(query, "subject_credit");
+        const QString cells[grid_columns] = {
+            field_text(query, "subject_seq"),
+            field_text(query, "subject_id"),
+            field_text(query, "subject_name"),
+            field_text(query, "subject_engname"),
+            credit == QLatin1String("0") ? QString() : credit,
+            field_text(query, "subject_level"),
+            field_text(query, "subject_seme"),
+            field_text(query, "subject_must_sele"),
+            pre_subjects,
+            field_text(query, "program_id"),
+            field_text(query, "subject_note"),
+            field_text(query, "rel_ident"),
+            field_text(query, "subj_ident"),
+        };
+        for (int col = 0; col < grid_columns; ++col)
+            adg_csubj->SetCells(col, row, cells[col]);
+    }
+    adg_csubj->AutoSizeColumns();
+    clear_chosen();
+}
+
+void CollegeSubjectList::adg_csubjClickCell(int row, int)
+{
+    if (row < 1)
+        return;
+    e_college_relid->setText(adg_csubj->Cells(col_rel_ident, row));
+    e_csubj_name->setText(adg_csubj->Cells(col_subject_name, row));
+}
+
+void CollegeSubjectList::adg_csubjDblClickCell(int row, int)
+{
+    if (row < 1)
+        return;
+    if (remove_subject(adg_csubj->Cells(col_rel_ident, row), adg_csubj->Cells(col_subject_name, row)))
+        fill_list();
+}
+
+void CollegeSubjectList::ColorButton5Click()
+{
+    const bool answered_yes = remove_subject(AllTrim(e_college_relid->text()), e_csubj_name->text());
+    clear_chosen();
+    if (answered_yes)
+        fill_list();
+}
+
+// Asks, and on Yes deletes the relation row, provided it still belongs to
+// the class and program of the list shown. True when the user said Yes.
+bool CollegeSubjectList::remove_subject(const QString &rel_ident, const QString &subject_name)
+{
+    if (rel_ident.isEmpty()) { // no row chosen, or a row of a class without subject rows
+        Dialogs::instance().notice(QStringLiteral("請點選欲刪除的資料!!"));
+        return false;
+    }
+    if (!f_kestrova.unit_load->check_maintenance(unit_kind::college))
+        return false;
+    if (!Dialogs::instance().question(QStringLiteral("確定要刪除『%1』資料嗎??").arg(subject_name)))
+        return false;
+    ClientDataSet &statement = DM.q_tmp;
+    exec_statement(statement,
+                   QStringLiteral("delete from velm_dbase..rule_program_relation where ident = %1 and rule_year = %2 "
+                                  "and dep_id = %3 and depyr_code = %4 and program_id = %5")
+                       .arg(sql_int(str_to_int(rel_ident)), sql_int(m_listed.rule_year),
+                            sql_text(m_listed.class_id), sql_text(m_listed.depyr_code),
+                            sql_text(m_listed.program_id)));
+    Dialogs::instance().notice(statement.RowsAffected() > 0 ? msg_removed : record_editor_msg::not_deleted);
+    return true;
+}

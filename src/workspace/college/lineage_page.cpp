@@ -1,0 +1,182 @@
+#include "workspace/college/lineage_page.h"
+#include "core/dialogs.h"
+#include "core/number_text.h"
+#include "core/sql_literal.h"
+#include "core/statement.h"
+#include "core/tdm.h"
+#include "widgets/color_button.h"
+#include "widgets/string_grid.h"
+#include "workspace/common/enter_key_filter.h"
+#include "workspace/common/widget_factory.h"
+#include "workspace/shell/f_kestrova.h"
+#include "workspace/shell/unit_load.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int grid_columns = 8;
+const char *const grid_headers[grid_columns] = {
+    "學年", "系班別", "學程代號", "學程名稱", "學程學分", "繼承學程號", "繼承學程名稱", "序號",
+};
+const char *const grid_fields[grid_columns] = {
+    "rule_year", "dep_name", "program_id", "program_name", "program_credit", "program_dna", "dna_name", "ident",
+};
+constexpr int col_program_id = 2;
+constexpr int col_program_name = 3;
+constexpr int col_program_dna = 5;
+constexpr int col_dna_name = 6;
+constexpr int col_ident = 7;
+
+} // namespace
+
+LineagePage::LineagePage(Tf_kestrova &owner, QWidget *parent)
+    : QWidget(parent), f_kestrova(owner), DM(owner.DM)
+{
+    setObjectName(QStringLiteral("lineage_page"));
+
+    btn_dna = make_button(QStringLiteral("btn_dna"), QStringLiteral("查詢"), face::yellow, this);
+
+    Panel31 = make_field<QWidget>(QStringLiteral("Panel31"), this);
+    prg_id = make_field<QLineEdit>(QStringLiteral("prg_id"), Panel31);
+    prg_name = make_field<QLineEdit>(QStringLiteral("prg_name"), Panel31);
+    prg_dna = make_field<QLineEdit>(QStringLiteral("prg_dna"), Panel31);
+    prg_dnaname = make_field<QLineEdit>(QStringLiteral("prg_dnaname"), Panel31);
+    Edtident = make_field<QLineEdit>(QStringLiteral("Edtident"), Panel31);
+    for (QLineEdit *edit : {prg_id, prg_name, prg_dna, prg_dnaname, Edtident}) {
+        edit->setReadOnly(true);
+        edit->setEnabled(false); // filled from the clicked row only
+        set_blue_text(edit);
+    }
+    CmdDna = make_field<QComboBox>(QStringLiteral("CmdDna"), Panel31);
+    CmdDna->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    Button2 = make_button(QStringLiteral("Button2"), QStringLiteral("修改"), face::yellow, Panel31);
+
+    auto *fields = new QGridLayout(Panel31);
+    fields->addWidget(make_label(QStringLiteral("學程代號"), Panel31), 0, 0);
+    fields->addWidget(prg_id, 0, 1);
+    fields->addWidget(make_label(QStringLiteral("學程名稱"), Panel31), 0, 2);
+    fields->addWidget(prg_name, 0, 3);
+    fields->addWidget(Edtident, 0, 4);
+    fields->addWidget(make_label(QStringLiteral("繼承學程代號"), Panel31), 1, 0);
+    fields->addWidget(prg_dna, 1, 1);
+    fields->addWidget(make_label(QStringLiteral("繼承學程名稱"), Panel31), 1, 2);
+    fields->addWidget(prg_dnaname, 1, 3);
+    fields->addWidget(make_label(QStringLiteral("更正後繼承學程代號"), Panel31), 2, 0);
+    fields->addWidget(CmdDna, 2, 1, 1, 3);
+    fields->addWidget(Button2, 2, 4);
+    fields->setColumnStretch(1, 1);
+    fields->setColumnStretch(3, 2);
+    fields->setColumnStretch(5, 1);
+
+    adg_dna = make_field<StringGrid>(QStringLiteral("adg_dna"), this);
+    adg_dna->SetColCount(grid_columns);
+    adg_dna->SetRowCount(1);
+    adg_dna->SetFixedCols(1);
+    adg_dna->SetFixedColors(face::yellow, face::green);
+    adg_dna->SetNormalFontColor(Qt::blue);
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(btn_dna);
+    bar->addStretch(1);
+    auto *bands = new QVBoxLayout(this);
+    bands->addLayout(bar);
+    bands->addWidget(Panel31);
+    bands->addWidget(adg_dna, 1);
+
+    EnterKeyFilter::install({prg_name, prg_dnaname});
+
+    using W = Tf_kestrova;
+    W::connect_guarded(btn_dna, &QAbstractButton::clicked, this, &LineagePage::btn_dnaClick);
+    W::connect_guarded(adg_dna, &StringGrid::ClickCell, this, &LineagePage::adg_dnaClickCell);
+    W::connect_guarded(Button2, &QAbstractButton::clicked, this, &LineagePage::Button2Click);
+}
+
+// Every program of a class code traced from the current class, grouped by
+// name, oldest year first. A program whose inherited program is gone is
+// listed with an empty inherited name, so that its lineage can be mended.
+void LineagePage::btn_dnaClick()
+{
+    ClientDataSet &query = DM.q_tmp;
+    open_query(query,
+        QStringLiteral(
+            "select a.ident, a.rule_year, a.dep_id, a.depyr_code, d.dep_name + c.dep_name as dep_name, a.program_id, "
+            "a.program_name, a.program_credit, a.program_dna, b.program_name as dna_name, a.create_date, "
+            "a.update_date "
+            "from VELM_DBASE..rule_program_basic a "
+            "left outer join VELM_DBASE..rule_program_basic b on a.program_dna = b.program_id "
+            "inner join ACADEMIC..tbZT_DEPYEAR c on a.depyr_code = c.depyr_code "
+            "inner join ACADEMIC..tbZT_DEPYEAR d on c.parent = d.depyr_id "
+            "inner join (select depyr_codeb from academic..tbZT_depyr_year_trace "
+            "where yeara = %1 and depyr_codea = %2) e on a.depyr_code = e.depyr_codeb "
+            "order by a.program_name, a.rule_year")
+            .arg(sql_rule_year(f_kestrova.cur_rule_year), sql_text(f_kestrova.cur_depyr_code)));
+
+    CmdDna->clear();
+    adg_dna->Clear();
+    for (int col = 0; col < grid_columns; ++col)
+        adg_dna->SetCells(col, 0, QString::fromUtf8(grid_headers[col]));
+    adg_dna->SetRowCount(query.RecordCount() + 1);
+    int row = 1;
+    for (query.First(); !query.Eof(); query.Next(), ++row) {
+        for (int col = 0; col < grid_columns; ++col)
+            adg_dna->SetCells(col, row, field_text(query, grid_fields[col]));
+        CmdDna->addItem(field_text(query, "program_id") + u':' + field_text(query, "program_name"));
+    }
+    CmdDna->setCurrentIndex(-1);
+    adg_dna->AutoSizeColumns();
+}
+
+void LineagePage::adg_dnaClickCell(int row, int)
+{
+    if (row < 1)
+        return;
+    prg_id->setText(adg_dna->Cells(col_program_id, row));
+    prg_name->setText(adg_dna->Cells(col_program_name, row));
+    prg_dna->setText(adg_dna->Cells(col_program_dna, row));
+    prg_dnaname->setText(adg_dna->Cells(col_dna_name, row));
+    Edtident->setText(adg_dna->Cells(col_ident, row));
+}
+
+// Points the clicked program's lineage at the chosen program, its own id
+// included (it then starts its own line again).
+void LineagePage::Button2Click()
+{
+    if (!f_kestrova.unit_load->check_maintenance())
+        return;
+    if (CmdDna->currentIndex() < 0) {
+        Dialogs::instance().notice(QStringLiteral("請選擇更正後繼承學程代號!!"));
+        return;
+    }
+    if (Edtident->text().isEmpty()) {
+        Dialogs::instance().notice(QStringLiteral("請先點選欲更正的學程!!"));
+        return;
+    }
+    const QString chosen = CmdDna->currentText();
+    exec_statement(DM.q_tmp, QStringLiteral("update VELM_DBASE..rule_program_basic with (rowlock) "
+                                            "set program_dna = %1 where ident = %2")
+                                 .arg(sql_int(str_to_int(chosen.left(chosen.indexOf(u':')))),
+                                      sql_int(str_to_int(Edtident->text()))));
+    btn_dnaClick();
+}
+
+void LineagePage::clear_dna_fields()
+{
+    for (QLineEdit *edit : {prg_id, prg_name, prg_dna, prg_dnaname, Edtident})
+        edit->clear();
+    CmdDna->clear();
+    adg_dna->Clear();
+    adg_dna->SetRowCount(1);
+}
+
+// Routine of the main window that the unit choice calls.
+
+void Tf_kestrova::clear_dna_fields()
+{
+    lineage_page->clear_dna_fields();
+}

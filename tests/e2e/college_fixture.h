@@ -1,0 +1,112 @@
+#pragma once
+#include "tests/support/workspace_fixture.h"
+#include "widgets/color_button.h"
+#include "widgets/string_grid.h"
+#include "workspace/college/college_subject_list.h"
+#include "workspace/college/college_use_page.h"
+#include "workspace/college/lineage_page.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+// Units of the demo tree of year 114.
+inline const QStringList science_college = {QStringLiteral("理工學院"), QStringLiteral("理工學院學士班")};
+inline const QStringList engineering_college = {QStringLiteral("工學院"), QStringLiteral("工學院學士班")};
+inline const QStringList mathematics_class = {QStringLiteral("理工學院"), QStringLiteral("數學系"),
+                                              QStringLiteral("學士班")};
+inline const QStringList physics_class = {QStringLiteral("理工學院"), QStringLiteral("物理系"),
+                                          QStringLiteral("學士班")};
+
+// A fresh copy of the demo database for every test; the test logs in as the
+// office, chooses a unit in the tree and clicks a tab of the program page,
+// as a user does.
+class CollegeWorkspaceTest : public WorkspaceTest {
+protected:
+    using Kind = DialogsRecorder::Kind;
+
+    // The unit chosen and the tab clicked in the tab bar of 學程資料維護.
+    void open_tab(const QStringList &unit, QWidget *tab)
+    {
+        open_unit(unit);
+        ASSERT_TRUE(Tf_kestrova::tab_shown(window.Tab_program)) << dialogs.texts().join(u'\n').toStdString();
+        QTabBar *bar = window.Page_prg->tabBar();
+        const int index = window.Page_prg->indexOf(tab);
+        ASSERT_TRUE(bar->isTabVisible(index));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        ASSERT_EQ(window.Page_prg->currentWidget(), tab);
+        dialogs.clear();
+    }
+
+    static QPoint cell_centre(StringGrid *grid, int row, int col)
+    {
+        QTableWidget *table = grid->table();
+        QTableWidgetItem *cell = table->item(row - 1, col);
+        if (!cell)
+            return {};
+        table->scrollToItem(cell);
+        return table->visualItemRect(cell).center();
+    }
+
+    // A mouse click on a data row (row 1 is the first) in the column.
+    static void click_row(StringGrid *grid, int row, int col = 1)
+    {
+        const QPoint at = cell_centre(grid, row, col);
+        ASSERT_FALSE(at.isNull()) << "no row " << row;
+        QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    static void double_click_row(StringGrid *grid, int row, int col = 1)
+    {
+        const QPoint at = cell_centre(grid, row, col);
+        ASSERT_FALSE(at.isNull()) << "no row " << row;
+        QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->table()->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // The data row whose column holds the text; 0 when none does.
+    static int grid_row(const StringGrid *grid, int col, const QString &text)
+    {
+        for (int row = 1; row < grid->RowCount(); ++row)
+            if (grid->Cells(col, row) == text)
+                return row;
+        return 0;
+    }
+
+    static QStringList grid_column(const StringGrid *grid, int col)
+    {
+        QStringList cells;
+        for (int row = 1; row < grid->RowCount(); ++row)
+            cells << grid->Cells(col, row);
+        return cells;
+    }
+
+    static QStringList grid_cells(const StringGrid *grid, int row)
+    {
+        QStringList cells;
+        for (int col = 0; col < grid->ColCount(); ++col)
+            cells << grid->Cells(col, row);
+        return cells;
+    }
+
+    // Chooses the item of a box as the user does.
+    static void choose_item(QComboBox *box, const QString &text)
+    {
+        const int index = box->findText(text, Qt::MatchExactly);
+        ASSERT_GE(index, 0) << text.toStdString();
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+
+    // Rows of a query on the server, each as its values joined by "|".
+    QStringList rows(const QString &query) const
+    {
+        QStringList joined;
+        for (const QStringList &row : server.query(query).rows)
+            joined << row.join(u'|');
+        return joined;
+    }
+};
