@@ -240,7 +240,7 @@ TEST(DemoSeedLoad, SecondSeedIsRefusedAndAddsNothing)
         load_demo_seed(engine);
         FAIL() << "the seed was loaded twice";
     } catch (const SchemaError &error) {
-        EXPECT_TRUE(error.text().contains("velm_dbase..rule_program_basic (15 rows)")) << error.text().toStdString();
+        EXPECT_TRUE(error.text().contains("velm_dbase..rule_program_basic (16 rows)")) << error.text().toStdString();
     }
     EXPECT_EQ(query_column(engine, "select count(*) from velmcc_db..user_data"), QStringList{"6"});
 }

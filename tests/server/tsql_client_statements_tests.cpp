@@ -282,7 +282,7 @@ TEST_F(ClientStatements, ProgramEditor)
          "select program_seq from velm_dbase..rule_program_basic where program_id = 1140000004"},
         {"delete from velm_dbase..rule_program_basic where program_id = '1140000004' and rule_year = 114 "
          "and dep_id = 'MA__' and depyr_code = '2100114B0001'",
-         {"0|14"},
+         {"0|15"},
          "select (select count(*) from velm_dbase..rule_program_basic where program_id = 1140000004), "
          "(select count(*) from velm_dbase..rule_program_basic)"},
         // The applicable departments: a class found by its short name.
@@ -891,12 +891,13 @@ TEST_F(ClientStatements, ProgramLineage)
     check({
         {"select a.ident, a.rule_year, a.dep_id, a.depyr_code, d.dep_name + c.dep_name as dep_name, a.program_id, "
          "a.program_name, a.program_credit, a.program_dna, b.program_name as dna_name, a.create_date, a.update_date "
-         "from VELM_DBASE..rule_program_basic a inner join VELM_DBASE..rule_program_basic b on a.program_dna = b.program_id "
+         "from VELM_DBASE..rule_program_basic a left outer join VELM_DBASE..rule_program_basic b on a.program_dna = b.program_id "
          "inner join ACADEMIC..tbZT_DEPYEAR c on a.depyr_code = c.depyr_code "
          "inner join ACADEMIC..tbZT_DEPYEAR d on c.parent = d.depyr_id "
-         "inner join (select depyr_codeb from academic..tbZT_depyr_year_trace where yeara = '114' "
+         "inner join (select depyr_codeb from academic..tbZT_depyr_year_trace where yeara = 114 "
          "and depyr_codea = '2100114B0001') e on a.depyr_code = e.depyr_codeb order by a.program_name, a.rule_year",
-         {"4|114|MA__|2100114B0001|數學系學士班|1140000004|應用數學學程|24|1140000004|應用數學學程",
+         {"16|113|MA__|2100113B0001|數學系學士班|1130000104|應用數學學程|24|1120000104|NULL",
+          "4|114|MA__|2100114B0001|數學系學士班|1140000004|應用數學學程|24|1140000004|應用數學學程",
           "7|114|MA__|2100114B0001|數學系學士班|1140000007|數學教育學程|12|1140000007|數學教育學程",
           "15|113|MA__|2100113B0001|數學系學士班|1130000103|數學核心學程|30|1130000103|數學核心學程",
           "3|114|MA__|2100114B0001|數學系學士班|1140000003|數學核心學程|30|1130000103|數學核心學程",
@@ -972,6 +973,41 @@ TEST_F(ClientStatements, CollegeUse)
           "43|MA__|2100114G0001|1140000103|30|NULL|NULL|2025-02-17 09:00:00.000"},
          "select ident, dep_id, depyr_code, subject_sysno, subject_seq, subject_agree_count, updater, create_date "
          "from velm_dbase..rule_program_relation where depyr_code = '2100114G0001' order by ident"},
+        // The add as one batch: the use row only while the class has none for the program, the
+        // copy only for a class without rows of it; a duplicate rolls everything back.
+        {"BEGIN TRANSACTION\ninsert into velm_dbase..rule_college_use (rule_year, college_id, college_depyr_code, "
+         "program_id, class_id, depyr_code, program_credit, create_date, update_date) select 114, 'SE__', '2000114B0001', "
+         "1140000001, 'MA__', '2100114B0003', 12, getdate(), getdate() where not exists (select * from "
+         "velm_dbase..rule_college_use where rule_year = 114 and college_id = 'SE__' and college_depyr_code = '2000114B0001' "
+         "and program_id = 1140000001 and class_id = 'MA__' and depyr_code = '2100114B0003')\n{check}"
+         "if not exists (select * from velm_dbase..rule_program_relation where rule_year = 114 and dep_id = 'MA__' "
+         "and depyr_code = '2100114B0003' and program_id = 1140000001)\n"
+         "insert into velm_dbase..rule_program_relation (rule_year, program_id, subject_sysno, subject_must_sele, "
+         "subject_level, subject_seme, subject_note, subject_seq, create_date, update_date, dep_id, depyr_code) "
+         "select rule_year, program_id, subject_sysno, subject_must_sele, subject_level, subject_seme, subject_note, "
+         "subject_seq, create_date, update_date, 'MA__', '2100114B0003' from velm_dbase..rule_program_relation "
+         "where dep_id = 'SE__' and depyr_code = '2000114B0001' and program_id = 1140000001\n"
+         "IF (@@ERROR<>0)\nBEGIN\nROLLBACK TRANSACTION\nRETURN\nEND\nCOMMIT TRANSACTION",
+         {"3|3|21|22"},
+         "select (select count(*) from velm_dbase..rule_college_use), (select count(*) from velm_dbase..rule_program_relation "
+         "where depyr_code = '2100114B0003'), (select count(*) from velm_dbase..rule_program_relation where ident < 22), "
+         "(select count(*) from velm_dbase..rule_program_relation)"},
+        {"BEGIN TRANSACTION\ninsert into velm_dbase..rule_college_use (rule_year, college_id, college_depyr_code, "
+         "program_id, class_id, depyr_code, program_credit, create_date, update_date) select 114, 'SE__', '2000114B0001', "
+         "1140000001, 'MA__', '2100114B0001', 12, getdate(), getdate() where not exists (select * from "
+         "velm_dbase..rule_college_use where rule_year = 114 and college_id = 'SE__' and college_depyr_code = '2000114B0001' "
+         "and program_id = 1140000001 and class_id = 'MA__' and depyr_code = '2100114B0001')\n{check}COMMIT TRANSACTION",
+         {"2"},
+         "select count(*) from velm_dbase..rule_college_use"},
+        // The delete as one batch: a use row that is not exactly the one named keeps the class's rows.
+        {"BEGIN TRANSACTION\ndelete from velm_dbase..rule_college_use where ident = 2 and program_id = 1140000001 "
+         "and rule_year = 114 and college_id = 'SE__' and college_depyr_code = '2000114B0001' and class_id = 'PH__' "
+         "and depyr_code = '2200114B0002'\n{check}"
+         "delete from velm_dbase..rule_program_relation where rule_year = 114 and dep_id = 'PH__' "
+         "and depyr_code = '2200114B0001' and program_id = 1140000001\n"
+         "IF (@@ERROR<>0)\nBEGIN\nROLLBACK TRANSACTION\nRETURN\nEND\nCOMMIT TRANSACTION",
+         {"2|19"},
+         "select (select count(*) from velm_dbase..rule_college_use), (select count(*) from velm_dbase..rule_program_relation)"},
         // Updating and deleting a use row, the class's rows with it, and one row of the class list.
         {"update velm_dbase..rule_college_use with (rowlock) set class_id = 'PH__', depyr_code = '2200114B0001', "
          "program_credit = '22', update_date = getdate() where ident = '2' and program_id = '1140000001' and rule_year = 114 "
