@@ -253,6 +253,10 @@ TEST_F(CollegeUsePageTest, DeleteAsksAndOnYesRemovesTheUseRowAndTheClassSubjectR
     open_college();
     ASSERT_EQ(page.e_prg_ident->text(), "2");
     const QString question = QStringLiteral("確定要刪除基礎科學學程物理系資料嗎??");
+    const QString own_rows = QStringLiteral("select ident from velm_dbase..rule_program_relation "
+                                            "where depyr_code = '2200114B0001' and program_id = 1140000013");
+    const QStringList own_before = rows(own_rows);
+    ASSERT_FALSE(own_before.isEmpty());
 
     page.dep_btn_del->click();
     EXPECT_EQ(page.editor().mode(), RecordEditor::Delete);
@@ -275,8 +279,7 @@ TEST_F(CollegeUsePageTest, DeleteAsksAndOnYesRemovesTheUseRowAndTheClassSubjectR
     EXPECT_EQ(use_rows(), QStringList{demo_use_rows[0]});
     EXPECT_TRUE(subject_rows("2200114B0001").isEmpty());
     // The class's rows of its own program stay.
-    EXPECT_EQ(rows("select count(*) from velm_dbase..rule_program_relation where depyr_code = '2200114B0001'"),
-              QStringList{"1"});
+    EXPECT_EQ(rows(own_rows), own_before);
     EXPECT_EQ(page.adg_college->RowCount(), 2);
     EXPECT_EQ(page.e_prg_ident->text(), "1");
     EXPECT_EQ(page.editor().mode(), RecordEditor::Browse);

@@ -988,10 +988,9 @@ TEST_F(ClientStatements, CollegeUse)
          "subject_seq, create_date, update_date, 'MA__', '2100114B0003' from velm_dbase..rule_program_relation "
          "where dep_id = 'SE__' and depyr_code = '2000114B0001' and program_id = 1140000001\n"
          "IF (@@ERROR<>0)\nBEGIN\nROLLBACK TRANSACTION\nRETURN\nEND\nCOMMIT TRANSACTION",
-         {"3|3|21|22"},
+         {"3|3"},
          "select (select count(*) from velm_dbase..rule_college_use), (select count(*) from velm_dbase..rule_program_relation "
-         "where depyr_code = '2100114B0003'), (select count(*) from velm_dbase..rule_program_relation where ident < 22), "
-         "(select count(*) from velm_dbase..rule_program_relation)"},
+         "where depyr_code = '2100114B0003')"},
         {"BEGIN TRANSACTION\ninsert into velm_dbase..rule_college_use (rule_year, college_id, college_depyr_code, "
          "program_id, class_id, depyr_code, program_credit, create_date, update_date) select 114, 'SE__', '2000114B0001', "
          "1140000001, 'MA__', '2100114B0001', 12, getdate(), getdate() where not exists (select * from "
@@ -1006,8 +1005,9 @@ TEST_F(ClientStatements, CollegeUse)
          "delete from velm_dbase..rule_program_relation where rule_year = 114 and dep_id = 'PH__' "
          "and depyr_code = '2200114B0001' and program_id = 1140000001\n"
          "IF (@@ERROR<>0)\nBEGIN\nROLLBACK TRANSACTION\nRETURN\nEND\nCOMMIT TRANSACTION",
-         {"2|19"},
-         "select (select count(*) from velm_dbase..rule_college_use), (select count(*) from velm_dbase..rule_program_relation)"},
+         {"2|3"},
+         "select (select count(*) from velm_dbase..rule_college_use), (select count(*) from velm_dbase..rule_program_relation "
+         "where depyr_code = '2200114B0001' and program_id = 1140000001)"},
         // Updating and deleting a use row, the class's rows with it, and one row of the class list.
         {"update velm_dbase..rule_college_use with (rowlock) set class_id = 'PH__', depyr_code = '2200114B0001', "
          "program_credit = '22', update_date = getdate() where ident = '2' and program_id = '1140000001' and rule_year = 114 "

@@ -8,6 +8,7 @@
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
 #include "workspace/common/record_editor.h"
+#include "workspace/common/unit_sql.h"
 #include "workspace/common/widget_factory.h"
 #include "workspace/shell/f_kestrova.h"
 #include "workspace/shell/unit_load.h"
@@ -80,6 +81,11 @@ void CollegeSubjectList::hide_list()
     clear_chosen();
 }
 
+QString CollegeSubjectList::listed_unit(const QString &alias) const
+{
+    return unit_condition(m_listed.rule_year, m_listed.class_id, m_listed.depyr_code, alias);
+}
+
 void CollegeSubjectList::clear_chosen()
 {
     e_college_relid->clear();
@@ -96,19 +102,15 @@ void CollegeSubjectList::fill_list()
             "select a.rule_year, a.dep_id, a.depyr_code, a.program_id, c.subject_seq, c.subject_sysno, "
             "d.subject_id, d.subject_name, d.subject_engname, d.subject_credit, c.subject_level, c.subject_seme, "
             "c.subject_must_sele, c.subject_note, c.ident as rel_ident, d.ident as subj_ident "
-            "from (select rule_year, program_id, dep_id, depyr_code, program_credit "
-            "from velm_dbase..rule_program_basic "
-            "union select rule_year, program_id, class_id, depyr_code, program_credit "
-            "from velm_dbase..rule_college_use) a "
+            "from %1 "
             "left join velm_dbase..rule_program_basic b on a.rule_year = b.rule_year and a.program_id = b.program_id "
             "left join velm_dbase..rule_program_relation c on a.rule_year = c.rule_year and a.dep_id = c.dep_id "
             "and a.depyr_code = c.depyr_code and a.program_id = c.program_id "
             "left join velm_dbase..rule_subject d on c.rule_year = d.rule_year and c.subject_sysno = d.subject_sysno "
             "left join velm_dbase..sub_class e on a.dep_id = e.class_id "
-            "where a.rule_year = %1 and a.dep_id = %2 and a.depyr_code = %3 and a.program_id = %4 "
+            "where %2 and a.program_id = %3 "
             "order by e.college, e.dep_level, b.program_seq, c.subject_seq, c.subject_must_sele")
-            .arg(sql_int(m_listed.rule_year), sql_text(m_listed.class_id), sql_text(m_listed.depyr_code),
-                 sql_text(m_listed.program_id)));
+            .arg(unit_program_set(), listed_unit(QStringLiteral("a.")), sql_text(m_listed.program_id)));
 
     adg_csubj->Clear();
     adg_csubj->SetRowCount(query.RecordCount() + 1);
@@ -181,11 +183,9 @@ bool CollegeSubjectList::remove_subject(const QString &rel_ident, const QString 
         return false;
     ClientDataSet &statement = DM.q_tmp;
     exec_statement(statement,
-                   QStringLiteral("delete from velm_dbase..rule_program_relation where ident = %1 and rule_year = %2 "
-                                  "and dep_id = %3 and depyr_code = %4 and program_id = %5")
-                       .arg(sql_int(str_to_int(rel_ident)), sql_int(m_listed.rule_year),
-                            sql_text(m_listed.class_id), sql_text(m_listed.depyr_code),
-                            sql_text(m_listed.program_id)));
+                   QStringLiteral("delete from velm_dbase..rule_program_relation where ident = %1 and %2 "
+                                  "and program_id = %3")
+                       .arg(sql_int(str_to_int(rel_ident)), listed_unit({}), sql_text(m_listed.program_id)));
     Dialogs::instance().notice(statement.RowsAffected() > 0 ? msg_removed : record_editor_msg::not_deleted);
     return true;
 }

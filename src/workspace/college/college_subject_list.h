@@ -38,6 +38,7 @@ public:
 private:
     void fill_list();
     void clear_chosen();
+    QString listed_unit(const QString &alias) const; // the listed class as a condition
     bool remove_subject(const QString &rel_ident, const QString &subject_name);
 
     // The class and program whose list is shown; removals are bound to them.

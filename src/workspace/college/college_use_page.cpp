@@ -10,6 +10,7 @@
 #include "widgets/string_grid.h"
 #include "workspace/college/college_subject_list.h"
 #include "workspace/common/enter_key_filter.h"
+#include "workspace/common/unit_sql.h"
 #include "workspace/common/widget_factory.h"
 #include "workspace/shell/drop_down_box.h"
 #include "workspace/shell/f_kestrova.h"
@@ -177,6 +178,7 @@ CollegeUsePage::CollegeUsePage(Tf_kestrova &owner, QWidget *parent)
     m_editor = std::make_unique<RecordEditor>(
         RecordEditor::Buttons{dep_btn_add, dep_btn_upd, dep_btn_del, dep_btn_sure, dep_btn_cls},
         QList<RecordEditor::Field>{{e_prg_name}, {e_prg_dep}, {e_prg_class}, {e_prg_credit}, {e_prg_ident}});
+    m_editor->follow_in_grid(adg_college, col_ident);
     m_editor->end_edit();
 
     EnterKeyFilter::install({e_prg_dep, e_prg_class, e_prg_credit});
@@ -202,9 +204,8 @@ void CollegeUsePage::btn_get_depClick()
     refill_box(e_prg_dep, {}, {});
     ClientDataSet &query = DM.q_tmp;
     open_query(query, QStringLiteral("select program_id, program_name from velm_dbase..rule_program_basic "
-                                     "where rule_year = %1 and dep_id = %2 and depyr_code = %3 and program_type_id = 1")
-                          .arg(sql_rule_year(f_kestrova.cur_rule_year), sql_text(f_kestrova.cur_dep_id),
-                               sql_text(f_kestrova.cur_depyr_code)));
+                                     "where %1 and program_type_id = 1")
+                          .arg(unit_condition(f_kestrova, {})));
     QStringList programs;
     for (query.First(); !query.Eof(); query.Next())
         programs << box_item(field_text(query, "program_id"), field_text(query, "program_name"));
@@ -245,7 +246,7 @@ void CollegeUsePage::show_college_use(const QString &ident)
     if (!ident.isEmpty())
         open_query(use, college_use_query(f_kestrova, QStringLiteral(" and b.ident = ") + sql_int(str_to_int(ident))));
     if (ident.isEmpty() || use.RecordCount() == 0) {
-        editor().loaded = false; // the editor keeps its texts
+        editor().shown(ident, false); // the editor keeps its texts
         editor().end_edit();
         return;
     }
@@ -271,7 +272,7 @@ void CollegeUsePage::show_college_use(const QString &ident)
     RecordEditor::set_field_text(e_prg_class, box_item(field_text(use, "depyr_code"), field_text(use, "dep_name")));
     e_prg_credit->setText(field_text(use, "program_credit"));
     e_prg_ident->setText(AllTrim(field_text(use, "ident")));
-    editor().loaded = true;
+    editor().shown(e_prg_ident->text(), true);
     editor().end_edit();
 }
 
