@@ -36,9 +36,6 @@ constexpr int col_program_name = 2;
 constexpr int col_class_id = 6;
 constexpr int col_depyr_code = 7;
 
-const QString msg_done_add = QStringLiteral("新增完成!!");
-const QString msg_done_update = QStringLiteral("修改完成!!");
-const QString msg_done_delete = QStringLiteral("刪除完成");
 const QString msg_no_class = QStringLiteral("請填寫『適用學制』!");
 
 // The class list appears for this college and program only.
@@ -423,7 +420,7 @@ void CollegeUsePage::add_college_use(const UseRow &row)
         return;
     }
     btn_get_depClick();
-    Dialogs::instance().notice(msg_done_add);
+    Dialogs::instance().notice(record_editor_msg::done_add);
 }
 
 // The class and the credits change; the subject rows stay where they are.
@@ -442,7 +439,7 @@ void CollegeUsePage::update_college_use(const UseRow &row)
         return;
     }
     btn_get_depClick();
-    Dialogs::instance().notice(msg_done_update);
+    Dialogs::instance().notice(record_editor_msg::done_update);
 }
 
 // One batch: the use row, which must be exactly the one shown, and every
@@ -476,7 +473,7 @@ void CollegeUsePage::delete_college_use()
         Dialogs::instance().notice(record_editor_msg::not_deleted);
         return;
     }
-    Dialogs::instance().information(msg_done_delete);
+    Dialogs::instance().information(record_editor_msg::done_delete);
     btn_get_depClick();
 }
 
