@@ -102,7 +102,8 @@ TEST_F(SubjectArmingTest, UpdateRightsFollowTheCodeAndTheOwner)
         EXPECT_EQ(!page.e_subject_id->isReadOnly(), c.id_writable);
         EXPECT_EQ(!page.e_subject_name->isReadOnly(), c.name_writable);
         EXPECT_EQ(!page.e_subject_credit->isReadOnly(), c.credit_writable);
-        EXPECT_FALSE(page.e_subject_engname->isReadOnly());
+        // A unit that does not maintain the subject writes none of its row.
+        EXPECT_EQ(!page.e_subject_engname->isReadOnly(), c.owner);
         EXPECT_TRUE(page.e_subject_level->isEnabled());
         EXPECT_FALSE(page.e_subject_agree_count->isEnabled());
         EXPECT_TRUE(page.btn_pre_subj->isVisible());

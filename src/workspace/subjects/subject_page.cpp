@@ -675,6 +675,13 @@ void SubjectPage::apply_update_rights()
             set_open(field, false);
         set_open(e_subject_engname, true);
     }
+    // The subject row stays as its maintaining unit keeps it: what would
+    // not be written is not offered.
+    if (!det_owner) {
+        for (QWidget *field : {static_cast<QWidget *>(e_subject_name), static_cast<QWidget *>(e_subject_engname),
+                               static_cast<QWidget *>(e_subject_eptype)})
+            set_open(field, false);
+    }
 }
 
 void SubjectPage::det_btn_delClick()
@@ -738,38 +745,14 @@ bool SubjectPage::refuse_delete_when_held()
     return false;
 }
 
-void SubjectPage::det_btn_sureClick()
+bool SubjectPage::basic_program() const
 {
-    switch (editor().mode()) {
-    case RecordEditor::Add:
-        add_subject();
-        break;
-    case RecordEditor::Update:
-        update_subject();
-        break;
-    case RecordEditor::Delete:
-        delete_subject();
-        break;
-    default:
-        break;
-    }
+    return cur_program_type == basic_program_type;
 }
 
-// The writing of the three confirmations is not built yet: each ends the
-// edit without sending anything, as 取消 would.
-void SubjectPage::add_subject()
+bool SubjectPage::college_basic_program() const
 {
-    det_btn_clsClick();
-}
-
-void SubjectPage::update_subject()
-{
-    det_btn_clsClick();
-}
-
-void SubjectPage::delete_subject()
-{
-    det_btn_clsClick();
+    return f_kestrova.cur_unit_kind == unit_kind::college && basic_program();
 }
 
 void SubjectPage::det_btn_clsClick()

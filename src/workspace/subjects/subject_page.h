@@ -1,9 +1,11 @@
 #pragma once
 #include "workspace/common/record_editor.h"
+#include "workspace/subjects/subject_rows.h"
 
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -130,10 +132,46 @@ public:
     void btn_det_saveClick();
 
 private:
-    // The three ways 確定 ends an armed edit.
+    // The editor's values as 確定 writes them: trimmed, the credit parsed.
+    struct SubjectValues {
+        QString code;
+        QString name;
+        QString engname;
+        double credit;
+        QString eptype;
+        QString level;
+        QString seme;
+        QString must;
+        QString note;
+        QString program_id;
+        QString program_name;
+    };
+    SubjectValues subject_values() const;
+    ProgramOfUnit unit_program(const QString &program_id) const;
+    bool basic_program() const;         // the chosen program is a college's basic program
+    bool college_basic_program() const; // ... and the current unit is the college
+
+    // 確定 (subject_confirm.cpp): the field checks, then one of the three
+    // ways an armed edit ends, then the closing steps.
+    bool check_subject_fields();
+    void closing_steps();
+    // Each class that uses the college's program, with the number of its
+    // rows of the subject in that program.
+    void walk_using_classes(const QString &program_id, const QString &subject_sysno,
+                            const std::function<void(const ProgramOfUnit &, int)> &act);
+
+    // Adding (subject_add.cpp).
     void add_subject();
+    bool find_candidates(const SubjectValues &values); // onto q1; false when refused
+    bool show_picker(int mode, int query, const QString &subject_sysno, const SubjectValues &values); // false: cancelled
+    void close_add(const QString &program_id, const SubjectPlace &place, const QString &subject_sysno,
+                   const QString &picker_pre_names);
+
+    // Updating and deleting (subject_update_delete.cpp).
     void update_subject();
+    void log_subject_update(bool subject_written, bool code_written);
     void delete_subject();
+    bool delete_relation_row(const QString &statement);
 
     void browse();           // locked, browse buttons, mode 0
     void end_subject_edit(); // browse() and from_desg "false"

@@ -9,22 +9,18 @@
 const QString batch_row_check =
     QStringLiteral("IF (@@ERROR<>0) OR (@@ROWCOUNT<>1)\nBEGIN\nROLLBACK TRANSACTION\nRETURN\nEND\n");
 
-namespace {
-
-QString program_condition(const ProgramOfUnit &program)
+QString program_rows_condition(const ProgramOfUnit &program)
 {
     return QStringLiteral("rule_year = %1 and program_id = %2 and dep_id = %3 and depyr_code = %4")
         .arg(sql_rule_year(program.rule_year), sql_int(str_to_int(program.program_id)), sql_text(program.dep_id),
              sql_text(program.depyr_code));
 }
 
-} // namespace
-
 qint64 next_subject_seq(ClientDataSet &data_set, const ProgramOfUnit &program)
 {
     open_query(data_set, QStringLiteral("select max(subject_seq) as str_m from velm_dbase..rule_program_relation "
                                         "where ")
-                             + program_condition(program));
+                             + program_rows_condition(program));
     // Wide enough that a largest value near the top of int reaches the
     // server, which refuses the row instead of the client wrapping around.
     return qint64(data_set.FieldByName(QStringLiteral("str_m")).AsInteger()) + 10;

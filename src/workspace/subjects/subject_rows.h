@@ -35,6 +35,9 @@ struct NewSubject {
     bool with_eptype = true; // a subject taken over from a class of kind M or P has none
 };
 
+// The rows of the program in the unit, as a condition on rule_program_relation.
+QString program_rows_condition(const ProgramOfUnit &program);
+
 // The order value of a new row: the program's largest subject_seq in the
 // unit plus 10, or 10 when it has none. Read on the data set.
 qint64 next_subject_seq(ClientDataSet &data_set, const ProgramOfUnit &program);

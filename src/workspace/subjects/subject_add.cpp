@@ -1,0 +1,185 @@
+#include "workspace/subjects/subject_page.h"
+#include "core/dialogs.h"
+#include "core/number_text.h"
+#include "core/sql_literal.h"
+#include "core/statement.h"
+#include "core/tdm.h"
+#include "core/text_trim.h"
+#include "workspace/common/unit_sql.h"
+#include "workspace/shell/f_kestrova.h"
+#include "workspace/subjects/form1.h"
+#include "workspace/subjects/pre_subject_page.h"
+#include "workspace/subjects/year_curriculum_panel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+// 確定 in add mode: the same subject is looked for in the rule year before a
+// new one is made, so that programs and units share one subject row.
+
+namespace {
+
+const QString msg_added = QStringLiteral("新增完成!!");
+const QString true_text = QStringLiteral("true");
+
+// A subject of the rule year maintained by a class of type B, or G under a B.
+QString candidate_query(const QString &rule_year, const QString &condition)
+{
+    return QStringLiteral("select a.* from velm_dbase..rule_subject a "
+                          "inner join ACADEMIC..tbZT_DEPYEAR b on a.depyr_code = b.depyr_code "
+                          "inner join ACADEMIC..tbZT_DEPYEAR c on b.parent = c.depyr_id "
+                          "where a.rule_year = %1 and (b.D_TYPE = 'B' or (b.D_TYPE = 'G' and c.D_TYPE = 'B')) and ")
+               .arg(sql_rule_year(rule_year))
+        + condition;
+}
+
+} // namespace
+
+void SubjectPage::add_subject()
+{
+    const SubjectValues values = subject_values();
+    const ProgramOfUnit program = unit_program(values.program_id);
+    const SubjectPlace place{values.level, values.seme, values.must, escape_sql_text(values.note)};
+    if (!find_candidates(values))
+        return;
+
+    ClientDataSet &candidates = DM.q1;
+    const QString unit_kind = AllTrim(f_kestrova.p_desg->lab_mp->text());
+    const bool from_class_without_category = unit_kind == u"M" || unit_kind == u"P";
+    QString subject_sysno;
+    QString picker_pre_names; // of the row chosen in the picker, when it was shown
+    if (candidates.RecordCount() == 0 || from_class_without_category) {
+        const NewSubject subject{values.code, values.name, escape_sql_text(values.engname), values.credit,
+                                 values.eptype, !from_class_without_category};
+        subject_sysno = run_new_subject_batch(DM.q_tmp1, program, subject, place, next_subject_seq(DM.q_tmp, program));
+        if (subject_sysno.isEmpty()) {
+            Dialogs::instance().notice(msg_new_subject_failed);
+            return;
+        }
+    } else {
+        subject_sysno = field_text(candidates, "subject_sysno");
+        bool stored_by_picker = false;
+        if (candidates.RecordCount() > 1) {
+            if (!show_picker(SubjectPick::SingleConfirm, SubjectPick::ByCodeOrName, subject_sysno, values))
+                return;
+            subject_sysno = f_kestrova.Form1->sel_sysno;
+            picker_pre_names = f_kestrova.Form1->sel_pre_names;
+            stored_by_picker = f_kestrova.Form1->use_sel == true_text;
+        }
+        if (!stored_by_picker) {
+            ClientDataSet &in_program = DM.q2;
+            open_query(in_program, QStringLiteral("select * from velm_dbase..rule_program_relation where ")
+                                       + program_rows_condition(program) + QStringLiteral(" and subject_sysno = ")
+                                       + sql_int(str_to_int(subject_sysno)));
+            if (in_program.RecordCount() > 0) {
+                Dialogs::instance().notice(f_kestrova.cur_rule_year + QStringLiteral("年度") + values.program_name
+                                           + QStringLiteral("學程") + values.name
+                                           + QStringLiteral("科目已維護，請確認!!"));
+                return;
+            }
+            ClientDataSet &in_unit = DM.q3;
+            open_query(in_unit, QStringLiteral("select * from velm_dbase..rule_program_relation where ")
+                                    + unit_condition(f_kestrova, {}) + QStringLiteral(" and subject_sysno = ")
+                                    + sql_int(str_to_int(subject_sysno)));
+            if (in_unit.RecordCount() > 0) {
+                // The unit already uses the subject in another program: joined as it is.
+                exec_statement(DM.q_tmp1, relation_insert(program, sql_int(str_to_int(subject_sysno)), place,
+                                                          next_subject_seq(DM.q_tmp1, program)));
+            } else {
+                if (!show_picker(SubjectPick::JoinOrAdd, SubjectPick::BySysno, subject_sysno, values))
+                    return;
+                subject_sysno = f_kestrova.Form1->stored_sysno;
+                picker_pre_names = f_kestrova.Form1->sel_pre_names;
+            }
+        }
+    }
+    close_add(values.program_id, place, subject_sysno, picker_pre_names);
+}
+
+bool SubjectPage::find_candidates(const SubjectValues &values)
+{
+    const QString &year = f_kestrova.cur_rule_year;
+    QString condition;
+    if (!values.code.isEmpty() && !e_subject_id->text().contains(u'@')) {
+        condition = QStringLiteral("a.subject_id = ") + sql_text(values.code);
+    } else if (!from_desg) {
+        // The class holds a subject of this name and credits already.
+        ClientDataSet &same = DM.q_tmp;
+        open_query(same, QStringLiteral("select d.subject_sysno from %1 "
+                                        "inner join velm_dbase..rule_program_relation c on a.rule_year = c.rule_year "
+                                        "and a.program_id = c.program_id and a.dep_id = c.dep_id "
+                                        "inner join velm_dbase..rule_subject d on c.rule_year = d.rule_year "
+                                        "and c.subject_sysno = d.subject_sysno "
+                                        "inner join ACADEMIC..tbZT_DEPYEAR e on a.depyr_code = e.depyr_code "
+                                        "inner join ACADEMIC..tbZT_DEPYEAR f on e.parent = f.depyr_id "
+                                        "where a.rule_year = %2 and c.depyr_code = %3 and d.subject_name = %4 "
+                                        "and d.subject_credit = %5 "
+                                        "and (e.D_TYPE = 'B' or (e.D_TYPE = 'G' and f.D_TYPE = 'B'))")
+                               .arg(unit_program_set(), sql_rule_year(year), sql_text(f_kestrova.cur_depyr_code),
+                                    sql_text(values.name), sql_number(values.credit)));
+        if (same.RecordCount() > 0) {
+            Dialogs::instance().notice(QStringLiteral("【%1,%2學分】已存在本班別,請使用FROM『該學年課規』新增科目!!")
+                                           .arg(e_subject_name->text(), e_subject_credit->text()));
+            return false;
+        }
+        condition = QStringLiteral("(isnull(a.subject_id, '') = '' or a.subject_id like '%@%') "
+                                   "and a.subject_name = %1 and a.subject_credit = %2 and a.dep_id = %3")
+                        .arg(sql_text(values.name), sql_number(values.credit), sql_text(f_kestrova.cur_dep_id));
+    } else {
+        condition = QStringLiteral("a.subject_name = %1 and a.subject_credit = %2")
+                        .arg(sql_text(values.name), sql_number(values.credit));
+    }
+    open_query(DM.q1, candidate_query(year, condition));
+    return true;
+}
+
+bool SubjectPage::show_picker(int mode, int query, const QString &subject_sysno, const SubjectValues &values)
+{
+    TForm1 &picker = *f_kestrova.Form1;
+    SubjectPick &pick = picker.hand_over;
+    pick.pick_rule_year = f_kestrova.cur_rule_year;
+    pick.pick_dep_id = f_kestrova.cur_dep_id;
+    pick.pick_depyr_code = f_kestrova.cur_depyr_code;
+    pick.pick_program_id = values.program_id;
+    pick.pick_subject_sysno = subject_sysno;
+    pick.pick_subject_id = values.code;
+    pick.pick_subject_name = values.name;
+    pick.pick_subject_engname = values.engname;
+    pick.pick_subject_credit = sql_number(values.credit);
+    pick.pick_subject_eptype = values.eptype;
+    pick.pick_level = values.level;
+    pick.pick_seme = values.seme;
+    pick.pick_must = values.must;
+    pick.pick_note = escape_sql_text(values.note);
+    pick.pick_mode = mode;
+    pick.pick_query = query;
+    pick.from_desg = from_desg;
+    picker.exec();
+    if (picker.cancelled == true_text) {
+        picker.cancelled = QStringLiteral("false");
+        return false;
+    }
+    return true;
+}
+
+void SubjectPage::close_add(const QString &program_id, const SubjectPlace &place, const QString &subject_sysno,
+                            const QString &picker_pre_names)
+{
+    if (!e_pre_name->text().isEmpty() || !picker_pre_names.isEmpty()) {
+        // The stored subject's own number, never the candidate it was chosen over.
+        PreSubjectPage &prerequisites = *f_kestrova.pre_subject_page;
+        prerequisites.e_subjsysno->setText(subject_sysno);
+        prerequisites.ColorButton1Click();
+    }
+    if (college_basic_program()) {
+        walk_using_classes(program_id, subject_sysno, [&](const ProgramOfUnit &using_class, int held) {
+            if (held == 0)
+                exec_statement(DM.q_tmp1, relation_insert(using_class, sql_int(str_to_int(subject_sysno)), place,
+                                                          next_subject_seq(DM.q_tmp1, using_class)));
+        });
+    }
+    load_subject_grid(program_id);
+    show_subject(get_max_rel_ident(program_id));
+    Dialogs::instance().notice(msg_added);
+    closing_steps();
+}

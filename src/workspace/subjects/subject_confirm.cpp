@@ -1,0 +1,137 @@
+#include "workspace/subjects/subject_page.h"
+#include "core/dialogs.h"
+#include "core/number_text.h"
+#include "core/sql_literal.h"
+#include "core/statement.h"
+#include "core/tdm.h"
+#include "core/text_trim.h"
+#include "widgets/color_button.h"
+#include "workspace/shell/f_kestrova.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+// 確定 of the subject editor: the field checks of add and update, the
+// branch of the armed mode, and the steps that close every confirmation.
+
+namespace {
+
+const QString msg_credit_not_number = QStringLiteral("『科目學分數』須為數字，請確認!!");
+
+} // namespace
+
+void SubjectPage::det_btn_sureClick()
+{
+    const int mode = editor().mode();
+    if (mode == RecordEditor::Add || mode == RecordEditor::Update) {
+        if (!check_subject_fields())
+            return;
+    }
+    switch (mode) {
+    case RecordEditor::Add:
+        add_subject();
+        break;
+    case RecordEditor::Update:
+        update_subject();
+        break;
+    case RecordEditor::Delete:
+        delete_subject();
+        break;
+    default:
+        closing_steps();
+        break;
+    }
+}
+
+bool SubjectPage::check_subject_fields()
+{
+    struct Required {
+        QWidget *field;
+        const char *empty_message;
+    };
+    const Required required[] = {
+        {e_subject_name, "請填寫『科目名稱』!!"},
+        {e_subject_credit, "請填寫『科目學分數』!!"},
+        {e_subject_level, "請填寫『年級』!!"},
+        {e_subject_seme, "請填寫『學期』!!"},
+        {e_subject_must, "請填寫『必選修』!!"},
+        {e_subject_engname, "請填寫『科目英文名稱』!!"},
+    };
+    for (const Required &check : required) {
+        if (AllTrim(RecordEditor::field_text(check.field)).isEmpty()) {
+            Dialogs::instance().notice(QString::fromUtf8(check.empty_message));
+            check.field->setFocus();
+            return false;
+        }
+        if (check.field == e_subject_credit)
+            e_subject_credit->setText(half_width_digits(e_subject_credit->text()));
+    }
+    // Written as a number: a credit that is none stops here, before any statement.
+    if (!credit_value(AllTrim(e_subject_credit->text()))) {
+        Dialogs::instance().notice(msg_credit_not_number);
+        e_subject_credit->setFocus();
+        return false;
+    }
+    return true;
+}
+
+SubjectPage::SubjectValues SubjectPage::subject_values() const
+{
+    const QString program = AllTrim(cmb_program_id->currentText());
+    const qsizetype colon = program.indexOf(u':');
+    return {
+        AllTrim(e_subject_id->text()),
+        AllTrim(e_subject_name->text()),
+        AllTrim(e_subject_engname->text()),
+        *credit_value(AllTrim(e_subject_credit->text())),
+        AllTrim(e_subject_eptype->currentText()),
+        AllTrim(e_subject_level->currentText()),
+        AllTrim(e_subject_seme->currentText()),
+        AllTrim(e_subject_must->currentText()),
+        AllTrim(e_subject_note->text()),
+        colon < 0 ? program : program.left(colon),
+        colon < 0 ? QString() : program.mid(colon + 1),
+    };
+}
+
+ProgramOfUnit SubjectPage::unit_program(const QString &program_id) const
+{
+    return {f_kestrova.cur_rule_year, f_kestrova.cur_dep_id, f_kestrova.cur_depyr_code, program_id};
+}
+
+void SubjectPage::walk_using_classes(const QString &program_id, const QString &subject_sysno,
+                                     const std::function<void(const ProgramOfUnit &, int)> &act)
+{
+    ClientDataSet &uses = DM.q_tmp;
+    open_query(uses, QStringLiteral("select * from velm_dbase..rule_college_use where rule_year = %1 "
+                                    "and college_id = %2 and college_depyr_code = %3 and program_id = %4 "
+                                    "order by class_id, depyr_code")
+                         .arg(sql_rule_year(f_kestrova.cur_rule_year), sql_text(f_kestrova.cur_dep_id),
+                              sql_text(f_kestrova.cur_depyr_code), sql_int(str_to_int(program_id))));
+    for (uses.First(); !uses.Eof(); uses.Next()) {
+        const ProgramOfUnit using_class{f_kestrova.cur_rule_year, field_text(uses, "class_id"),
+                                        field_text(uses, "depyr_code"), field_text(uses, "program_id")};
+        ClientDataSet &held = DM.q3;
+        open_query(held, QStringLiteral("select * from velm_dbase..rule_program_relation where ")
+                             + program_rows_condition(using_class) + QStringLiteral(" and subject_sysno = ")
+                             + sql_int(str_to_int(subject_sysno)) + QStringLiteral(" order by subject_seq"));
+        act(using_class, held.RecordCount());
+    }
+}
+
+void SubjectPage::closing_steps()
+{
+    end_subject_edit();
+    const QList<QWidget *> prerequisites = {Label51, e_pre_name, btn_pre_subj};
+    for (QWidget *shown : prerequisites)
+        shown->show();
+    const bool college_basic = college_basic_program();
+    const QList<QWidget *> use = {panel_subj_use, btn_subject_use, e_subj_use, lab_subj_use};
+    for (QWidget *part : use)
+        part->setVisible(college_basic);
+    const bool basic = basic_program();
+    const QList<QWidget *> groups = {e_subj_grp, lab_subject_group_id, panel_subj_grp};
+    for (QWidget *part : groups)
+        part->setVisible(!basic);
+}
