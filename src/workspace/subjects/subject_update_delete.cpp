@@ -73,9 +73,12 @@ void SubjectPage::update_subject()
             QStringLiteral("subject_seme = ") + sql_text(values.seme),
             QStringLiteral("subject_must_sele = ") + sql_text(values.must),
         };
-        if (own_row && office)
+        if (own_row && office) {
+            // No count chosen (a row stored without one) keeps it unset.
+            const QString agree_count = e_subject_agree_count->currentText();
             assignments << QStringLiteral("subject_agree_count = ")
-                    + sql_int(str_to_int(e_subject_agree_count->currentText()));
+                    + (agree_count.isEmpty() ? QStringLiteral("NULL") : sql_int(str_to_int(agree_count)));
+        }
         assignments << QStringLiteral("subject_note = ") + sql_text(escape_sql_text(values.note))
                     << QStringLiteral("update_date = getdate()");
         if (own_row)
