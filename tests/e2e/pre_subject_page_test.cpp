@@ -1,0 +1,129 @@
+#include "tests/e2e/subject_fixture.h"
+#include "workspace/subjects/pre_subject_page.h"
+
+#include <QListWidget>
+#include <QRadioButton>
+
+namespace {
+
+// The prerequisite page opened from the subject editor of the math class.
+class PreSubjectPageTest : public SubjectPageTest {
+protected:
+    PreSubjectPage &pre = *window.pre_subject_page;
+
+    // 修改 armed on a subject of a program and the page opened for it.
+    void open_for(const char *program_id, const char *sysno)
+    {
+        choose_program(program_id);
+        click_row(grid_row(QString::fromUtf8(sysno)));
+        page.det_btn_upd->click();
+        dialogs.clear();
+        page.btn_pre_subj->click();
+        ASSERT_TRUE(Tf_kestrova::tab_shown(window.Tab_bs_pre_subj)) << dialogs.texts().join(u'\n').toStdString();
+    }
+
+    void double_click_candidate(const QString &item, bool prerequisite)
+    {
+        (prerequisite ? pre.rg_pre_subj_pre : pre.rg_pre_subj_background)->setChecked(true);
+        const QList<QListWidgetItem *> found = pre.list_pre_subj->findItems(item, Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty()) << item.toStdString();
+        pre.list_pre_subj->setCurrentItem(found.first());
+        emit pre.list_pre_subj->itemDoubleClicked(found.first());
+    }
+
+    void press_delete(QListWidget *list, int row)
+    {
+        list->setCurrentRow(row);
+        QTest::keyClick(list, Qt::Key_Delete);
+    }
+
+    QStringList stored(const char *sysno) const
+    {
+        QStringList found;
+        for (const QStringList &row :
+             server.query(QStringLiteral("select pre_type, pre_subject_sysno from velm_dbase..rule_subject_previous "
+                                         "where dep_id = 'MA__' and subject_sysno = %1 order by ident")
+                              .arg(QString::fromUtf8(sysno))).rows)
+            found << row.join(u'|');
+        return found;
+    }
+};
+
+TEST_F(PreSubjectPageTest, OpensOnlyForAShownSubjectWithItsStoredItems)
+{
+    open_subjects_of(math_class);
+    choose_program("1140000004"); // no subject shown
+    dialogs.clear();
+    pre.btn_pre_subjClick();
+    EXPECT_EQ(dialogs.texts(), QStringList{"請先點選要維護先修科目的學程科目!!"});
+    EXPECT_FALSE(Tf_kestrova::tab_shown(window.Tab_bs_pre_subj));
+
+    open_for("1140000003", "1140000104");
+    EXPECT_EQ(pre.e_subjsysno->text(), "1140000104");
+    EXPECT_EQ(items_of(pre.list_pre_subj2), QStringList{"數學核心學程=1140000101:微積分(一)"});
+    EXPECT_FALSE(pre.list_pre_subj->count() == 0);
+    // Candidates without a subject number are not offered.
+    for (const QString &item : items_of(pre.list_pre_subj))
+        EXPECT_FALSE(item.contains(QStringLiteral("=:"))) << item.toStdString();
+
+    // Another subject's items, filled by a look-up, give way when the page opens again.
+    pre.ColorButton2->click();
+    EXPECT_FALSE(Tf_kestrova::tab_shown(window.Tab_bs_pre_subj));
+    open_for("1140000005", "1140000106");
+    EXPECT_EQ(items_of(pre.list_pre_subj2), QStringList{});
+    EXPECT_EQ(items_of(pre.list_pre_subj3), QStringList{"統計學程=1140000105:機率論"});
+}
+
+TEST_F(PreSubjectPageTest, AddsRefusesDuplicatesStoresAndDeletes)
+{
+    open_subjects_of(math_class);
+    open_for("1140000003", "1140000104");
+    const QString stats = QStringLiteral("統計學程=1140000106:數理統計");
+
+    double_click_candidate(stats, false);
+    double_click_candidate(stats, false);
+    double_click_candidate(stats, true);
+    EXPECT_EQ(dialogs.texts(), (QStringList{stats + " 重複選項，請確認!!", stats + " 已列入『背景科目』，重複選項，請確認!!"}));
+    EXPECT_EQ(items_of(pre.list_pre_subj3), QStringList{stats});
+
+    dialogs.clear();
+    pre.ColorButton1->click();
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    EXPECT_EQ(stored("1140000104"), (QStringList{"*|1140000101", "#|1140000106"}));
+    EXPECT_EQ(page.e_pre_name->text(), "*微積分(一)/#數理統計/");
+    EXPECT_FALSE(Tf_kestrova::tab_shown(window.Tab_bs_pre_subj));
+    EXPECT_TRUE(page.btn_pre_subj->isHidden());
+
+    // Delete key: a stored row goes at once; an item never stored only leaves the list.
+    page.det_btn_cls->click();
+    open_for("1140000003", "1140000104");
+    double_click_candidate(QStringLiteral("統計學程=1140000107:迴歸分析"), true);
+    dialogs.answer({true, true, false});
+    press_delete(pre.list_pre_subj2, 1);
+    press_delete(pre.list_pre_subj2, 0);
+    press_delete(pre.list_pre_subj3, 0);
+    EXPECT_EQ(dialogs.texts(Kind::Notice),
+              (QStringList{"『統計學程=1140000107:迴歸分析』尚未存檔，已自清單移除!", "刪除成功!"}));
+    EXPECT_EQ(stored("1140000104"), QStringList{"#|1140000106"});
+    EXPECT_TRUE(items_of(pre.list_pre_subj2).isEmpty());
+    // Stored items read back under the program of the subject kept.
+    EXPECT_EQ(items_of(pre.list_pre_subj3), QStringList{"數學核心學程=1140000106:數理統計"});
+}
+
+TEST_F(PreSubjectPageTest, StoringRefusesAProgramOrSubjectThatIsNoNumber)
+{
+    open_subjects_of(math_class);
+    open_for("1140000003", "1140000104");
+    pre.list_pre_subj2->addItem(QStringLiteral("x=1140000106:數理統計"));
+    for (QLineEdit *key : {pre.e_programid, pre.e_subjsysno}) {
+        const QString kept = key->text();
+        key->setText(QString());
+        dialogs.clear();
+        pre.ColorButton1->click();
+        EXPECT_EQ(dialogs.texts(), QStringList{"請先點選要維護先修科目的學程科目!!"});
+        key->setText(kept);
+    }
+    EXPECT_EQ(stored("1140000104"), QStringList{"*|1140000101"});
+}
+
+} // namespace
