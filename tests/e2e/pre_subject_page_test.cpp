@@ -69,6 +69,11 @@ TEST_F(PreSubjectPageTest, OpensOnlyForAShownSubjectWithItsStoredItems)
     // Another subject's items, filled by a look-up, give way when the page opens again.
     pre.ColorButton2->click();
     EXPECT_FALSE(Tf_kestrova::tab_shown(window.Tab_bs_pre_subj));
+    EXPECT_FALSE(page.btn_pre_subj->isHidden());
+    page.det_btn_cls->click();
+    page.det_btn_upd->click();
+    choose_program("1140000005"); // the button belonged to the program left
+    EXPECT_TRUE(page.btn_pre_subj->isHidden());
     open_for("1140000005", "1140000106");
     EXPECT_EQ(items_of(pre.list_pre_subj2), QStringList{});
     EXPECT_EQ(items_of(pre.list_pre_subj3), QStringList{"統計學程=1140000105:機率論"});
