@@ -178,12 +178,11 @@ TEST_F(SubjectSaveTest, PickerJoinsOrAddsAndTheClosingUsesTheStoredSubject)
 
     arm_add("1140000006");
     type({QStringLiteral("PH2001"), QStringLiteral("機率論"), QStringLiteral("Probability"), QStringLiteral("3")});
-    drive_modal(Form1, [&] {
-        // MA holds the subject now, in another program: joined without asking.
-        ADD_FAILURE() << "the picker was shown";
-    });
+    // MA holds the subject now, in another program: joined without a showing
+    // of the picker (a showing would empty this field first).
+    Form1.stored_sysno = QStringLiteral("not shown");
     page.det_btn_sure->click();
-    Form1.hide();
+    EXPECT_EQ(Form1.stored_sysno, "not shown");
     EXPECT_EQ(program_rows("1140000006").last(), "MA__|1140000108|20");
 
     // 新增 in the picker: the new subject takes the prerequisites, not the listed one.
