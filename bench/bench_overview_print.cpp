@@ -2,8 +2,7 @@
 // The program overview of a department with 40 programs, end to end: the
 // composition's statements, the store with its read-back as one batch to a
 // real kestrova-server process, and the layout into pages.
-#include "core/tdm.h"
-#include "tests/support/seeded_server.h"
+#include "bench/workspace_bench.h"
 #include "workspace/print/overview_print.h"
 #include "workspace/programs/rule_definition_page.h"
 #include "workspace/shell/drop_down_box.h"
@@ -18,7 +17,6 @@
 #include <QPlainTextEdit>
 
 #include <memory>
-#include <stdexcept>
 
 namespace {
 
@@ -43,24 +41,13 @@ QString forty_programs()
     return batch;
 }
 
-struct Setup {
-    SeededServer server;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<Tf_kestrova> window;
+struct Setup : WorkspaceBench {
     std::unique_ptr<OverviewPrint> print;
 
     Setup()
+        : WorkspaceBench(forty_programs(), QStringLiteral("MA__"), QStringLiteral("2100114B0001"),
+                         unit_kind::department)
     {
-        server.query(forty_programs());
-        dm = std::make_unique<TDM>();
-        dm->set_server(server.address(), server.port());
-        if (!dm->connect_server(QStringLiteral("office"), SeededServer::demoPassword()))
-            throw std::runtime_error("the log-in to the benchmark server failed");
-        window = std::make_unique<Tf_kestrova>(*dm);
-        window->cur_rule_year = QStringLiteral("114");
-        window->cur_dep_id = QStringLiteral("MA__");
-        window->cur_depyr_code = QStringLiteral("2100114B0001");
-        window->cur_unit_kind = QStringLiteral("系");
         window->top_panel->lab_d_type->setText(QStringLiteral("B"));
         window->unit_panel->login_college->setEditText(QStringLiteral("理工學院"));
         window->unit_panel->login_dep->setEditText(QStringLiteral("數學系"));
