@@ -441,3 +441,39 @@ TEST_F(YearCurriculumTest, WhenNewRefusesNothingIsTakenOver)
 }
 
 } // namespace
+
+namespace {
+
+// The same browser on a server of its own suite: these tests save.
+class TakeOverSaveTest : public YearCurriculumTest {};
+
+// A subject of an in-service class taken over and saved: the take-over path
+// makes a new subject of the same texts without category, in this program.
+TEST_F(TakeOverSaveTest, ASubjectTakenOverFromAnMClassIsSavedAsANewSubjectOfThisProgram)
+{
+    open_browser();
+    query(QStringLiteral("2100114D0000:數學系"), QStringLiteral("2100114M0001:在職專班[M]"),
+          QStringLiteral("1140000009:在職專業學程"), QStringLiteral("數值方法"));
+    double_click(row_of(QStringLiteral("數值方法")));
+    ASSERT_EQ(subjects().editor().mode(), RecordEditor::Add) << dialogs.texts().join(u'\n').toStdString();
+    RecordEditor::set_field_text(subjects().e_subject_level, QStringLiteral("三"));
+    RecordEditor::set_field_text(subjects().e_subject_seme, QStringLiteral("上"));
+    RecordEditor::set_field_text(subjects().e_subject_must, QStringLiteral("選"));
+
+    subjects().det_btn_sure->click();
+
+    EXPECT_EQ(dialogs.texts(), QStringList{"新增完成!!"});
+    EXPECT_EQ(subjects().editor().mode(), RecordEditor::Browse);
+    EXPECT_FALSE(subjects().from_desg);
+    const QStringList saved = server.column(QStringLiteral(
+        "select convert(varchar(20), s.subject_sysno) + '|' + s.dep_id + '|' + s.depyr_code + '|' + s.subject_id "
+        "+ '|' + isnull(s.subject_eptype, 'NULL') + '|' + r.subject_level "
+        "from velm_dbase..rule_program_relation r inner join velm_dbase..rule_subject s "
+        "on r.rule_year = s.rule_year and r.subject_sysno = s.subject_sysno "
+        "where r.program_id = 1140000003 and s.subject_name = '數值方法'"));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved[0].endsWith(QStringLiteral("|MA__|2100114B0001|MA5001|NULL|三"))) << saved[0].toStdString();
+    EXPECT_EQ(subjects().e_subject_name->text(), "數值方法");
+}
+
+} // namespace
