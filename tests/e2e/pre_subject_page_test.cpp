@@ -1,6 +1,7 @@
 #include "tests/e2e/subject_fixture.h"
 #include "workspace/subjects/pre_subject_page.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 
@@ -60,6 +61,12 @@ TEST_F(PreSubjectPageTest, OpensOnlyForAShownSubjectWithItsStoredItems)
 
     open_for("1140000003", "1140000104");
     EXPECT_EQ(pre.e_subjsysno->text(), "1140000104");
+    // The search field shows a subject name as typed, the code fields their digits.
+    EXPECT_GE(pre.Edit2->width(), pre.Edit2->fontMetrics().horizontalAdvance(QStringLiteral("線性代數分析")));
+    for (const QLineEdit *code : {pre.e_programid, pre.e_subjsysno})
+        EXPECT_GE(code->width(), code->fontMetrics().horizontalAdvance(code->text())) << code->text().toStdString();
+    // ...and the page still fits the main window's starting width.
+    EXPECT_LE(window.minimumSizeHint().width(), 1200);
     EXPECT_EQ(items_of(pre.list_pre_subj2), QStringList{"數學核心學程=1140000101:微積分(一)"});
     EXPECT_FALSE(pre.list_pre_subj->count() == 0);
     // Candidates without a subject number are not offered.

@@ -42,6 +42,11 @@ const QString msg_removed_unstored = QStringLiteral("『%1』尚未存檔，已�
 const QString msg_no_subject = QStringLiteral("請先點選要維護先修科目的學程科目!!");
 const QString msg_no_right = QStringLiteral("此學程科目無權限維護先修科目!!");
 
+// The search field keeps room for a subject name as typed; the two code
+// fields beside it need no more than their ten digits.
+constexpr int search_field_min_width = 80;
+constexpr int code_field_width = 84;
+
 QGroupBox *framed(const QString &caption, QWidget *content, QWidget *parent)
 {
     auto *box = new QGroupBox(caption, parent);
@@ -78,8 +83,11 @@ PreSubjectPage::PreSubjectPage(Tf_kestrova &owner, QWidget *parent)
     btn_qpre_subj = make_button(QStringLiteral("btn_qpre_subj"), QStringLiteral("查詢"), face::yellow, this);
     e_programid = make_field<QLineEdit>(QStringLiteral("e_programid"), this);
     e_subjsysno = make_field<QLineEdit>(QStringLiteral("e_subjsysno"), this);
-    for (QLineEdit *key : {e_programid, e_subjsysno})
+    Edit2->setMinimumWidth(search_field_min_width);
+    for (QLineEdit *key : {e_programid, e_subjsysno}) {
         key->setReadOnly(true);
+        key->setFixedWidth(code_field_width);
+    }
 
     rg_pre_subj = make_field<QGroupBox>(QStringLiteral("rg_pre_subj"), this);
     rg_pre_subj->setTitle(QStringLiteral("先修科目或背景科目"));
