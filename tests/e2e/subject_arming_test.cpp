@@ -1,5 +1,7 @@
 #include "tests/e2e/subject_fixture.h"
 
+#include <QApplication>
+
 namespace {
 
 using SubjectArmingTest = SubjectPageTest;
@@ -52,6 +54,7 @@ TEST_F(SubjectArmingTest, TheOfficeMayAddAndDeleteInTheOtherKindsProgramButNotUp
     EXPECT_EQ(page.editor().mode(), RecordEditor::Add);
     EXPECT_EQ(page.e_subject_sysno->text(), "");
     EXPECT_FALSE(page.e_subject_id->isReadOnly()); // the office types the code
+    EXPECT_EQ(QApplication::focusWidget(), page.e_subject_id);
     EXPECT_TRUE(page.e_subject_agree_count->isEnabled());
     EXPECT_EQ(page.e_subject_agree_count->currentText(), "1");
     // Cancelling the add shows the newest subject again.

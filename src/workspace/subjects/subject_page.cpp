@@ -615,6 +615,8 @@ void SubjectPage::det_btn_addClick()
     f_kestrova.pre_subject_page->e_subjsysno->clear();
     for (QWidget *button : {btn_pre_subj, btn_subject_use, btn_subject_grp})
         button->hide();
+    // Typing starts in the first field the user may write: the code is the office's.
+    (e_subject_id->isReadOnly() ? e_subject_name : e_subject_id)->setFocus();
 }
 
 void SubjectPage::det_btn_updClick()
