@@ -479,15 +479,13 @@ void CollegeUsePage::delete_college_use()
 
 void CollegeUsePage::dep_btn_clsClick()
 {
-    RecordEditor &ed = editor();
-    if (ed.mode() == RecordEditor::Add) {
-        clear_college_use_fields();
-        show_college_use(get_max_college_ident());
-    } else if (ed.mode() == RecordEditor::Update) {
-        ed.restore_fields();
-        show_college_use(ed.edit_id());
-    }
-    ed.end_edit();
+    editor().cancel(
+        [this] {
+            clear_college_use_fields();
+            show_college_use(get_max_college_ident());
+        },
+        [this](const QString &key) { show_college_use(key); });
+    editor().end_edit();
 }
 
 void CollegeUsePage::adg_collegeClickCell(int row, int)

@@ -148,6 +148,18 @@ void RecordEditor::end_edit()
     m_mode = Browse;
 }
 
+void RecordEditor::cancel(const std::function<void()> &show_newest,
+                          const std::function<void(const QString &key)> &show_row)
+{
+    if (m_mode == Add) {
+        show_newest();
+    } else if (m_mode == Update) {
+        restore_fields();
+        const QString key = m_edit_id; // a copy: showing the row ends the edit
+        show_row(key);
+    }
+}
+
 bool RecordEditor::check_loaded_for_update() const
 {
     if (!loaded)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QAbstractButton;
 class QWidget;
 class StringGrid;
@@ -19,7 +21,7 @@ class StringGrid;
 //   刪除:  if (!editor.check_loaded_for_delete()) return; own checks; editor.arm_delete(key, name)
 //          (a check that refuses or fails leaves the editor browsing)
 //   確定:  validate; act by editor.mode(); reload and show; editor.end_edit()
-//   取消:  by mode: show again (add) or restore_fields() and show (update); editor.end_edit()
+//   取消:  editor.cancel(show the newest row, show a row by key); editor.end_edit()
 //   grid click: if (!editor.check_grid_click()) return; show the row
 //   show a row: fill the fields; editor.shown(key, found); editor.end_edit()
 class RecordEditor {
@@ -81,6 +83,10 @@ public:
     void start_update(const QString &key);   // mode 2: key kept, backup saved, opened, edit buttons
     void arm_delete(const QString &key, const QString &name); // mode 3: locked, edit buttons
     void end_edit();                         // locked, browse buttons, mode 0
+    // 取消 of the armed edit: an add shows the newest row again, an update
+    // puts the saved texts back and shows its row again; a delete shows
+    // nothing new. The caller ends the edit.
+    void cancel(const std::function<void()> &show_newest, const std::function<void(const QString &key)> &show_row);
 
     // Guards of the pattern: each shows its message and returns false.
     bool check_loaded_for_update() const; // "目前無修改資料!!"

@@ -316,15 +316,13 @@ void SubjectGroupPage::delete_group()
 
 void SubjectGroupPage::grp_btn_clsClick()
 {
-    RecordEditor &ed = editor();
-    if (ed.mode() == RecordEditor::Add) {
-        clear_group_fields();
-        show_group(get_max_group_id());
-    } else if (ed.mode() == RecordEditor::Update) {
-        ed.restore_fields();
-        show_group(ed.edit_id());
-    }
-    ed.end_edit();
+    editor().cancel(
+        [this] {
+            clear_group_fields();
+            show_group(get_max_group_id());
+        },
+        [this](const QString &key) { show_group(key); });
+    editor().end_edit();
 }
 
 void SubjectGroupPage::btn_group_upClickClick()

@@ -539,15 +539,13 @@ void ProgramPage::delete_program()
 
 void ProgramPage::btn_clsClick()
 {
-    RecordEditor &ed = editor();
-    if (ed.mode() == RecordEditor::Add) {
-        clear_program_fields();
-        show_program(get_max_program_id());
-    } else if (ed.mode() == RecordEditor::Update) {
-        ed.restore_fields();
-        show_program(ed.edit_id());
-    }
-    ed.end_edit();
+    editor().cancel(
+        [this] {
+            clear_program_fields();
+            show_program(get_max_program_id());
+        },
+        [this](const QString &key) { show_program(key); });
+    editor().end_edit();
 }
 
 void ProgramPage::btn_program_upClick()

@@ -713,14 +713,13 @@ void SubjectSelPage::close_editor(const QString &program_id)
 
 void SubjectSelPage::sel_btn_clsClick()
 {
-    if (editor().mode() == RecordEditor::Add) {
-        // The set shown before the add comes back, so that 修改 never takes an empty key.
-        clear_subjsel_fields();
-        show_subjsel(get_max_subjsel_id());
-    } else if (editor().mode() == RecordEditor::Update) {
-        editor().restore_fields();
-        show_subjsel(editor().edit_id());
-    }
+    // After an add the newest set comes back, so that 修改 never takes an empty key.
+    editor().cancel(
+        [this] {
+            clear_subjsel_fields();
+            show_subjsel(get_max_subjsel_id());
+        },
+        [this](const QString &key) { show_subjsel(key); });
     browse();
     p_subj_nm->hide();
     grp_subjsel_all->show();

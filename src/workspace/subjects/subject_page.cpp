@@ -759,14 +759,12 @@ bool SubjectPage::college_basic_program() const
 
 void SubjectPage::det_btn_clsClick()
 {
-    RecordEditor &ed = editor();
-    if (ed.mode() == RecordEditor::Add) {
-        clear_subject_fields();
-        show_newest_subject();
-    } else if (ed.mode() == RecordEditor::Update) {
-        ed.restore_fields();
-        show_subject(ed.edit_id());
-    }
+    editor().cancel(
+        [this] {
+            clear_subject_fields();
+            show_newest_subject();
+        },
+        [this](const QString &key) { show_subject(key); });
     end_subject_edit();
     for (QWidget *button : {btn_pre_subj, btn_subject_use, btn_subject_grp})
         button->hide();
