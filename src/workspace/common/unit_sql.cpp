@@ -14,18 +14,6 @@ QString unit_condition(const Tf_kestrova &window, const QString &alias)
     return unit_condition(str_to_int(window.cur_rule_year), window.cur_dep_id, window.cur_depyr_code, alias);
 }
 
-QString sql_quoted_year(const QString &rule_year)
-{
-    return sql_text(QString::number(str_to_int(rule_year)));
-}
-
-QString quoted_unit_condition(const Tf_kestrova &window, const QString &alias)
-{
-    return QStringLiteral("%1rule_year = %2 and %1dep_id = %3 and %1depyr_code = %4")
-        .arg(alias, sql_quoted_year(window.cur_rule_year), sql_text(window.cur_dep_id),
-             sql_text(window.cur_depyr_code));
-}
-
 QString unit_program_set()
 {
     return QStringLiteral("(select rule_year, program_id, dep_id, depyr_code, program_credit "

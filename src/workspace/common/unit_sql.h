@@ -12,13 +12,6 @@ QString unit_condition(int rule_year, const QString &dep_id, const QString &depy
 // The current unit of the window.
 QString unit_condition(const Tf_kestrova &window, const QString &alias);
 
-// The rule year as a quoted literal, checked to be a whole number first.
-QString sql_quoted_year(const QString &rule_year);
-
-// The current unit with every value quoted, the rule year too, as the
-// subject-group pages write it.
-QString quoted_unit_condition(const Tf_kestrova &window, const QString &alias = {});
-
 // The unit program set as the derived table a: the programs a unit owns
 // united with those it uses from another unit.
 QString unit_program_set();

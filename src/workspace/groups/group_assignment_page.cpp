@@ -73,7 +73,7 @@ void GroupAssignmentPage::btn_subj_grpClick()
     // No order: the groups come as the server keeps them.
     open_query(DM.q_grp, QStringLiteral("select a.ident, a.rule_year, a.subject_group_id, a.subject_group_name "
                                         "from velm_dbase..rule_subject_group a where %1")
-                             .arg(quoted_unit_condition(f_kestrova, QStringLiteral("a."))));
+                             .arg(unit_condition(f_kestrova, QStringLiteral("a."))));
     advgrp->Load(DM.q_grp);
     advgrp->SetColumns({{QStringLiteral("序號"), 35},
                         {QStringLiteral("年度"), 35},
@@ -93,7 +93,7 @@ void GroupAssignmentPage::load_subject_group_list()
             "inner join velm_dbase..rule_subject_group d on a.subject_group_id = d.subject_group_id "
             "where %1 and a.program_id = %2 and a.subject_sysno = %3 "
             "order by a.dep_id, a.depyr_code, a.program_id, a.subject_sysno, a.subject_group_id")
-            .arg(quoted_unit_condition(f_kestrova, QStringLiteral("a.")), sql_text(grp_program_id->text()),
+            .arg(unit_condition(f_kestrova, QStringLiteral("a.")), sql_text(grp_program_id->text()),
                  sql_text(grp_subject_sysno->text())));
     advsubjgrp->Load(DM.q_subj_grp);
     advsubjgrp->SetColumns({{QStringLiteral("序號"), 50},
@@ -118,7 +118,7 @@ void GroupAssignmentPage::ColorButton15Click()
                                     .arg(sql_text(program_id), sql_text(subject_sysno),
                                          sql_text(advgrp->Text(row, grp_group_id)));
         open_query(DM.q_tmp1, QStringLiteral("select * from velm_dbase..rule_program_subject_group where %1 and %2")
-                                  .arg(quoted_unit_condition(f_kestrova), subject));
+                                  .arg(unit_condition(f_kestrova, {}), subject));
         if (DM.q_tmp1.RecordCount() > 0)
             continue;
         const QStringList values = {

@@ -122,7 +122,7 @@ void SubjectGroupPage::load_group_grid()
 {
     ClientDataSet &query = DM.q_group;
     open_query(query, QStringLiteral("select * from velm_dbase..rule_subject_group where %1 order by group_seq")
-                          .arg(quoted_unit_condition(f_kestrova)));
+                          .arg(unit_condition(f_kestrova, {})));
     adg_group->Clear();
     adg_group->SetRowCount(query.RecordCount() + 1);
     for (int col = 0; col < grid_columns; ++col)
@@ -146,7 +146,7 @@ QString SubjectGroupPage::get_max_group_id()
     ClientDataSet &query = DM.q_agroup;
     open_query(query, QStringLiteral("select max(isnull(subject_group_id,0)) as str_subject_group_id "
                                      "from velm_dbase..rule_subject_group where %1")
-                          .arg(quoted_unit_condition(f_kestrova)));
+                          .arg(unit_condition(f_kestrova, {})));
     QThread::msleep(5); // the short pause the workspace has always made after this read
     return field_text(query, "str_subject_group_id");
 }
@@ -156,7 +156,7 @@ void SubjectGroupPage::show_group(const QString &subject_group_id)
     ClientDataSet &query = DM.q_agroup;
     open_query(query, QStringLiteral("select * from velm_dbase..rule_subject_group where %1 "
                                      "and subject_group_id = %2 order by group_seq")
-                          .arg(quoted_unit_condition(f_kestrova), sql_text(subject_group_id)));
+                          .arg(unit_condition(f_kestrova, {}), sql_text(subject_group_id)));
     const bool found = query.RecordCount() > 0;
     if (found) {
         e_group_ident->setText(field_text(query, "ident"));
@@ -248,10 +248,10 @@ void SubjectGroupPage::add_group()
 {
     ClientDataSet &statement = DM.q_tmp;
     open_query(statement, QStringLiteral("select max(group_seq) as str_m from velm_dbase..rule_subject_group where %1")
-                              .arg(quoted_unit_condition(f_kestrova)));
+                              .arg(unit_condition(f_kestrova, {})));
     const int group_seq = statement.FieldByName(QStringLiteral("str_m")).AsInteger() + 10;
 
-    const QString rule_year = sql_quoted_year(f_kestrova.cur_rule_year);
+    const QString rule_year = sql_rule_year(f_kestrova.cur_rule_year);
     const QStringList values = {
         QStringLiteral("@pkey"),
         rule_year,
@@ -286,7 +286,7 @@ void SubjectGroupPage::update_group()
                                              "subject_group_ename = %2 where %3 and subject_group_id = %4")
                                   .arg(sql_text(AllTrim(e_subject_group_name->text())),
                                        sql_text(AllTrim(e_subject_group_ename->text())),
-                                       quoted_unit_condition(f_kestrova), sql_text(editor().edit_id())));
+                                       unit_condition(f_kestrova, {}), sql_text(editor().edit_id())));
     if (statement.RowsAffected() == 0) {
         Dialogs::instance().notice(record_editor_msg::not_updated);
         return;
@@ -304,7 +304,7 @@ void SubjectGroupPage::delete_group()
     ClientDataSet &statement = DM.q_tmp;
     exec_statement(statement, QStringLiteral("delete from velm_dbase..rule_subject_group "
                                              "where subject_group_id = %1 and %2")
-                                  .arg(sql_text(ed.edit_id()), quoted_unit_condition(f_kestrova)));
+                                  .arg(sql_text(ed.edit_id()), unit_condition(f_kestrova, {})));
     if (statement.RowsAffected() == 0) {
         Dialogs::instance().notice(record_editor_msg::not_deleted);
         return;

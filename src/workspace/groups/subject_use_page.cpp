@@ -74,7 +74,7 @@ void SubjectUsePage::btn_subj_useClick()
 {
     // The classes adopting the unit's own basic program (type 1) through
     // rule_college_use, each with its department's short name.
-    const QString year = sql_quoted_year(f_kestrova.cur_rule_year);
+    const QString year = sql_rule_year(f_kestrova.cur_rule_year);
     open_query(DM.q_use,
         QStringLiteral(
             "select b.ident, a.rule_year, c.short_name, c.dep_name, a.program_id, a.program_name, b.class_id, "
@@ -88,7 +88,7 @@ void SubjectUsePage::btn_subj_useClick()
             "where depa.year = %1) c on b.rule_year = c.year and b.depyr_code = c.depyr_code "
             "where a.program_type_id = 1 and %2 and a.program_id = %3 "
             "order by a.program_id, a.dep_id, b.class_id")
-            .arg(year, quoted_unit_condition(f_kestrova, QStringLiteral("a.")), sql_text(use_program_id->text())));
+            .arg(year, unit_condition(f_kestrova, QStringLiteral("a.")), sql_text(use_program_id->text())));
     advl3->Load(DM.q_use);
     advl3->SetColumns({{QStringLiteral("序號"), 50},
                        {QStringLiteral("年度"), 55},
@@ -114,7 +114,7 @@ void SubjectUsePage::load_subject_use_list()
             "where a.rule_year = %1 and a.college_id = %2 and a.college_depyr_code = %3 "
             "and a.program_id = %4 and a.subject_sysno = %5 "
             "order by a.program_id, a.use_dep_id, a.use_depyr_code")
-            .arg(sql_quoted_year(f_kestrova.cur_rule_year), sql_text(f_kestrova.cur_dep_id),
+            .arg(sql_rule_year(f_kestrova.cur_rule_year), sql_text(f_kestrova.cur_dep_id),
                  sql_text(f_kestrova.cur_depyr_code), sql_text(use_program_id->text()),
                  sql_text(use_subject_sysno->text())));
     adv->Load(DM.q_subj_use);
