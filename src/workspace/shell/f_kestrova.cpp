@@ -30,6 +30,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -89,6 +91,26 @@ Widget *waiting_widget(QWidget *window, const QString &objectName)
     return widget;
 }
 
+// The content of a tab page's scroll area, made when the first page object
+// is placed on the tab. A page wider or taller than the window shows scroll
+// bars instead of raising the window's minimum size, so that the window fits
+// a small screen whatever a page holds.
+QWidget *scrolled_content(QWidget *tab)
+{
+    if (auto *area = tab->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly))
+        return area->widget();
+    auto *area = new QScrollArea(tab);
+    area->setObjectName(tab->objectName() + QStringLiteral("_scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    area->setWidget(content);
+    tab->layout()->addWidget(area);
+    return content;
+}
+
 void set_tab_visible(QWidget *page, bool visible)
 {
     QTabWidget *pages = tab_owner(page);
@@ -103,7 +125,8 @@ Tf_kestrova::Tf_kestrova(TDM &dm, QWidget *parent) : QMainWindow(parent), DM(dm)
 {
     setObjectName(QStringLiteral("f_kestrova"));
     setWindowTitle(QStringLiteral("Pelmora__asta"));
-    resize(1200, 800); // room for the unit tree beside the program grid once logged in
+    // Room for the unit tree beside the program grid once logged in, within the screen.
+    resize(QSize(1200, 800).boundedTo(screen()->availableSize()));
 
     auto *central = new QWidget(this);
     auto *rows = new QVBoxLayout(central);
@@ -206,6 +229,10 @@ void Tf_kestrova::create_pages()
 
 void Tf_kestrova::attach_page(QWidget *container, QWidget *page)
 {
+    if (tab_owner(container)) {
+        scrolled_content(container)->layout()->addWidget(page);
+        return;
+    }
     if (!container->layout()) {
         auto *layout = new QVBoxLayout(container);
         layout->setContentsMargins(0, 0, 0, 0);
