@@ -143,6 +143,21 @@ TEST_F(LoginPageTest, WrongCodeStopsFirstDrawsANewPictureAndFocusesTheCode)
     EXPECT_EQ(window.windowTitle(), "Pelmora__asta"); // the connection target is not touched
 }
 
+// Enter in the picture-code field runs the log-in as 確定 does.
+TEST_F(LoginPageTest, EnterInTheCodeFieldLogsIn)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        dialogs.clear();
+        fill(QStringLiteral("office"), QStringLiteral("1"), page.Captchar->code() + QStringLiteral("x"));
+        QTest::keyClick(page.edVerifyCode, key);
+        EXPECT_EQ(dialogs.texts(), QStringList{"驗證碼有誤"});
+    }
+    fill(QStringLiteral("office"), QStringLiteral("1"), page.Captchar->code());
+    QTest::keyClick(page.edVerifyCode, Qt::Key_Return);
+    EXPECT_TRUE(connection_attempted());
+}
+
 // Stops before the connect, in the order the log-in checks: the screen comes
 // before the empty fields, and the connection target is written between them.
 TEST_F(LoginPageTest, ScreenAndEmptyFieldsStopBeforeAnyConnection)

@@ -109,6 +109,8 @@ LoginPage::LoginPage(Tf_kestrova &owner, QWidget *parent) : QWidget(parent), f_k
     QWidget::setTabOrder(ColorButton10, tbNewCaptchar);
 
     Tf_kestrova::connect_guarded(ColorButton9, &QAbstractButton::clicked, this, &LoginPage::ColorButton9Click);
+    // Enter after typing the picture code logs in, as 確定 does.
+    Tf_kestrova::connect_guarded(edVerifyCode, &QLineEdit::returnPressed, this, &LoginPage::ColorButton9Click);
     Tf_kestrova::connect_guarded(ColorButton10, &QAbstractButton::clicked, &f_kestrova, &Tf_kestrova::ColorButton10Click);
     Tf_kestrova::connect_guarded(tbNewCaptchar, &QAbstractButton::clicked, this, &LoginPage::tbNewCaptcharClick);
 }
