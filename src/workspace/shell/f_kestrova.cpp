@@ -7,6 +7,7 @@
 #include "workspace/college/college_use_page.h"
 #include "workspace/college/lineage_page.h"
 #include "workspace/shell/login_page.h"
+#include "workspace/shell/lost_connection.h"
 #include "workspace/programs/program_dep_panel.h"
 #include "workspace/print/print_page.h"
 #include "workspace/programs/program_page.h"
@@ -181,7 +182,8 @@ Tf_kestrova::Tf_kestrova(TDM &dm, QWidget *parent) : QMainWindow(parent), DM(dm)
 
     create_pages();
     FormCreate();
-    set_connection_error_action([this] { connection_lost(); });
+    m_lost_connection = new LostConnection(*this);
+    set_connection_error_action([this](const QString &message) { m_lost_connection->report(message); });
 }
 
 Tf_kestrova::~Tf_kestrova()
@@ -189,12 +191,12 @@ Tf_kestrova::~Tf_kestrova()
     set_connection_error_action({});
 }
 
-// A request found the server gone: nothing half drawn stays open for edits;
-// the window goes back to the log-in as at log-out.
-void Tf_kestrova::connection_lost()
+void Tf_kestrova::open_workspace()
 {
-    if (!DM.dcom1->Active() && !tab_shown(Tab_login))
-        ColorButton13Click();
+    m_lost_connection->return_to_work();
+    hide_tab(Tab_login);
+    p_get->show();
+    p_tr->show();
 }
 
 void Tf_kestrova::create_pages()

@@ -253,10 +253,16 @@ void LoginPage::read_planning_control()
     f_kestrova.plan_control = AllTrim(field_text(DM.q_tmp, "ITEM_VALUE"));
 }
 
-// The work tabs stay hidden: the tree is empty until a year is queried.
+// The work tabs stay hidden: the tree is empty until a year is queried
+// (unless the window returns to work a lost connection interrupted).
 void LoginPage::show_workspace()
 {
-    Tf_kestrova::hide_tab(f_kestrova.Tab_login);
-    f_kestrova.p_get->show();
-    f_kestrova.p_tr->show();
+    f_kestrova.open_workspace();
+}
+
+void LoginPage::start_afresh()
+{
+    e_pwd->clear();
+    edVerifyCode->clear();
+    tbNewCaptcharClick();
 }
