@@ -14,6 +14,7 @@ namespace {
 
 const char *const math_core = "1140000003";   // 數學核心學程, with subjects
 const char *const applied_math = "1140000004"; // 應用數學學程, empty
+const QString typed_name = QStringLiteral("斷線前的科目");
 
 // kestrova-server dies under a user of the subject tab of the mathematics
 // class; whatever the user does next tells the loss once and goes back to
@@ -52,6 +53,19 @@ protected:
         dialogs.clear();
     }
 
+    // A new subject typed, the server killed, then 確定; the server is back
+    // when this returns, and nobody is logged in.
+    void save_into_the_loss()
+    {
+        open_subjects_of(math_class);
+        arm_add_and_type(QString(), typed_name);
+        kill_server(true);
+        page.det_btn_sure->click();
+        expect_one_notice_then_the_log_in();
+        restart_server();
+        dialogs.clear();
+    }
+
     void expect_one_notice_then_the_log_in()
     {
         EXPECT_EQ(dialogs.shown(), (QList<DialogsRecorder::Shown>{{Kind::Error, msg_connection_lost}}));
@@ -75,7 +89,7 @@ TEST_F(LostConnectionTest, EveryKindOfActionTellsTheLossOnceAndReturnsToTheLogIn
     };
     const Action actions[] = {
         {"a grid load", [] {}, [this] { choose_program("1140000005"); }},
-        {"a save", [this] { arm_add_and_type(QString(), QStringLiteral("斷線前的科目")); },
+        {"a save", [this] { arm_add_and_type(QString(), typed_name); },
          [this] { page.det_btn_sure->click(); }},
         {"年度查詢", [] {}, [this] { window.unit_panel->btn_supper->click(); }},
     };
@@ -101,14 +115,7 @@ TEST_F(LostConnectionTest, EveryKindOfActionTellsTheLossOnceAndReturnsToTheLogIn
 // still being added, and 確定 then stores it.
 TEST_F(LostConnectionTest, TheTypedRecordWaitsForTheSamePersonsNextLogIn)
 {
-    open_subjects_of(math_class);
-    arm_add_and_type(QString(), QStringLiteral("斷線前的科目"));
-    kill_server(true);
-    page.det_btn_sure->click();
-    expect_one_notice_then_the_log_in();
-
-    restart_server();
-    dialogs.clear();
+    save_into_the_loss();
     log_in(QStringLiteral("office"));
     EXPECT_EQ(window.Page_bs->currentWidget(), window.Tab_bs);
     EXPECT_EQ(window.desg_bs_page->currentWidget(), window.tab_bs_det);
@@ -116,7 +123,7 @@ TEST_F(LostConnectionTest, TheTypedRecordWaitsForTheSamePersonsNextLogIn)
     EXPECT_NE(window.status_panel(1)->text(), "");
     EXPECT_NE(window.unit_panel->tr->topLevelItemCount(), 0);
     EXPECT_EQ(page.editor().mode(), RecordEditor::Add);
-    EXPECT_EQ(page.e_subject_name->text(), "斷線前的科目");
+    EXPECT_EQ(page.e_subject_name->text(), typed_name);
     EXPECT_EQ(page.e_subject_level->currentText(), "二");
 
     page.det_btn_sure->click();
@@ -124,21 +131,15 @@ TEST_F(LostConnectionTest, TheTypedRecordWaitsForTheSamePersonsNextLogIn)
     EXPECT_EQ(server.column(QStringLiteral("select r.subject_level from velm_dbase..rule_program_relation r "
                                            "inner join velm_dbase..rule_subject s on s.rule_year = r.rule_year "
                                            "and s.subject_sysno = r.subject_sysno "
-                                           "where r.program_id = %1 and s.subject_name = '斷線前的科目'")
-                                .arg(QString::fromUtf8(applied_math))),
+                                           "where r.program_id = %1 and s.subject_name = '%2'")
+                                .arg(QString::fromUtf8(applied_math), typed_name)),
               QStringList{"二"});
 }
 
 // Another person at the log-in tab finds nothing of the work left behind.
 TEST_F(LostConnectionTest, AnotherPersonStartsFromAnEmptiedWorkspace)
 {
-    open_subjects_of(math_class);
-    arm_add_and_type(QString(), QStringLiteral("斷線前的科目"));
-    kill_server(true);
-    page.det_btn_sure->click();
-    expect_one_notice_then_the_log_in();
-
-    restart_server();
+    save_into_the_loss();
     log_in(QStringLiteral("prog"));
     for (QWidget *tab : window.work_tabs())
         EXPECT_FALSE(Tf_kestrova::tab_shown(tab)) << tab->objectName().toStdString();
