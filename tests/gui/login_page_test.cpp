@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTest>
@@ -100,6 +101,21 @@ TEST_F(LoginPageTest, TabOrderRunsFromAccountToNewCode)
             order << w;
     }
     EXPECT_EQ(order, expected);
+}
+
+// The tab pages scroll when the window is small, but Tab never stops on a
+// page's scrolling frame, where the focus would show nowhere.
+TEST_F(LoginPageTest, TabStopsOnlyOnControls)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    page.e_account->setFocus();
+    for (int press = 0; press < 12; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(qobject_cast<QScrollArea *>(focus), nullptr) << "after " << press + 1 << " presses";
+    }
 }
 
 TEST_F(LoginPageTest, FormCreateEmptiesAccountAndPassword)

@@ -103,6 +103,7 @@ QWidget *scrolled_content(QWidget *tab)
     auto *area = new QScrollArea(tab);
     area->setObjectName(tab->objectName() + QStringLiteral("_scroll"));
     area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus); // Tab goes from control to control, never to the frame
     area->setWidgetResizable(true);
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
