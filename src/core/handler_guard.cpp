@@ -6,15 +6,15 @@
 
 namespace {
 
-std::function<void()> &connection_error_action()
+std::function<void(const QString &)> &connection_error_action()
 {
-    static std::function<void()> action;
+    static std::function<void(const QString &)> action;
     return action;
 }
 
 } // namespace
 
-void set_connection_error_action(std::function<void()> action)
+void set_connection_error_action(std::function<void(const QString &message)> action)
 {
     connection_error_action() = std::move(action);
 }
@@ -25,9 +25,10 @@ bool run_guarded(const std::function<void()> &handler)
         handler();
         return true;
     } catch (const ConnectionError &e) {
-        Dialogs::instance().error(e.message());
         if (const auto &action = connection_error_action())
-            run_guarded(action);
+            run_guarded([&] { action(e.message()); });
+        else
+            Dialogs::instance().error(e.message());
     } catch (const std::exception &e) {
         Dialogs::instance().error(QString::fromUtf8(e.what()));
     } catch (...) {

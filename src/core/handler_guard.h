@@ -1,4 +1,6 @@
 #pragma once
+#include <QString>
+
 #include <exception>
 #include <functional>
 
@@ -7,7 +9,8 @@
 // handler ends there. Returns false when the handler ended with an error.
 bool run_guarded(const std::function<void()> &handler);
 
-// What the window does after a handler ended on a connection error (the
-// message already shown): the main window sets it once, to go back to the
-// log-in when the server is gone. Empty by default.
-void set_connection_error_action(std::function<void()> action);
+// What is done when a handler ended on a connection error, with the error's
+// message: the main window sets it once, to tell a lost server in its own
+// words and go back to the log-in. Without an action the message is shown
+// as every other error is.
+void set_connection_error_action(std::function<void(const QString &message)> action);

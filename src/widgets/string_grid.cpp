@@ -2,11 +2,17 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 #include <stdexcept>
 
 namespace {
@@ -27,6 +33,45 @@ void set_brush(QTableWidgetItem *item, int role, const QColor &color)
         item->setData(role, QVariant());
 }
 
+// The room a cell takes beside its text: the focus frame and the grid line.
+int cell_margins(const QTableWidget *table)
+{
+    return 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1) + 1
+           + (table->showGrid() ? 1 : 0);
+}
+
+// The width a cell needs to show its text whole, line by line.
+int text_width(const QFontMetrics &metrics, const QString &text, int margins)
+{
+    int width = 0;
+    for (const QString &line : text.split(u'\n'))
+        width = std::max(width, metrics.horizontalAdvance(line) + margins);
+    return width;
+}
+
+// Shows a cell's whole text as its tooltip when the column is too narrow for it.
+class ElidedTextTips : public QStyledItemDelegate {
+public:
+    explicit ElidedTextTips(QTableWidget *table) : QStyledItemDelegate(table), m_table(table) {}
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event && event->type() == QEvent::ToolTip && index.isValid()) {
+            const QString text = index.data(Qt::DisplayRole).toString();
+            // The margins count the grid line, which the cell's rectangle leaves out.
+            if (text_width(option.fontMetrics, text, cell_margins(m_table)) > m_table->columnWidth(index.column())) {
+                QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
+private:
+    const QTableWidget *m_table;
+};
+
 } // namespace
 
 StringGrid::StringGrid(QWidget *parent) : QWidget(parent), m_table(new QTableWidget(this))
@@ -39,6 +84,9 @@ StringGrid::StringGrid(QWidget *parent) : QWidget(parent), m_table(new QTableWid
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setSortingEnabled(false);
+    m_table->setWordWrap(false); // a text too long for its column ends in an ellipsis
+    m_table->setItemDelegate(new ElidedTextTips(m_table));
+    m_table->viewport()->installEventFilter(this);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionsClickable(true);
     m_table->horizontalHeader()->setSectionsMovable(false);
@@ -54,6 +102,11 @@ StringGrid::StringGrid(QWidget *parent) : QWidget(parent), m_table(new QTableWid
     connect(m_table->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int col) {
         if (m_fixedRows > 0)
             emit DblClickCell(0, col);
+    });
+    // A column the user widens or narrows keeps the width given to it.
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col) {
+        if (!m_settingWidths && col < m_fittedWidths.size())
+            m_fittedWidths[col] = -1;
     });
 
     SetColCount(5);
@@ -87,6 +140,7 @@ void StringGrid::SetColCount(int cols)
         throw std::out_of_range("StringGrid: negative column count");
     const int before = m_table->columnCount();
     m_table->setColumnCount(cols);
+    m_fittedWidths.resize(cols, -1);
     // Without items of its own the header would number the columns.
     for (int col = before; col < cols; ++col)
         if (m_fixedRows > 0)
@@ -255,20 +309,43 @@ void StringGrid::AutoSizeColumns()
     // grids reloaded after every change.
     m_table->ensurePolished(); // the style's item view font, also before the grid was first shown
     const QFontMetrics metrics(m_table->font());
-    const int margins = 2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1) + 1
-                        + (m_table->showGrid() ? 1 : 0);
+    const int margins = cell_margins(m_table);
     QHeaderView *header = m_table->horizontalHeader();
     for (int col = 0; col < m_table->columnCount(); ++col) {
         int width = header->isHidden() ? 0 : header->sectionSizeHint(col);
-        for (int row = 0; row < m_table->rowCount(); ++row) {
-            const QTableWidgetItem *item = m_table->item(row, col);
-            if (!item)
-                continue;
-            for (const QString &line : item->text().split(u'\n'))
-                width = std::max(width, metrics.horizontalAdvance(line) + margins);
-        }
-        m_table->setColumnWidth(col, width);
+        for (int row = 0; row < m_table->rowCount(); ++row)
+            if (const QTableWidgetItem *item = m_table->item(row, col))
+                width = std::max(width, text_width(metrics, item->text(), margins));
+        m_fittedWidths[col] = width;
     }
+    apply_fitted_widths();
+}
+
+// A grid not shown has no width of its own yet: its columns take their whole
+// widths until it is shown and laid out.
+void StringGrid::apply_fitted_widths()
+{
+    const int room = m_table->viewport()->width();
+    int total = 0;
+    for (int col = 0; col < m_table->columnCount(); ++col)
+        total += m_fittedWidths[col] >= 0 ? m_fittedWidths[col] : m_table->columnWidth(col);
+    const int cap = m_table->isVisible() && total > room ? room / 3 : INT_MAX;
+    const QScopedValueRollback setting(m_settingWidths, true);
+    for (int col = 0; col < m_table->columnCount(); ++col)
+        if (m_fittedWidths[col] >= 0)
+            m_table->setColumnWidth(col, std::min(m_fittedWidths[col], cap));
+}
+
+bool StringGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_table->viewport()) {
+        const bool wider_or_narrower = event->type() == QEvent::Resize
+                                       && static_cast<QResizeEvent *>(event)->oldSize().width()
+                                              != static_cast<QResizeEvent *>(event)->size().width();
+        if (wider_or_narrower || event->type() == QEvent::Show)
+            apply_fitted_widths();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int StringGrid::ColWidth(int col) const
@@ -278,6 +355,8 @@ int StringGrid::ColWidth(int col) const
 
 void StringGrid::SetColWidth(int col, int width)
 {
+    if (col >= 0 && col < m_fittedWidths.size())
+        m_fittedWidths[col] = -1;
     m_table->setColumnWidth(col, width);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -41,9 +42,13 @@ public:
     void SetRow(int row);
     int Col() const;
 
-    void AutoSizeColumns(); // fit every column to its texts, header included
+    // Fits every column to its texts, header included. While the fitted
+    // columns together are wider than the grid, none of them takes more than
+    // a third of the grid's width, so one long text cannot push the other
+    // columns out of view; the widths follow the grid as it is resized.
+    void AutoSizeColumns();
     int ColWidth(int col) const;
-    void SetColWidth(int col, int width);
+    void SetColWidth(int col, int width); // the column keeps this width: it is no longer fitted
 
     // Exchanges the cells (texts and font colours) of two rows in the
     // columns fromCol..toCol; the other columns stay where they are.
@@ -59,7 +64,11 @@ signals:
     void ClickCell(int row, int col);
     void DblClickCell(int row, int col);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void apply_fitted_widths();
     void check_cell(int col, int row) const;
     QTableWidgetItem *cell_item(int col, int row) const;
     QTableWidgetItem *ensure_item(int col, int row);
@@ -72,4 +81,6 @@ private:
     QColor m_fixedFont;
     QColor m_fixedBackground;
     QColor m_normalFont;
+    QList<int> m_fittedWidths; // per column: the width its texts need; -1 for a column not fitted
+    bool m_settingWidths = false;
 };

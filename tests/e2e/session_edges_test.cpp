@@ -9,7 +9,8 @@ namespace {
 using SessionEdgesTest = ProgramPageTest;
 
 // A request that finds the server gone gives its one notice and the window
-// goes back to the log-in, with nothing left open for edits.
+// goes back to the log-in, with nothing left open for edits; the work stays
+// behind the log-in tab for the same person's return.
 TEST_F(SessionEdgesTest, ALostConnectionReturnsToTheLogInTab)
 {
     open_programs_of(ma_class);
@@ -23,7 +24,7 @@ TEST_F(SessionEdgesTest, ALostConnectionReturnsToTheLogInTab)
     EXPECT_FALSE(Tf_kestrova::tab_shown(window.Tab_program));
     EXPECT_TRUE(window.p_tr->isHidden());
     EXPECT_TRUE(window.p_get->isHidden());
-    EXPECT_EQ(page.adg_program->RowCount(), 2);
+    EXPECT_GT(page.adg_program->RowCount(), 2);
     EXPECT_EQ(window.status_panel(1)->text(), "");
 }
 

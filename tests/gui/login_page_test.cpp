@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTest>
@@ -102,6 +103,21 @@ TEST_F(LoginPageTest, TabOrderRunsFromAccountToNewCode)
     EXPECT_EQ(order, expected);
 }
 
+// The tab pages scroll when the window is small, but Tab never stops on a
+// page's scrolling frame, where the focus would show nowhere.
+TEST_F(LoginPageTest, TabStopsOnlyOnControls)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    page.e_account->setFocus();
+    for (int press = 0; press < 12; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(qobject_cast<QScrollArea *>(focus), nullptr) << "after " << press + 1 << " presses";
+    }
+}
+
 TEST_F(LoginPageTest, FormCreateEmptiesAccountAndPassword)
 {
     fill(QStringLiteral("office"), QStringLiteral("1"), QStringLiteral("x"));
@@ -141,6 +157,21 @@ TEST_F(LoginPageTest, WrongCodeStopsFirstDrawsANewPictureAndFocusesTheCode)
     EXPECT_EQ(page.edVerifyCode->text(), QString());
     EXPECT_FALSE(connection_attempted());
     EXPECT_EQ(window.windowTitle(), "Pelmora__asta"); // the connection target is not touched
+}
+
+// Enter in the picture-code field runs the log-in as 確定 does.
+TEST_F(LoginPageTest, EnterInTheCodeFieldLogsIn)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        dialogs.clear();
+        fill(QStringLiteral("office"), QStringLiteral("1"), page.Captchar->code() + QStringLiteral("x"));
+        QTest::keyClick(page.edVerifyCode, key);
+        EXPECT_EQ(dialogs.texts(), QStringList{"驗證碼有誤"});
+    }
+    fill(QStringLiteral("office"), QStringLiteral("1"), page.Captchar->code());
+    QTest::keyClick(page.edVerifyCode, Qt::Key_Return);
+    EXPECT_TRUE(connection_attempted());
 }
 
 // Stops before the connect, in the order the log-in checks: the screen comes

@@ -1,12 +1,16 @@
 #include "widgets/string_grid.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -160,7 +164,7 @@ TEST_F(FilledGrid, AutoSizeFitsTheWidestText)
 }
 
 // A fitted column shows its texts whole: no column is narrower than the
-// view itself would make it for its cells.
+// view itself would make it for its cells (in a grid wide enough for all of them).
 TEST_F(FilledGrid, AutoSizeLeavesNoTextElided)
 {
     const QString texts[] = {QStringLiteral("1140000001"), QStringLiteral("基礎科學學程"), QStringLiteral("2.5"),
@@ -168,12 +172,124 @@ TEST_F(FilledGrid, AutoSizeLeavesNoTextElided)
     for (int row = 1; row < 4; ++row)
         for (int col = 0; col < 3; ++col)
             grid.SetCells(col, row, texts[(row + col) % 4]);
+    grid.resize(800, 300);
     grid.show();
     grid.AutoSizeColumns();
     for (int col = 0; col < 3; ++col) {
         const int fitted = grid.ColWidth(col);
         grid.table()->resizeColumnToContents(col); // the view's own measure, cell by cell
         EXPECT_GE(fitted, grid.ColWidth(col)) << col;
+    }
+}
+
+// A subject grid's first columns with a name of 70 characters among short ones.
+class LongTextGrid : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QStringList headers = {"科目代碼", "科目名稱", "學分數", "年級", "備註"};
+        grid.SetColCount(headers.size());
+        grid.SetRowCount(3);
+        for (int col = 0; col < headers.size(); ++col)
+            grid.SetCells(col, 0, headers[col]);
+        const QStringList first = {"MA1001", long_name, "3", "一", "院訂"};
+        const QStringList second = {"MA1002", "線性代數", "2.5", "二", ""};
+        for (int col = 0; col < headers.size(); ++col) {
+            grid.SetCells(col, 1, first[col]);
+            grid.SetCells(col, 2, second[col]);
+        }
+        resize_grid(900);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        grid.AutoSizeColumns();
+    }
+
+    void resize_grid(int width)
+    {
+        grid.resize(width, 300);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QApplication::processEvents();
+    }
+
+    int room() const { return grid.table()->viewport()->width(); }
+
+    int columns_width() const
+    {
+        int width = 0;
+        for (int col = 0; col < grid.ColCount(); ++col)
+            width += grid.ColWidth(col);
+        return width;
+    }
+
+    // What the pointer resting on a cell shows; empty when no tooltip comes up.
+    QString tooltip(int col, int row)
+    {
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        QTableWidget *table = grid.table();
+        const QPoint at = table->visualRect(table->model()->index(row - 1, col)).center();
+        QHelpEvent help(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+
+    static inline const QString long_name =
+        QString(QStringLiteral("應用數學與計算科學專題研究")).repeated(6).left(70);
+    StringGrid grid;
+};
+
+TEST_F(LongTextGrid, ALongTextTakesAThirdOfTheGridAndEveryColumnStaysInView)
+{
+    ASSERT_EQ(long_name.size(), 70);
+    EXPECT_LE(grid.ColWidth(1), room() / 3);
+    EXPECT_LE(columns_width(), room());
+    const QFontMetrics metrics(grid.table()->font());
+    EXPECT_GE(grid.ColWidth(0), metrics.horizontalAdvance(QStringLiteral("MA1002"))); // short texts stay whole
+    EXPECT_GE(grid.ColWidth(1), metrics.horizontalAdvance(QStringLiteral("線性代數")));
+}
+
+TEST_F(LongTextGrid, ACellTooNarrowForItsTextShowsItWholeInItsTooltip)
+{
+    struct Case {
+        int col, row;
+        QString shown;
+    };
+    const Case cases[] = {
+        {1, 1, long_name}, // cut short in the grid
+        {1, 2, QString()}, // 線性代數 shows whole
+        {0, 1, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "col " << c.col << " row " << c.row);
+        EXPECT_EQ(tooltip(c.col, c.row), c.shown);
+    }
+}
+
+TEST_F(LongTextGrid, FittedWidthsFollowTheGridsWidth)
+{
+    resize_grid(2400);
+    EXPECT_GE(grid.ColWidth(1), grid.table()->fontMetrics().horizontalAdvance(long_name)); // room for all of it
+    EXPECT_EQ(tooltip(1, 1), QString());
+
+    resize_grid(600);
+    EXPECT_LE(grid.ColWidth(1), room() / 3);
+    EXPECT_LE(columns_width(), room());
+}
+
+// A width given by a handler or by the user dragging the column's edge is kept.
+TEST_F(LongTextGrid, AColumnGivenItsWidthKeepsIt)
+{
+    const std::pair<const char *, std::function<void()>> sizings[] = {
+        {"handler", [this] { grid.SetColWidth(1, 500); }},
+        {"user", [this] { grid.table()->horizontalHeader()->resizeSection(1, 500); }},
+    };
+    for (const auto &[who, size] : sizings) {
+        SCOPED_TRACE(who);
+        grid.AutoSizeColumns();
+        size();
+        resize_grid(700);
+        EXPECT_EQ(grid.ColWidth(1), 500);
+        resize_grid(900);
     }
 }
 

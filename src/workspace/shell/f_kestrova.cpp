@@ -7,6 +7,7 @@
 #include "workspace/college/college_use_page.h"
 #include "workspace/college/lineage_page.h"
 #include "workspace/shell/login_page.h"
+#include "workspace/shell/lost_connection.h"
 #include "workspace/programs/program_dep_panel.h"
 #include "workspace/print/print_page.h"
 #include "workspace/programs/program_page.h"
@@ -30,6 +31,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -89,6 +92,27 @@ Widget *waiting_widget(QWidget *window, const QString &objectName)
     return widget;
 }
 
+// The content of a tab page's scroll area, made when the first page object
+// is placed on the tab. A page wider or taller than the window shows scroll
+// bars instead of raising the window's minimum size, so that the window fits
+// a small screen whatever a page holds.
+QWidget *scrolled_content(QWidget *tab)
+{
+    if (auto *area = tab->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly))
+        return area->widget();
+    auto *area = new QScrollArea(tab);
+    area->setObjectName(tab->objectName() + QStringLiteral("_scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus); // Tab goes from control to control, never to the frame
+    area->setWidgetResizable(true);
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    area->setWidget(content);
+    tab->layout()->addWidget(area);
+    return content;
+}
+
 void set_tab_visible(QWidget *page, bool visible)
 {
     QTabWidget *pages = tab_owner(page);
@@ -103,7 +127,8 @@ Tf_kestrova::Tf_kestrova(TDM &dm, QWidget *parent) : QMainWindow(parent), DM(dm)
 {
     setObjectName(QStringLiteral("f_kestrova"));
     setWindowTitle(QStringLiteral("Pelmora__asta"));
-    resize(1200, 800); // room for the unit tree beside the program grid once logged in
+    // Room for the unit tree beside the program grid once logged in, within the screen.
+    resize(QSize(1200, 800).boundedTo(screen()->availableSize()));
 
     auto *central = new QWidget(this);
     auto *rows = new QVBoxLayout(central);
@@ -158,7 +183,8 @@ Tf_kestrova::Tf_kestrova(TDM &dm, QWidget *parent) : QMainWindow(parent), DM(dm)
 
     create_pages();
     FormCreate();
-    set_connection_error_action([this] { connection_lost(); });
+    m_lost_connection = new LostConnection(*this);
+    set_connection_error_action([this](const QString &message) { m_lost_connection->report(message); });
 }
 
 Tf_kestrova::~Tf_kestrova()
@@ -166,12 +192,12 @@ Tf_kestrova::~Tf_kestrova()
     set_connection_error_action({});
 }
 
-// A request found the server gone: nothing half drawn stays open for edits;
-// the window goes back to the log-in as at log-out.
-void Tf_kestrova::connection_lost()
+void Tf_kestrova::open_workspace()
 {
-    if (!DM.dcom1->Active() && !tab_shown(Tab_login))
-        ColorButton13Click();
+    m_lost_connection->return_to_work();
+    hide_tab(Tab_login);
+    p_get->show();
+    p_tr->show();
 }
 
 void Tf_kestrova::create_pages()
@@ -206,6 +232,10 @@ void Tf_kestrova::create_pages()
 
 void Tf_kestrova::attach_page(QWidget *container, QWidget *page)
 {
+    if (tab_owner(container)) {
+        scrolled_content(container)->layout()->addWidget(page);
+        return;
+    }
     if (!container->layout()) {
         auto *layout = new QVBoxLayout(container);
         layout->setContentsMargins(0, 0, 0, 0);

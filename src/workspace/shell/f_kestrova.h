@@ -2,6 +2,7 @@
 #include "core/handler_guard.h"
 #include "core/unit_kind.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 
@@ -19,6 +20,7 @@ class QWidget;
 class CollegeUsePage;
 class LineagePage;
 class LoginPage;
+class LostConnection;
 class ProgramDepPanel;
 class PreSubjectPage;
 class PrintPage;
@@ -189,7 +191,13 @@ public:
     // the unit boxes and the tree emptied, the connection closed.
     void ColorButton13Click();
     void btn_exitClick();
-    void connection_lost();
+    void leave_workspace();  // the log-out's emptying, the connection left as it is
+    void show_log_in_tab();  // only the log-in tab: the work tabs and the panels hidden
+    QList<QWidget *> work_tabs() const; // Tab_program, Tab_bs, Tab_prt
+
+    // The log-in admitted the person: the navigation panels appear, or the
+    // work a lost connection left when the same person logs in again.
+    void open_workspace();
 
     // Program subjects (workspace/subjects/subject_page.cpp).
     void load_subject_grid(const QString &program_id); // the one refresh of adg_bs_det
@@ -230,4 +238,5 @@ private:
     void create_pages();
 
     std::array<QLabel *, 2> m_status_panels;
+    LostConnection *m_lost_connection = nullptr;
 };

@@ -109,6 +109,8 @@ LoginPage::LoginPage(Tf_kestrova &owner, QWidget *parent) : QWidget(parent), f_k
     QWidget::setTabOrder(ColorButton10, tbNewCaptchar);
 
     Tf_kestrova::connect_guarded(ColorButton9, &QAbstractButton::clicked, this, &LoginPage::ColorButton9Click);
+    // Enter after typing the picture code logs in, as 確定 does.
+    Tf_kestrova::connect_guarded(edVerifyCode, &QLineEdit::returnPressed, this, &LoginPage::ColorButton9Click);
     Tf_kestrova::connect_guarded(ColorButton10, &QAbstractButton::clicked, &f_kestrova, &Tf_kestrova::ColorButton10Click);
     Tf_kestrova::connect_guarded(tbNewCaptchar, &QAbstractButton::clicked, this, &LoginPage::tbNewCaptcharClick);
 }
@@ -251,10 +253,16 @@ void LoginPage::read_planning_control()
     f_kestrova.plan_control = AllTrim(field_text(DM.q_tmp, "ITEM_VALUE"));
 }
 
-// The work tabs stay hidden: the tree is empty until a year is queried.
+// The work tabs stay hidden: the tree is empty until a year is queried
+// (unless the window returns to work a lost connection interrupted).
 void LoginPage::show_workspace()
 {
-    Tf_kestrova::hide_tab(f_kestrova.Tab_login);
-    f_kestrova.p_get->show();
-    f_kestrova.p_tr->show();
+    f_kestrova.open_workspace();
+}
+
+void LoginPage::start_afresh()
+{
+    e_pwd->clear();
+    edVerifyCode->clear();
+    tbNewCaptcharClick();
 }

@@ -31,6 +31,9 @@ public:
     void ColorButton9Click();
     void tbNewCaptcharClick();
 
+    // The next log-in starts from an empty password and code and a new picture.
+    void start_afresh();
+
 private:
     // The steps after the connect; false when one of them stopped the log-in.
     bool admit_person();
