@@ -120,18 +120,23 @@ TEST_F(OverviewPrintTest, AFailedInsertLeavesThePrintTableAsItWas)
     EXPECT_EQ(stored_lines(QStringLiteral("PH__"), QStringLiteral("2200114B0001")), QStringList{"物理系的行"});
 }
 
-// The report page's button prints the plan into the preview.
+// The report page's button prints the plan into the preview; its exports
+// propose a name with the year and the unit.
 TEST_F(OverviewPrintTest, TheButtonOpensThePreviewOfThePlan)
 {
     open_programs_of(ma_class);
     QStringList titles;
+    QStringList file_stems;
     size_t pages = 0;
-    window.print_page->show_preview = [&](const report::PageModel &model, const QString &title) {
+    window.print_page->show_preview = [&](const report::PageModel &model, const QString &title,
+                                          const QString &file_stem) {
         titles << title;
+        file_stems << file_stem;
         pages = model.pages.size();
     };
     window.print_page->ColorButton19->click();
     EXPECT_EQ(titles, QStringList{"列印學程總表"});
+    EXPECT_EQ(file_stems, QStringList{"列印學程總表_114_數學系學士班"});
     EXPECT_EQ(pages, 1u);
     EXPECT_EQ(dialogs.texts(), QStringList{});
 }
