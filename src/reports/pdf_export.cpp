@@ -1,6 +1,7 @@
 #include "reports/pdf_export.h"
 #include "reports/export_file.h"
 #include "reports/page_painter.h"
+#include "reports/pdf_text_map.h"
 #include "reports/text_measure.h"
 
 #include <QBuffer>
@@ -18,6 +19,7 @@ QByteArray pdf_document(const PageModel &model, const QString &title)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
+    DrawnText drawn;
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(layout_dpi);
@@ -28,11 +30,11 @@ QByteArray pdf_document(const PageModel &model, const QString &title)
         QPainter painter;
         if (!painter.begin(&writer))
             throw std::runtime_error("the PDF writer does not start");
-        paint_pages(painter, writer, model);
+        paint_pages(painter, writer, model, &drawn);
         if (!painter.end())
             throw std::runtime_error("the PDF writer does not finish");
     }
-    return buffer.data();
+    return with_drawn_text_map(buffer.data(), drawn);
 }
 
 void export_pdf(const PageModel &model, const QString &path, const QString &title)

@@ -6,7 +6,8 @@
 
 namespace report {
 
-// The model as a PDF with its fonts embedded.
+// The model as a PDF with its fonts embedded, whose text reads as the text
+// drawn (copy, search, pdftotext).
 QByteArray pdf_document(const PageModel &model, const QString &title = {});
 
 // Writes pdf_document to a file; raises ExportError when it cannot.

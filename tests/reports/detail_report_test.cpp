@@ -20,11 +20,6 @@
 
 using namespace report;
 
-void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const QStringList mathematics{"理工學院", "數學系", "學士班"};
@@ -423,10 +418,7 @@ TEST_F(DetailReportTest, ExportsOfTheReportCarryItsTexts)
                                   "理論課群", "可抵免", "四、重要相關事項", "Students' projects: two",
                                   "Two projects are required.", "系所主管："};
     export_pdf(model, dir.filePath(QStringLiteral("r.pdf")));
-    QStringList folded;
-    for (const QString &text : expected)
-        folded << text.normalized(QString::NormalizationForm_KC);
-    expect_in_order(pdf_text(dir.filePath(QStringLiteral("r.pdf"))), folded);
+    expect_in_order(pdf_text(dir.filePath(QStringLiteral("r.pdf"))), expected);
 
     QStringList escaped;
     for (const QString &text : expected)
