@@ -135,7 +135,13 @@ void ReportPreview::print()
     QPrinter printer(QPrinter::HighResolution); // the system's default printer
     set_up_printer(printer, m_model);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // Printing to a file writes the PDF that 匯出PDF writes: its text
+    // readable, the file written whole or not at all.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        write_export(report::ExportFormat::Pdf, printer.outputFileName());
+    else
         paint_on(printer, m_model);
 }
 
@@ -155,8 +161,12 @@ QString ReportPreview::ask_export_path(const report::ExportKind &kind)
 void ReportPreview::export_to(report::ExportFormat format)
 {
     const QString path = ask_export_path(report::export_kind(format));
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        write_export(format, path);
+}
+
+void ReportPreview::write_export(report::ExportFormat format, const QString &path)
+{
     try {
         report::export_report(m_model, format, path, m_title);
     } catch (const report::ExportError &error) {

@@ -29,6 +29,8 @@ private:
     void print();
     void export_to(report::ExportFormat format);
     QString ask_export_path(const report::ExportKind &kind);
+    // Writes the export and tells the user where it went or why it was not written.
+    void write_export(report::ExportFormat format, const QString &path);
     void show_page_number();
 
     report::PageModel m_model;
