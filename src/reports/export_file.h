@@ -14,6 +14,9 @@ public:
     QString notice() const { return QString::fromUtf8(what()); }
 };
 
+// Raises the ExportError of a file not written, with why.
+[[noreturn]] void refuse_export(const QString &path, const QString &reason);
+
 // Writes the bytes of an export to a temporary file beside `path` and moves
 // it over `path` only when every byte is on disk; on any failure (no room,
 // no right to write, a folder of that name) an earlier file stays as it was

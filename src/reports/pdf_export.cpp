@@ -39,7 +39,13 @@ QByteArray pdf_document(const PageModel &model, const QString &title)
 
 void export_pdf(const PageModel &model, const QString &path, const QString &title)
 {
-    write_export_file(path, pdf_document(model, title));
+    QByteArray pdf;
+    try {
+        pdf = pdf_document(model, title);
+    } catch (const std::runtime_error &error) {
+        refuse_export(path, QStringLiteral("無法產生PDF（") + QString::fromUtf8(error.what()) + QStringLiteral("）。"));
+    }
+    write_export_file(path, pdf);
 }
 
 } // namespace report
