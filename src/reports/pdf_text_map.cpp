@@ -274,70 +274,77 @@ QByteArray literal_bytes(const QByteArray &text)
 }
 
 // The text blocks of a content stream (BT ... ET) with the two-byte glyph
-// codes they show and the font they show them in.
+// codes they show and the font they show them in. Operands are kept as
+// views into the stream; only strings are decoded.
 std::vector<TextBlock> text_blocks(const QByteArray &content, const QHash<QByteArray, int> &fonts)
 {
+    const QByteArrayView stream(content);
     std::vector<TextBlock> blocks;
     std::optional<TextBlock> block;
     int font = -1;
-    QList<QByteArray> operands; // strings as their bytes, names with their slash
+    std::vector<QByteArrayView> operands; // names with their slash, numbers; a string as ""
+    QList<QByteArray> strings;            // the strings among the operands, or of a TJ array
+    bool in_array = false;
     auto show = [&](const QByteArray &bytes) {
         if (!block)
             fail("text outside a text block");
         block->font = font;
         for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
-            block->codes.push_back(static_cast<quint16>((static_cast<uchar>(bytes[i]) << 8) | static_cast<uchar>(bytes[i + 1])));
+            block->codes.push_back(
+                static_cast<quint16>((static_cast<uchar>(bytes[i]) << 8) | static_cast<uchar>(bytes[i + 1])));
     };
-    QList<QByteArray> array; // the strings of a TJ array
-    bool in_array = false;
-    for (qsizetype i = 0; i < content.size();) {
-        const char c = content[i];
+    auto add_string = [&](const QByteArray &bytes) {
+        strings << bytes;
+        if (!in_array)
+            operands.emplace_back();
+    };
+    for (qsizetype i = 0; i < stream.size();) {
+        const char c = stream[i];
+        const QByteArrayView rest = stream.sliced(i);
         if (is_space(c)) {
             ++i;
         } else if (c == '%') {
-            while (i < content.size() && content[i] != '\n' && content[i] != '\r')
+            while (i < stream.size() && stream[i] != '\n' && stream[i] != '\r')
                 ++i;
         } else if (c == '(') {
             int depth = 0;
             const qsizetype start = i + 1;
-            for (; i < content.size(); ++i) {
-                if (content[i] == '\\') {
+            for (; i < stream.size(); ++i) {
+                if (stream[i] == '\\')
                     ++i;
-                } else if (content[i] == '(') {
+                else if (stream[i] == '(')
                     ++depth;
-                } else if (content[i] == ')' && --depth == 0) {
+                else if (stream[i] == ')' && --depth == 0)
                     break;
-                }
             }
-            const QByteArray bytes = literal_bytes(content.mid(start, i - start));
-            (in_array ? array : operands) << bytes;
+            add_string(literal_bytes(content.mid(start, i - start)));
             ++i;
-        } else if (content.mid(i, 2) == "<<" || content.mid(i, 2) == ">>") {
-            operands << content.mid(i, 2);
+        } else if (rest.startsWith("<<") || rest.startsWith(">>")) {
+            operands.push_back(rest.first(2));
             i += 2;
         } else if (c == '<') {
             const qsizetype end = content.indexOf('>', i);
             if (end < 0)
                 fail("a hex string is not closed");
-            const QByteArray bytes = hex_bytes(content.mid(i + 1, end - i - 1));
-            (in_array ? array : operands) << bytes;
+            add_string(hex_bytes(content.mid(i + 1, end - i - 1)));
             i = end + 1;
         } else if (c == '[') {
             in_array = true;
-            array.clear();
+            strings.clear();
             ++i;
         } else if (c == ']') {
             in_array = false;
+            operands.emplace_back();
             ++i;
         } else {
             qsizetype end = i + 1;
-            while (end < content.size() && !is_delimiter(content[end]))
+            while (end < stream.size() && !is_delimiter(stream[end]))
                 ++end;
-            const QByteArray word = content.mid(i, end - i);
+            const QByteArrayView word = stream.sliced(i, end - i);
             i = end;
             if (c == '/' || (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') {
                 if (!in_array)
-                    operands << word;
+                    operands.push_back(word);
                 continue;
             }
             if (word == "BT") {
@@ -347,17 +354,18 @@ std::vector<TextBlock> text_blocks(const QByteArray &content, const QHash<QByteA
                     blocks.push_back(*block);
                 block.reset();
             } else if (word == "Tf" && operands.size() >= 2) {
-                const QByteArray name = operands[operands.size() - 2].mid(1);
+                const QByteArray name = operands[operands.size() - 2].sliced(1).toByteArray();
                 if (!fonts.contains(name))
                     fail("a text block names an unknown font");
                 font = fonts.value(name);
-            } else if ((word == "Tj" || word == "'" || word == "\"") && !operands.isEmpty()) {
-                show(operands.last());
+            } else if ((word == "Tj" || word == "'" || word == "\"") && !strings.isEmpty()) {
+                show(strings.last());
             } else if (word == "TJ") {
-                for (const QByteArray &bytes : array)
+                for (const QByteArray &bytes : strings)
                     show(bytes);
             }
             operands.clear();
+            strings.clear();
         }
     }
     return blocks;
