@@ -43,7 +43,7 @@ void paint_text(QPainter &painter, const Item &item, double dpi, DrawnText *draw
     const double reach = mm_from_px96(item.font.px);
     const QRectF clip = dots(item.rect.adjusted(0, -reach, 0, reach), dpi);
     if (clip.isEmpty())
-        return; // nothing of it would show
+        return; // nothing of it would show, and a PDF would leave its glyphs out unseen by the text map
     painter.setClipRect(clip);
     const QFont font = report_font(item.font);
     double top = first_line_top(item);

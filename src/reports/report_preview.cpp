@@ -147,7 +147,7 @@ void ReportPreview::print()
 
 QString ReportPreview::ask_export_path(const report::ExportKind &kind)
 {
-    const QString stem = m_file_stem.isEmpty() ? QStringLiteral("report") : m_file_stem;
+    const QString stem = m_file_stem.isEmpty() ? QStringLiteral("報表") : m_file_stem;
     // Qt's own dialog, so that it speaks the program's language on any desktop.
     QFileDialog dialog(this, kind.caption, QDir(export_folder()).filePath(stem + kind.suffix), kind.filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -12,8 +12,9 @@ namespace report {
 
 namespace {
 
-// Where a glyph of a run is drawn; the same glyph of the whole line and of
-// the part of it that one character makes has the same place.
+// Whether two glyphs are one: the same glyph of the same font in the same
+// place, as a glyph of the part of a line that one character makes stands
+// where the whole line's glyph stands.
 bool same_glyph(const QGlyphRun &a, qsizetype i, const QGlyphRun &b, qsizetype j)
 {
     constexpr double tolerance = 0.01; // device units
