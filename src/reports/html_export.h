@@ -9,7 +9,7 @@ namespace report {
 // absolutely positioned block per item, in mm.
 QString html_document(const PageModel &model, const QString &title = {});
 
-// Writes html_document to a file; raises std::runtime_error when it cannot.
+// Writes html_document to a file; raises ExportError when it cannot.
 void export_html(const PageModel &model, const QString &path, const QString &title = {});
 
 } // namespace report

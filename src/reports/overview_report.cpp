@@ -1,4 +1,5 @@
 #include "reports/overview_report.h"
+#include "reports/overview_lines.h"
 #include "reports/report_layout.h"
 #include "reports/report_template.h"
 #include "reports/text_measure.h"
@@ -79,13 +80,15 @@ double overview_line_width()
     return row_width - 2 * text_padding_x - measure.width(QStringLiteral(" "), line_font);
 }
 
-QStringList wrap_overview_lines(const QStringList &lines)
+// Wrapped after the colons widen, so no stored line is wider than its row.
+QStringList stored_overview_lines(const QStringList &lines)
 {
     TextMeasure measure;
     const double width = overview_line_width();
     QStringList pieces;
     for (const QString &line : lines)
-        pieces << measure.wrap(line, line_font, width, true);
+        for (const QString &piece : measure.wrap(overview_stored_line(line), line_font, width, true))
+            pieces << overview_stored_line(piece);
     return pieces;
 }
 

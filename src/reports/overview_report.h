@@ -20,9 +20,12 @@ struct OverviewTitle {
 // number on every page.
 PageModel lay_out_overview(const OverviewTitle &title, const ReportData &lines);
 
-// The plan lines cut so that each piece fits one print row in the print
-// font; the pieces of a line follow each other in order and join back into it.
-QStringList wrap_overview_lines(const QStringList &lines);
+// The plan lines as the print table stores them and the rows print them:
+// each in its stored form (overview_stored_line), then cut so that each
+// piece fits one print row in the print font. The pieces of a line follow
+// each other in order and, with the spaces at their breaks, make its
+// stored form.
+QStringList stored_overview_lines(const QStringList &lines);
 
 // The width a stored line may take in a print row, mm.
 double overview_line_width();

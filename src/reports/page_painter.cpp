@@ -1,4 +1,5 @@
 #include "reports/page_painter.h"
+#include "reports/shaped_line.h"
 #include "reports/text_measure.h"
 #include "reports/units.h"
 
@@ -33,22 +34,35 @@ void paint_frame(QPainter &painter, const Item &item, double dpi)
         painter.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
-void paint_text(QPainter &painter, const Item &item, double dpi)
+void paint_text(QPainter &painter, const Item &item, double dpi, DrawnText *drawn)
 {
     if (item.lines.isEmpty())
         return;
-    painter.setFont(report_font(item.font));
     // Text wider than its object is cut at the object's sides; glyphs may
     // reach a little above and below their line.
     const double reach = mm_from_px96(item.font.px);
-    painter.setClipRect(dots(item.rect.adjusted(0, -reach, 0, reach), dpi));
+    const QRectF clip = dots(item.rect.adjusted(0, -reach, 0, reach), dpi);
+    if (clip.isEmpty())
+        return; // nothing of it would show, and a PDF would leave its glyphs out unseen by the text map
+    painter.setClipRect(clip);
+    const QFont font = report_font(item.font);
     double top = first_line_top(item);
-    const int flags = static_cast<int>(item.align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextDontClip
-        | Qt::TextSingleLine;
     for (const QString &line : item.lines) {
-        const QRectF line_rect(item.rect.left() + text_padding_x, top, item.rect.width() - 2 * text_padding_x,
-                               item.line_height);
-        painter.drawText(dots(line_rect, dpi), flags, line);
+        const QRectF line_rect = dots(QRectF(item.rect.left() + text_padding_x, top,
+                                             item.rect.width() - 2 * text_padding_x, item.line_height),
+                                      dpi);
+        const ShapedLine shaped =
+            shape_line(line, font, painter.device(), drawn ? GlyphTexts::Find : GlyphTexts::Skip);
+        QPointF origin(line_rect.left(), line_rect.top() + (line_rect.height() - shaped.height) / 2);
+        if (item.align & Qt::AlignHCenter)
+            origin.rx() += (line_rect.width() - shaped.width) / 2;
+        else if (item.align & Qt::AlignRight)
+            origin.rx() += line_rect.width() - shaped.width;
+        for (size_t r = 0; r < shaped.runs.size(); ++r) {
+            painter.drawGlyphRun(origin, shaped.runs[r]);
+            if (drawn)
+                drawn->push_back(shaped.glyph_texts[r]);
+        }
         top += item.line_height;
     }
     painter.setClipping(false);
@@ -56,7 +70,7 @@ void paint_text(QPainter &painter, const Item &item, double dpi)
 
 } // namespace
 
-void paint_page(QPainter &painter, const Page &page, double dpi)
+void paint_page(QPainter &painter, const Page &page, double dpi, DrawnText *drawn)
 {
     painter.save();
     QPen pen(Qt::black);
@@ -64,18 +78,18 @@ void paint_page(QPainter &painter, const Page &page, double dpi)
     painter.setPen(pen);
     for (const Item &item : page.items) {
         paint_frame(painter, item, dpi);
-        paint_text(painter, item, dpi);
+        paint_text(painter, item, dpi, drawn);
     }
     painter.restore();
 }
 
-void paint_pages(QPainter &painter, QPagedPaintDevice &device, const PageModel &model)
+void paint_pages(QPainter &painter, QPagedPaintDevice &device, const PageModel &model, DrawnText *drawn)
 {
     const double dpi = device.logicalDpiY();
     for (size_t p = 0; p < model.pages.size(); ++p) {
         if (p > 0)
             device.newPage();
-        paint_page(painter, model.pages[p], dpi);
+        paint_page(painter, model.pages[p], dpi, drawn);
     }
 }
 

@@ -1,13 +1,14 @@
 #include "reports/report_preview.h"
+#include "core/dialogs.h"
 #include "core/handler_guard.h"
-#include "reports/html_export.h"
+#include "reports/export_file.h"
 #include "reports/page_painter.h"
-#include "reports/pdf_export.h"
-#include "reports/rtf_export.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -16,10 +17,23 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
+
+const QSize preferred_size(900, 1000);
+// Room for the frame and title bar the window system adds around the dialog.
+const QSize window_frame(24, 64);
+
+// Where the next export is proposed: the folder of the last one, while the
+// program runs.
+QString &export_folder()
+{
+    static QString folder = QDir::homePath();
+    return folder;
+}
 
 // A printer that draws from the paper's corner on the model's paper.
 void set_up_printer(QPrinter &printer, const report::PageModel &model)
@@ -37,14 +51,15 @@ void paint_on(QPrinter &printer, const report::PageModel &model)
 
 } // namespace
 
-ReportPreview::ReportPreview(report::PageModel model, const QString &title, QWidget *parent)
-    : QDialog(parent), m_model(std::move(model)), m_title(title),
+ReportPreview::ReportPreview(report::PageModel model, const QString &title, const QString &file_stem,
+                             QWidget *parent)
+    : QDialog(parent), m_model(std::move(model)), m_title(title), m_file_stem(file_stem),
       m_preview_printer(new QPrinter(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(title.isEmpty() ? QStringLiteral("預覽") : title);
     setModal(true);
-    resize(900, 1000);
+    fit_to_screen();
     set_up_printer(*m_preview_printer, m_model);
 
     m_view = new QPrintPreviewWidget(m_preview_printer, this);
@@ -60,9 +75,9 @@ ReportPreview::ReportPreview(report::PageModel model, const QString &title, QWid
     };
     add(QStringLiteral("列印"), [this] { print(); });
     tools->addSeparator();
-    add(QStringLiteral("匯出PDF"), [this] { export_to(Format::Pdf); });
-    add(QStringLiteral("匯出HTML"), [this] { export_to(Format::Html); });
-    add(QStringLiteral("匯出RTF"), [this] { export_to(Format::Rtf); });
+    for (const report::ExportFormat format :
+         {report::ExportFormat::Pdf, report::ExportFormat::Html, report::ExportFormat::Rtf})
+        add(report::export_kind(format).caption, [this, format] { export_to(format); });
     tools->addSeparator();
     add(QStringLiteral("放大"), [this] { m_view->zoomIn(); });
     add(QStringLiteral("縮小"), [this] { m_view->zoomOut(); });
@@ -92,10 +107,22 @@ ReportPreview::~ReportPreview()
     delete m_preview_printer;
 }
 
-void ReportPreview::show_modal(const report::PageModel &model, const QString &title, QWidget *parent)
+void ReportPreview::show_modal(const report::PageModel &model, const QString &title, const QString &file_stem,
+                               QWidget *parent)
 {
-    ReportPreview preview(model, title, parent);
+    ReportPreview preview(model, title, file_stem, parent);
     preview.exec();
+}
+
+// The dialog places itself over its parent, within the screen's free area.
+void ReportPreview::fit_to_screen()
+{
+    const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(preferred_size);
+        return;
+    }
+    resize(preferred_size.boundedTo(screen->availableGeometry().size() - window_frame));
 }
 
 void ReportPreview::show_page_number()
@@ -108,34 +135,46 @@ void ReportPreview::print()
     QPrinter printer(QPrinter::HighResolution); // the system's default printer
     set_up_printer(printer, m_model);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // Printing to a file writes the PDF that 匯出PDF writes: its text
+    // readable, the file written whole or not at all.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        write_export(report::ExportFormat::Pdf, printer.outputFileName());
+    else
         paint_on(printer, m_model);
 }
 
-void ReportPreview::export_to(Format format)
+QString ReportPreview::ask_export_path(const report::ExportKind &kind)
 {
-    static const struct {
-        const char *caption;
-        const char *filter;
-        const char *suffix;
-    } kinds[] = {{"匯出PDF", "PDF (*.pdf)", ".pdf"}, {"匯出HTML", "HTML (*.html *.htm)", ".html"},
-                 {"匯出RTF", "RTF (*.rtf)", ".rtf"}};
-    const auto &kind = kinds[static_cast<int>(format)];
-    const QString suggested = QDir::home().filePath((m_title.isEmpty() ? QStringLiteral("report") : m_title)
-                                                    + QString::fromLatin1(kind.suffix));
-    const QString path = QFileDialog::getSaveFileName(this, QString::fromUtf8(kind.caption), suggested,
-                                                      QString::fromUtf8(kind.filter));
-    if (path.isEmpty())
+    const QString stem = m_file_stem.isEmpty() ? QStringLiteral("報表") : m_file_stem;
+    // Qt's own dialog, so that it speaks the program's language on any desktop.
+    QFileDialog dialog(this, kind.caption, QDir(export_folder()).filePath(stem + kind.suffix), kind.filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(kind.suffix.mid(1));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void ReportPreview::export_to(report::ExportFormat format)
+{
+    const QString path = ask_export_path(report::export_kind(format));
+    if (!path.isEmpty())
+        write_export(format, path);
+}
+
+void ReportPreview::write_export(report::ExportFormat format, const QString &path)
+{
+    try {
+        report::export_report(m_model, format, path, m_title);
+    } catch (const report::ExportError &error) {
+        Dialogs::instance().notice(error.notice());
         return;
-    switch (format) {
-    case Format::Pdf:
-        report::export_pdf(m_model, path, m_title);
-        break;
-    case Format::Html:
-        report::export_html(m_model, path, m_title);
-        break;
-    case Format::Rtf:
-        report::export_rtf(m_model, path);
-        break;
     }
+    const QFileInfo written(path);
+    export_folder() = written.absolutePath();
+    Dialogs::instance().notice(Dialogs::lines({QStringLiteral("已匯出：") + written.fileName(),
+                                               QStringLiteral("資料夾：") + QDir::toNativeSeparators(export_folder())}));
 }

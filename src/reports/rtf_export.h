@@ -11,7 +11,7 @@ namespace report {
 // as \uN escapes, so the file itself is plain ASCII.
 QByteArray rtf_document(const PageModel &model);
 
-// Writes rtf_document to a file; raises std::runtime_error when it cannot.
+// Writes rtf_document to a file; raises ExportError when it cannot.
 void export_rtf(const PageModel &model, const QString &path);
 
 // A text as RTF body text: the control characters \ { } escaped, every

@@ -1,11 +1,15 @@
 #include "core/tdm.h"
 #include "middleware/client_errors.h"
+#include "reports/overview_lines.h"
+#include "reports/overview_report.h"
+#include "reports/text_measure.h"
 #include "tests/e2e/program_fixture.h"
 #include "workspace/print/overview_print.h"
 #include "workspace/print/print_page.h"
 #include "workspace/programs/rule_definition_page.h"
 
 #include <QDate>
+#include <QPlainTextEdit>
 
 #include <sqlite3.h>
 
@@ -95,6 +99,37 @@ TEST_F(OverviewPrintTest, CollegePlanShowsTheBasicProgramsCreditRange)
               "理工學院基礎學程及跨領域學程114學年度學程規劃表");
 }
 
+// Colons widen to "：" when a line is stored: a long English note full of
+// them is wrapped as stored, so each stored line fits its row and prints on
+// it whole, and nothing of the note is lost.
+TEST_F(OverviewPrintTest, ALongEnglishNoteWithColonsFitsItsRowsAsStoredAndPrinted)
+{
+    open_programs_of(ma_class);
+    const QString note = QStringLiteral(
+        "Requirements: the basic science program: 20 credits; the core program: 30 credits; electives: two of "
+        "three: statistics, computation, education; minimum: 128 credits: general education included: 28 credits: "
+        "see the office: room 101: for the details: of every program: and its subjects: before you enrol.");
+    window.rule_definition_page->e_rule_engmemo->setPlainText(note);
+
+    const report::PageModel model = print.prepare();
+
+    const QStringList stored = stored_lines(QStringLiteral("MA__"), QStringLiteral("2100114B0001"));
+    report::TextMeasure measure;
+    const report::FontSpec print_font{QStringLiteral("細明體"), 13};
+    for (const QString &line : stored)
+        EXPECT_LE(measure.width(line, print_font), report::overview_line_width()) << line.toStdString();
+    QStringList printed;
+    for (const report::Page &page : model.pages)
+        for (const report::Item *row : page.find_all(QStringLiteral("frxDBDataset3prt_memo"))) {
+            EXPECT_EQ(row->lines.size(), 1) << "wrapped inside its row, the rest cut off: " << row->text().toStdString();
+            printed << row->text();
+        }
+    ASSERT_EQ(printed.size(), stored.size());
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(printed[i], u' ' + stored[i]);
+    EXPECT_TRUE(stored.join(QString()).remove(u' ').contains(report::overview_stored_line(note).remove(u' ')));
+}
+
 // A failing insert rolls the whole store back: the unit keeps its earlier
 // lines and no preview is prepared.
 TEST_F(OverviewPrintTest, AFailedInsertLeavesThePrintTableAsItWas)
@@ -120,18 +155,23 @@ TEST_F(OverviewPrintTest, AFailedInsertLeavesThePrintTableAsItWas)
     EXPECT_EQ(stored_lines(QStringLiteral("PH__"), QStringLiteral("2200114B0001")), QStringList{"物理系的行"});
 }
 
-// The report page's button prints the plan into the preview.
+// The report page's button prints the plan into the preview; its exports
+// propose a name with the year and the unit.
 TEST_F(OverviewPrintTest, TheButtonOpensThePreviewOfThePlan)
 {
     open_programs_of(ma_class);
     QStringList titles;
+    QStringList file_stems;
     size_t pages = 0;
-    window.print_page->show_preview = [&](const report::PageModel &model, const QString &title) {
+    window.print_page->show_preview = [&](const report::PageModel &model, const QString &title,
+                                          const QString &file_stem) {
         titles << title;
+        file_stems << file_stem;
         pages = model.pages.size();
     };
     window.print_page->ColorButton19->click();
     EXPECT_EQ(titles, QStringList{"列印學程總表"});
+    EXPECT_EQ(file_stems, QStringList{"列印學程總表_114_數學系學士班"});
     EXPECT_EQ(pages, 1u);
     EXPECT_EQ(dialogs.texts(), QStringList{});
 }

@@ -20,11 +20,6 @@
 
 using namespace report;
 
-void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const QStringList mathematics{"理工學院", "數學系", "學士班"};
@@ -67,8 +62,8 @@ protected:
     void SetUp() override
     {
         WorkspaceTest::SetUp();
-        page().show_preview = [this](const PageModel &model, const QString &title) {
-            previews.push_back({model, title});
+        page().show_preview = [this](const PageModel &model, const QString &title, const QString &file_stem) {
+            previews.push_back({model, title, file_stem});
         };
     }
 
@@ -145,11 +140,12 @@ protected:
     struct Preview {
         PageModel model;
         QString title;
+        QString file_stem;
     };
     std::vector<Preview> previews;
 };
 
-TEST_F(DetailReportTest, TitleBlockOfACollegeAndOfADepartment)
+TEST_F(DetailReportTest, TitleBlockAndExportNameOfACollegeAndOfADepartment)
 {
     const struct {
         QStringList unit;
@@ -157,24 +153,25 @@ TEST_F(DetailReportTest, TitleBlockOfACollegeAndOfADepartment)
         const char *subtitle;
         const char *first_line;
         const char *credit_line;
+        const char *file_stem; // the name its exports propose
     } cases[] = {
         // A college (院, not IS): the department name and the year over the program list.
         {science_college, "1140000001", "理工學院基礎學程及跨院系所114學年度學程規劃表", "一、基礎科學學程",
-         "二、依重要相關事項，修滿下列科目達20~24學分，完成本學程"},
+         "二、依重要相關事項，修滿下列科目達20~24學分，完成本學程", "列印學程明細_114_理工學院學士班_基礎科學學程"},
         {science_college, "1140000002", "理工學院基礎學程及跨院系所114學年度學程規劃表", "一、跨域資料科學學程",
-         "二、依重要相關事項，修滿下列科目達15學分，完成本學程"},
+         "二、依重要相關事項，修滿下列科目達15學分，完成本學程", "列印學程明細_114_理工學院學士班_跨域資料科學學程"},
         // A department: the year and the program; the planning unit of the program.
         {mathematics, "1140000005", "114學年度統計學程", "一、規劃單位:數學系學士班",
-         "二、依重要相關事項，修滿下列科目達12學分，完成本學程"},
+         "二、依重要相關事項，修滿下列科目達12學分，完成本學程", "列印學程明細_114_數學系學士班_統計學程"},
         // A college's program used by the department: the college plans it; the class's own credits.
         {mathematics, "1140000001", "114學年度基礎科學學程", "一、規劃單位:理工學院",
-         "二、依重要相關事項，修滿下列科目達20學分，完成本學程"},
+         "二、依重要相關事項，修滿下列科目達20學分，完成本學程", "列印學程明細_114_數學系學士班_基礎科學學程"},
         // A class of type G whose name lacks the department's: the unit panel's three names.
         {division_a, "1140000008", "114學年度甲組專業學程", "一、規劃單位:數學系碩士班甲組",
-         "二、依重要相關事項，修滿下列科目達9學分，完成本學程"},
+         "二、依重要相關事項，修滿下列科目達9學分，完成本學程", "列印學程明細_114_數學系碩士班甲組_甲組專業學程"},
         // A college class of kind IS takes the department's title: its department and class.
         {cross_college, "1140000020", "114學年度跨域實作學程", "一、規劃單位:工學院跨域學士班",
-         "二、依重要相關事項，修滿下列科目達10學分，完成本學程"},
+         "二、依重要相關事項，修滿下列科目達10學分，完成本學程", "列印學程明細_114_工學院跨域學士班_跨域實作學程"},
     };
     seed(program_row(1140000020, "CE__", "3000114B0002", "跨域實作學程", 10, "院")
          + relation_row("SE__", "2000114B0001", 1140000002, 1140000103, 10)
@@ -186,6 +183,7 @@ TEST_F(DetailReportTest, TitleBlockOfACollegeAndOfADepartment)
         EXPECT_EQ(text(model, "Memo1"), QString::fromUtf8(c.subtitle));
         EXPECT_EQ(text(model, "Memo14"), QString::fromUtf8(c.first_line));
         EXPECT_EQ(text(model, "Memo15"), QString::fromUtf8(c.credit_line));
+        EXPECT_EQ(previews.back().file_stem, QString::fromUtf8(c.file_stem));
         log_out();
     }
 }
@@ -420,10 +418,7 @@ TEST_F(DetailReportTest, ExportsOfTheReportCarryItsTexts)
                                   "理論課群", "可抵免", "四、重要相關事項", "Students' projects: two",
                                   "Two projects are required.", "系所主管："};
     export_pdf(model, dir.filePath(QStringLiteral("r.pdf")));
-    QStringList folded;
-    for (const QString &text : expected)
-        folded << text.normalized(QString::NormalizationForm_KC);
-    expect_in_order(pdf_text(dir.filePath(QStringLiteral("r.pdf"))), folded);
+    expect_in_order(pdf_text(dir.filePath(QStringLiteral("r.pdf"))), expected);
 
     QStringList escaped;
     for (const QString &text : expected)

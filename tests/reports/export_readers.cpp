@@ -1,11 +1,15 @@
 #include "tests/reports/export_readers.h"
 
 #include <QProcess>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 void expect_in_order(const QString &document, const QStringList &texts)
 {
@@ -71,8 +75,14 @@ QString rtf_plain_text(const QByteArray &rtf)
 
 QString pdf_text(const QString &path)
 {
-    static const QRegularExpression blanks(QStringLiteral("[ \\t\\n]+"));
-    return run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})
-        .normalized(QString::NormalizationForm_KC)
-        .replace(blanks, QStringLiteral(" "));
+    return run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")});
+}
+
+QString without_blanks(const QString &text)
+{
+    QString kept;
+    for (const QChar c : text)
+        if (!c.isSpace())
+            kept += c;
+    return kept;
 }

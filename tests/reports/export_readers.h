@@ -3,16 +3,25 @@
 #include <QString>
 #include <QStringList>
 
+#include <ostream>
+
 // Reading exports back as text, for tests that check what a reader sees.
+
+// Test failures show texts as text.
+void PrintTo(const QString &text, std::ostream *out);
 
 // Runs a tool and gives its standard output; the run must succeed.
 QString run_tool(const QString &program, const QStringList &arguments);
 
-// The text of a PDF through pdftotext, pages split by form feeds, runs of
-// blanks as one space. The PDF's text map gives some ideographs as the
-// Kangxi radical of the same glyph (示 as U+2F70); compatibility
-// normalisation folds them back (and full-width forms to ASCII).
+// The text of a PDF through pdftotext in content order (-raw), as a reader
+// copies it: no folding of any kind, pages split by form feeds.
 QString pdf_text(const QString &path);
+
+// The text without its blanks and line ends. pdftotext turns every blank
+// (the ideographic space too) into a gap between words and places words by
+// their gaps, so what it gives must match what was drawn in every other
+// character.
+QString without_blanks(const QString &text);
 
 // RTF to plain text: groups and control words dropped, \uN? decoded, \line
 // and \par as line ends, \sect as a form feed.

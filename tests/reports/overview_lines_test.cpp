@@ -316,21 +316,28 @@ TEST(OverviewLines, StoredFormTrimsAsciiSpacesAndMapsColons)
         EXPECT_EQ(report::overview_stored_line(QString::fromUtf8(c.line)), QString::fromUtf8(c.stored)) << c.line;
 }
 
-TEST(OverviewLines, WrappedLinesFitTheRowAndJoinBackIntoTheLine)
+// Colons widen to "：" when a line is stored, so the width that must fit the
+// row is the stored line's.
+TEST(OverviewLines, StoredPiecesFitTheRowAndMakeUpTheStoredLine)
 {
     const QString long_chinese = QString(3, u'　') + QString(200, u'學');
-    const QString long_english = QStringLiteral("Students must complete the basic science program and two of three "
-                                                "professional elective programs before they graduate, with at least "
-                                                "128 credits in all, including general education.");
+    const QString long_english = QStringLiteral(
+        "Requirements: basic science: 20 credits; core: 30 credits; electives: two of three: statistics, "
+        "computation, education; minimum: 128 credits: general education included: see the office's notes.");
     const QStringList lines{QString(), QStringLiteral("一、短行"), long_chinese, long_english};
-    const QStringList pieces = report::wrap_overview_lines(lines);
+    const QStringList pieces = report::stored_overview_lines(lines);
 
     report::TextMeasure measure;
     const report::FontSpec font{QStringLiteral("細明體"), 13};
-    for (const QString &piece : pieces)
-        EXPECT_LE(measure.width(piece.trimmed(), font), report::overview_line_width()) << piece.toStdString();
+    for (const QString &piece : pieces) {
+        EXPECT_EQ(piece, report::overview_stored_line(piece)) << "stored form: " << piece.toStdString();
+        EXPECT_LE(measure.width(piece, font), report::overview_line_width()) << piece.toStdString();
+    }
     EXPECT_GT(pieces.size(), lines.size() + 2);
-    EXPECT_EQ(pieces.join(QString()), lines.join(QString()));
+    QStringList stored;
+    for (const QString &line : lines)
+        stored << report::overview_stored_line(line);
+    EXPECT_EQ(pieces.join(QString()).remove(u' '), stored.join(QString()).remove(u' ')) << "nothing lost but break spaces";
     EXPECT_EQ(pieces.first(), "");
     EXPECT_EQ(pieces[1], "一、短行");
 }

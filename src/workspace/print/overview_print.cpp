@@ -130,7 +130,7 @@ report::PageModel OverviewPrint::prepare()
 
     const report::OverviewText text =
         report::compose_overview(unit, QString::fromUtf8(settings::org_name), source);
-    const QString stored = store_and_read_back(report::wrap_overview_lines(text.lines));
+    const QString stored = store_and_read_back(report::stored_overview_lines(text.lines));
     if (!stored.isEmpty()) {
         Dialogs::instance().notice(stored);
         return {};
@@ -145,10 +145,11 @@ report::PageModel OverviewPrint::prepare()
     return report::lay_out_overview({text.organisation, text.subtitle, date}, lines);
 }
 
-// One batch: the unit's earlier lines go, the new ones come in order with a
-// closing empty line, and the read-back sees exactly them. A batch runs
-// alone on the server, so two prints of one unit never mix; a failed insert
-// leaves the table as it was. Returns a notice when nothing was stored.
+// One batch: the unit's earlier lines go, the new ones (in their stored
+// form) come in order with a closing empty line, and the read-back sees
+// exactly them. A batch runs alone on the server, so two prints of one unit
+// never mix; a failed insert leaves the table as it was. Returns a notice
+// when nothing was stored.
 QString OverviewPrint::store_and_read_back(const QStringList &lines)
 {
     const QString unit = QStringLiteral("dep_id = %1 and depyr_code = %2")
@@ -161,7 +162,7 @@ QString OverviewPrint::store_and_read_back(const QStringList &lines)
                                           "values (%1, %2, %3)\n");
     for (const QString &line : lines + QStringList{QString()})
         batch += insert.arg(sql_text(f_kestrova.cur_dep_id), sql_text(f_kestrova.cur_depyr_code),
-                            sql_text(report::overview_stored_line(line)))
+                            sql_text(line))
             + check;
     batch += QStringLiteral("COMMIT TRANSACTION\nselect * from velm_dbase..rule_prt_tmp where %1 order by ident").arg(unit);
     open_query(DM.q_prt, batch);

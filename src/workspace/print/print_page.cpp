@@ -1,5 +1,6 @@
 #include "workspace/print/print_page.h"
 #include "core/tdm.h"
+#include "reports/export_name.h"
 #include "reports/report_preview.h"
 #include "widgets/color_button.h"
 #include "workspace/common/widget_factory.h"
@@ -18,6 +19,8 @@
 namespace {
 
 const QColor olive(128, 128, 0);
+const QString overview_title = QStringLiteral("列印學程總表");
+const QString detail_title = QStringLiteral("列印學程明細");
 constexpr int program_chooser_width = 320;
 
 // A look-up routine of the main window as the report calls it.
@@ -47,14 +50,14 @@ PrintPage::PrintPage(Tf_kestrova &owner, QWidget *parent)
     palette.setColor(QPalette::Window, olive);
     Panel7->setPalette(palette);
     auto *bar = new QHBoxLayout(Panel7);
-    ColorButton19 = make_button(QStringLiteral("ColorButton19"), QStringLiteral("列印學程總表"), face::yellow, Panel7);
+    ColorButton19 = make_button(QStringLiteral("ColorButton19"), overview_title, face::yellow, Panel7);
     bar->addWidget(ColorButton19);
     Label31 = make_label(QStringLiteral("學程明細"), Panel7);
     bar->addWidget(Label31);
     cmb_bs_prt = make_field<QComboBox>(QStringLiteral("cmb_bs_prt"), Panel7);
     cmb_bs_prt->setMinimumWidth(program_chooser_width);
     bar->addWidget(cmb_bs_prt);
-    ColorButton18 = make_button(QStringLiteral("ColorButton18"), QStringLiteral("列印學程明細"), face::yellow, Panel7);
+    ColorButton18 = make_button(QStringLiteral("ColorButton18"), detail_title, face::yellow, Panel7);
     bar->addWidget(ColorButton18);
     bar->addStretch(1);
     rows->addWidget(Panel7);
@@ -66,8 +69,8 @@ PrintPage::PrintPage(Tf_kestrova &owner, QWidget *parent)
 
     detail_report.get_pre_subjects = lookup(owner, &Tf_kestrova::get_pre_subjects);
     detail_report.get_subject_groups = lookup(owner, &Tf_kestrova::get_subject_groups);
-    show_preview = [this](const report::PageModel &model, const QString &title) {
-        ReportPreview::show_modal(model, title, window());
+    show_preview = [this](const report::PageModel &model, const QString &title, const QString &file_stem) {
+        ReportPreview::show_modal(model, title, file_stem, window());
     };
     Tf_kestrova::connect_guarded(ColorButton18, &QAbstractButton::clicked, this, &PrintPage::ColorButton18Click);
     Tf_kestrova::connect_guarded(ColorButton19, &QAbstractButton::clicked, this, &PrintPage::ColorButton19Click);
@@ -87,16 +90,25 @@ DetailReportUnit PrintPage::current_unit() const
             f_kestrova.top_panel->lab_d_type->text()};
 }
 
+// The unit is named as a department's detail report names its planning unit.
+QString PrintPage::export_file_stem(const QString &report_title, const QString &program_name) const
+{
+    const DetailReportUnit unit = current_unit();
+    return report::export_file_stem(report_title, unit.rule_year, planning_unit(QString(), unit), program_name);
+}
+
 void PrintPage::ColorButton18Click()
 {
     const QString chosen = cmb_bs_prt->currentText();
-    if (const std::optional<report::PageModel> model = detail_report.print(chosen, current_unit()))
-        show_preview(*model, chosen.mid(chosen.indexOf(u':') + 1));
+    if (const std::optional<report::PageModel> model = detail_report.print(chosen, current_unit())) {
+        const QString program_name = chosen.mid(chosen.indexOf(u':') + 1);
+        show_preview(*model, program_name, export_file_stem(detail_title, program_name));
+    }
 }
 
 void PrintPage::ColorButton19Click()
 {
     const report::PageModel model = overview_print.prepare();
     if (!model.pages.empty())
-        show_preview(model, QStringLiteral("列印學程總表"));
+        show_preview(model, overview_title, export_file_stem(overview_title));
 }

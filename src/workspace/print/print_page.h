@@ -38,9 +38,12 @@ public:
     void ColorButton18Click();
     void ColorButton19Click();
 
-    // Shows a prepared report in the modal preview; tests put a recorder here.
-    std::function<void(const report::PageModel &, const QString &title)> show_preview;
+    // Shows a prepared report in the modal preview, with the name its
+    // exports propose (no suffix); tests put a recorder here.
+    std::function<void(const report::PageModel &, const QString &title, const QString &file_stem)> show_preview;
 
 private:
+    // The year and unit the reports are printed for, as the window holds them.
     DetailReportUnit current_unit() const;
+    QString export_file_stem(const QString &report_title, const QString &program_name = {}) const;
 };
