@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class TColorButton;
 class TDM;
-class Tf_kestrova;
+class WorkContext;
 
 // The page 報表 (Tab_prt): the reports of the current unit and rule year.
 // 列印學程總表 prints the unit's program plan; 列印學程明細 prints the program
@@ -20,9 +20,9 @@ class Tf_kestrova;
 class PrintPage : public QWidget {
     Q_OBJECT
 public:
-    PrintPage(Tf_kestrova &owner, QWidget *parent);
+    PrintPage(const WorkContext &context, TDM &dm, QWidget *parent);
 
-    Tf_kestrova &f_kestrova;
+    const WorkContext &context;
     TDM &DM;
 
     QWidget *Panel7;              // the olive top bar
@@ -37,6 +37,9 @@ public:
 
     void ColorButton18Click();
     void ColorButton19Click();
+
+    // The program grid's loader: "program_id:program_name" per program, none chosen.
+    void set_program_items(const QStringList &programs);
 
     // Shows a prepared report in the modal preview; tests put a recorder here.
     std::function<void(const report::PageModel &, const QString &title)> show_preview;

@@ -6,7 +6,7 @@
 #include "core/tdm.h"
 #include "core/text_trim.h"
 #include "workspace/common/unit_sql.h"
-#include "workspace/shell/f_kestrova.h"
+#include "workspace/common/work_context.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -42,7 +42,7 @@ void SubjectPage::update_subject()
 {
     const SubjectValues values = subject_values();
     const QString rel_ident = editor().edit_id();
-    const bool office = f_kestrova.office_user();
+    const bool office = context.office_user();
     const bool writes_subject = office || det_owner;
     ClientDataSet &statement = DM.q_subject;
 
@@ -56,11 +56,11 @@ void SubjectPage::update_subject()
                     << QStringLiteral("subject_eptype = ") + sql_text(values.eptype)
                     << QStringLiteral("update_date = getdate()");
         QString condition = QStringLiteral("subject_sysno = %1 and rule_year = %2 and ident = %3")
-                                .arg(sql_int(str_to_int(det_edit_sysno)), sql_rule_year(f_kestrova.cur_rule_year),
+                                .arg(sql_int(str_to_int(det_edit_sysno)), sql_rule_year(context.cur_rule_year()),
                                      sql_int(str_to_int(e_subj_ident->text())));
         if (!office)
             condition += QStringLiteral(" and dep_id = %1 and depyr_code = %2")
-                             .arg(sql_text(f_kestrova.cur_dep_id), sql_text(f_kestrova.cur_depyr_code));
+                             .arg(sql_text(context.cur_dep_id()), sql_text(context.cur_depyr_code()));
         exec_statement(statement, QStringLiteral("update velm_dbase..rule_subject with (rowlock) set ")
                                       + assignments.join(QStringLiteral(", ")) + QStringLiteral(" where ") + condition);
     }
@@ -82,7 +82,7 @@ void SubjectPage::update_subject()
         assignments << QStringLiteral("subject_note = ") + sql_text(escape_sql_text(values.note))
                     << QStringLiteral("update_date = getdate()");
         if (own_row)
-            assignments << QStringLiteral("updater = ") + sql_int(str_to_int(f_kestrova.user_ident));
+            assignments << QStringLiteral("updater = ") + sql_int(str_to_int(context.user_ident()));
         return QStringLiteral("update velm_dbase..rule_program_relation with (rowlock) set ")
             + assignments.join(QStringLiteral(", ")) + QStringLiteral(" where ");
     };
@@ -124,8 +124,8 @@ void SubjectPage::log_subject_update(bool subject_written, bool code_written)
         QStringLiteral("insert into velm_dbase..rule_subject_log (rule_year, subject_sysno, pre_user, pre_action, "
                        "pre_subject_id, pre_name, pre_engname, pre_credit, create_date) "
                        "values (%1, %2, %3, 'upd', %4, %5, %6, %7, getdate())")
-            .arg(sql_rule_year(f_kestrova.cur_rule_year), sql_int(str_to_int(det_edit_sysno)),
-                 sql_text(AllTrim(f_kestrova.login_account)), sql_text(code), sql_text(name), sql_text(engname),
+            .arg(sql_rule_year(context.cur_rule_year()), sql_int(str_to_int(det_edit_sysno)),
+                 sql_text(AllTrim(context.login_account())), sql_text(code), sql_text(name), sql_text(engname),
                  sql_text(credit)));
 }
 
@@ -143,7 +143,7 @@ void SubjectPage::delete_subject()
         + QStringLiteral(" and ident = ") + sql_int(str_to_int(e_rel_ident->text()));
 
     bool deleted = false;
-    if (!f_kestrova.office_user() && !det_owner) {
+    if (!context.office_user() && !det_owner) {
         deleted = delete_relation_row(relation_delete);
     } else {
         ClientDataSet &rows = DM.q1;
@@ -159,7 +159,7 @@ void SubjectPage::delete_subject()
             ClientDataSet &batch = DM.q_tmp;
             exec_statement(batch, QStringLiteral("BEGIN TRANSACTION\n"
                                                  "delete from velm_dbase..rule_subject where ")
-                                      + unit_condition(f_kestrova, {}) + QStringLiteral(" and subject_sysno = ") + sysno
+                                      + unit_condition(context, {}) + QStringLiteral(" and subject_sysno = ") + sysno
                                       + QStringLiteral(" and ident = ") + sql_int(str_to_int(e_subj_ident->text()))
                                       + QStringLiteral("\n") + batch_row_check + relation_delete + QStringLiteral("\n")
                                       + batch_row_check + QStringLiteral("COMMIT TRANSACTION"));

@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+// The tabs of the window's page controls, addressed by the page widget a
+// tab shows. Hiding a tab keeps its page; the page control then shows
+// another tab.
+void show_tab(QWidget *page);
+void hide_tab(QWidget *page);
+bool tab_shown(QWidget *page);
+// Shows the page's tab and makes it the active page.
+void activate_tab(QWidget *page);
