@@ -6,6 +6,7 @@
 #include "core/tdm.h"
 #include "core/text_trim.h"
 #include "workspace/common/unit_sql.h"
+#include "workspace/common/whole_write.h"
 #include "workspace/common/work_context.h"
 #include "workspace/subjects/form1.h"
 
@@ -181,16 +182,21 @@ bool SubjectPage::show_picker(int mode, int query, const QString &subject_sysno,
 void SubjectPage::close_add(const QString &program_id, const SubjectPlace &place, const QString &subject_sysno,
                             const lookups::PreSubjects &pre_subjects)
 {
+    // The copies for the classes that adopt a college's basic program are
+    // composed before anything of the closing is sent.
+    WholeWrite copies;
+    if (college_basic_program() && !copies.compose([&](WholeWrite &statements) {
+            for (const UsingClass &using_class : using_classes(program_id, subject_sysno))
+                if (using_class.held == 0)
+                    statements.add(DM.q_tmp1,
+                                   relation_insert(using_class.program, sql_int(str_to_int(subject_sysno)), place,
+                                                   next_subject_seq(DM.q_tmp1, using_class.program)));
+        }))
+        return;
     // The stored subject's own number, never the candidate it was chosen over.
     if (!pre_subjects.prerequisites.isEmpty() || !pre_subjects.backgrounds.isEmpty())
         store_pre_subjects(program_id, subject_sysno, pre_subjects);
-    if (college_basic_program()) {
-        walk_using_classes(program_id, subject_sysno, [&](const ProgramOfUnit &using_class, int held) {
-            if (held == 0)
-                exec_statement(DM.q_tmp1, relation_insert(using_class, sql_int(str_to_int(subject_sysno)), place,
-                                                          next_subject_seq(DM.q_tmp1, using_class)));
-        });
-    }
+    copies.send();
     load_subject_grid(program_id);
     show_subject(get_max_rel_ident(program_id));
     Dialogs::instance().notice(msg_added);

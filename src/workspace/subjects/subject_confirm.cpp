@@ -100,9 +100,9 @@ ProgramOfUnit SubjectPage::unit_program(const QString &program_id) const
     return {context.cur_rule_year(), context.cur_dep_id(), context.cur_depyr_code(), program_id};
 }
 
-void SubjectPage::walk_using_classes(const QString &program_id, const QString &subject_sysno,
-                                     const std::function<void(const ProgramOfUnit &, int)> &act)
+QList<SubjectPage::UsingClass> SubjectPage::using_classes(const QString &program_id, const QString &subject_sysno)
 {
+    QList<UsingClass> classes;
     ClientDataSet &uses = DM.q_tmp;
     open_query(uses, QStringLiteral("select * from velm_dbase..rule_college_use where rule_year = %1 "
                                     "and college_id = %2 and college_depyr_code = %3 and program_id = %4 "
@@ -116,8 +116,9 @@ void SubjectPage::walk_using_classes(const QString &program_id, const QString &s
         open_query(held, QStringLiteral("select * from velm_dbase..rule_program_relation where ")
                              + program_rows_condition(using_class) + QStringLiteral(" and subject_sysno = ")
                              + sql_int(str_to_int(subject_sysno)) + QStringLiteral(" order by subject_seq"));
-        act(using_class, held.RecordCount());
+        classes.append({using_class, held.RecordCount()});
     }
+    return classes;
 }
 
 void SubjectPage::closing_steps()

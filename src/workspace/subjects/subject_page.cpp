@@ -12,6 +12,7 @@
 #include "workspace/common/enter_key_filter.h"
 #include "workspace/common/lookups.h"
 #include "workspace/common/unit_sql.h"
+#include "workspace/common/whole_write.h"
 #include "workspace/common/widget_factory.h"
 
 #include <QComboBox>
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,11 +32,12 @@ const char *const grid_headers[grid_columns] = {
     "先修科目", "課群學群", "基礎必修科目適用系所", "課程分類", "備註", "rel流水號", "sub流水號", "科目系統號",
     "科目分類",
 };
-constexpr int col_seq = 0;
 constexpr int col_first_moved = 1;
 constexpr int col_rel_ident = 14;
 constexpr int col_subject_sysno = 16;
 constexpr int col_last = grid_columns - 1;
+// The short pause the workspace has always made after each renumbering statement.
+constexpr std::chrono::milliseconds reorder_pause(10);
 
 const QString msg_choose_program_kind = QStringLiteral("請點選『學程分類』!!");
 const QString msg_choose_program = QStringLiteral("請點選學程!!");
@@ -908,28 +909,32 @@ void SubjectPage::btn_det_saveClick()
     if (!editor().check_loaded_for_move())
         return;
     const QString program_id = chosen_program_id();
-    for (int row = 1; row < adg_bs_det->RowCount(); ++row) {
-        exec_statement(DM.q_tmp, QStringLiteral("update velm_dbase..rule_program_relation with (rowlock) "
-                                                "set subject_seq = %1 where ident = %2")
-                                     .arg(sql_int(row * 10),
-                                          sql_int(str_to_int(adg_bs_det->Cells(col_rel_ident, row)))));
-        QThread::msleep(10);
-    }
-    load_subject_grid(program_id);
-    // The classes that adopted a college's basic program take its order on their copies.
-    if (context.cur_unit_kind() == unit_kind::college && cur_program_type == basic_program_type) {
-        for (int row = 1; row < adg_bs_det->RowCount(); ++row) {
-            exec_statement(DM.q_tmp,
+    // Row r takes the order r × 10; the classes that adopted a college's
+    // basic program give their copy of each subject the same order. Every
+    // update is composed before the first is sent.
+    WholeWrite order;
+    WholeWrite copies;
+    const bool composed = order.compose([&](WholeWrite &statements) {
+        for (int row = 1; row < adg_bs_det->RowCount(); ++row)
+            statements.add(DM.q_tmp, QStringLiteral("update velm_dbase..rule_program_relation with (rowlock) "
+                                                    "set subject_seq = %1 where ident = %2")
+                                         .arg(sql_int(row * 10),
+                                              sql_int(str_to_int(adg_bs_det->Cells(col_rel_ident, row)))));
+    }) && (!college_basic_program() || copies.compose([&](WholeWrite &statements) {
+        for (int row = 1; row < adg_bs_det->RowCount(); ++row)
+            statements.add(DM.q_tmp,
                 QStringLiteral("update velm_dbase..rule_program_relation with (rowlock) set subject_seq = %1 "
                                "where ident in (select b.ident from velm_dbase..rule_program_relation b "
                                "inner join velm_dbase..rule_college_use a "
                                "on a.program_id = b.program_id and a.depyr_code = b.depyr_code "
                                "where a.rule_year = %2 and a.program_id = %3 and b.subject_sysno = %4)")
-                    .arg(sql_int(str_to_int(adg_bs_det->Cells(col_seq, row))),
-                         sql_rule_year(context.cur_rule_year()), sql_text(program_id),
+                    .arg(sql_int(row * 10), sql_rule_year(context.cur_rule_year()), sql_text(program_id),
                          sql_text(adg_bs_det->Cells(col_subject_sysno, row))));
-            QThread::msleep(10);
-        }
-    }
+    }));
+    if (!composed)
+        return;
+    order.send(reorder_pause);
+    load_subject_grid(program_id);
+    copies.send(reorder_pause);
     Dialogs::instance().notice(record_editor_msg::order_saved);
 }

@@ -193,8 +193,11 @@ private:
     void closing_steps();
     // Each class that uses the college's program, with the number of its
     // rows of the subject in that program.
-    void walk_using_classes(const QString &program_id, const QString &subject_sysno,
-                            const std::function<void(const ProgramOfUnit &, int)> &act);
+    struct UsingClass {
+        ProgramOfUnit program;
+        int held = 0;
+    };
+    QList<UsingClass> using_classes(const QString &program_id, const QString &subject_sysno);
 
     // Adding (subject_add.cpp).
     void add_subject();
@@ -206,9 +209,8 @@ private:
 
     // Updating and deleting (subject_update_delete.cpp).
     void update_subject();
-    void log_subject_update(bool subject_written, bool code_written);
+    QString subject_log_statement(bool subject_written, bool code_written) const;
     void delete_subject();
-    bool delete_relation_row(const QString &statement);
 
     void browse();           // locked, browse buttons, mode 0
     void end_subject_edit(); // browse() and from_desg "false"
