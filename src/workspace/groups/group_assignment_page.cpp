@@ -165,6 +165,6 @@ void GroupAssignmentPage::ColorButton21Click()
 // The subject editor's summary of the subject's groups.
 void GroupAssignmentPage::show_subject_groups(const QString &program_id, const QString &subject_sysno)
 {
-    emit summary_changed(lookups::get_subject_groups(DM, context.cur_rule_year(), context.cur_dep_id(), context.cur_depyr_code(),
-                                     program_id, subject_sysno));
+    emit summary_changed(lookups::get_subject_groups(DM, context.cur_rule_year(), context.cur_dep_id(),
+                                                     context.cur_depyr_code(), program_id, subject_sysno));
 }

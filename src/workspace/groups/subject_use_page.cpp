@@ -191,6 +191,6 @@ void SubjectUsePage::ColorButton11Click()
 // The subject editor's summary of the classes requiring the subject.
 void SubjectUsePage::show_subject_use(const QString &program_id, const QString &subject_sysno)
 {
-    emit summary_changed(lookups::get_subject_use(DM, context.cur_rule_year(), context.cur_dep_id(), context.cur_depyr_code(),
-                                     program_id, subject_sysno));
+    emit summary_changed(lookups::get_subject_use(DM, context.cur_rule_year(), context.cur_dep_id(),
+                                                  context.cur_depyr_code(), program_id, subject_sysno));
 }

@@ -12,6 +12,7 @@
 #include "workspace/common/enter_key_filter.h"
 #include "workspace/common/lookups.h"
 #include "workspace/common/unit_sql.h"
+#include "workspace/common/whole_write.h"
 #include "workspace/common/widget_factory.h"
 #include "workspace/common/work_context.h"
 
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -422,7 +422,8 @@ bool ProgramPage::check_fields()
             return false;
         }
     }
-    if (context.cur_unit_kind() == unit_kind::department && e_program_type_id->currentText().contains(QStringLiteral("基礎學程"))) {
+    if (context.cur_unit_kind() == unit_kind::department
+        && e_program_type_id->currentText().contains(QStringLiteral("基礎學程"))) {
         Dialogs::instance().notice(msg_department_basic);
         return false;
     }
@@ -570,14 +571,18 @@ void ProgramPage::btn_saveClick()
     if (!editor().check_loaded_for_move())
         return;
     // Only the unit's own rows take the new order: a program it uses keeps
-    // the order its owner gave it.
-    for (int row = 1; row < adg_program->RowCount(); ++row) {
-        exec_statement(DM.q_tmp, QStringLiteral("update velm_dbase..rule_program_basic with (rowlock) "
-                                                "set program_seq = %1 where program_id = %2 and %3")
-                                     .arg(sql_int(row * 10), sql_text(adg_program->Cells(col_program_id, row)),
-                                          unit_condition(context, {})));
-        QThread::msleep(10);
-    }
+    // the order its owner gave it. Every update is composed before the first is sent.
+    WholeWrite order;
+    const bool composed = order.compose([&](WholeWrite &statements) {
+        for (int row = 1; row < adg_program->RowCount(); ++row)
+            statements.add(DM.q_tmp, QStringLiteral("update velm_dbase..rule_program_basic with (rowlock) "
+                                                    "set program_seq = %1 where program_id = %2 and %3")
+                                         .arg(sql_int(row * 10), sql_text(adg_program->Cells(col_program_id, row)),
+                                              unit_condition(context, {})));
+    });
+    if (!composed)
+        return;
+    order.send(std::chrono::milliseconds(10)); // the short pause the workspace has always made after each
     Dialogs::instance().notice(record_editor_msg::order_saved);
     load_program_grid();
 }

@@ -238,7 +238,8 @@ void LoginPage::read_office_flag()
     WorkContext::Session session = f_kestrova.context().session();
     session.is_office.clear();
     f_kestrova.set_session(session);
-    open_query(DM.q_tmp, QStringLiteral("exec VELMCC_DB..velm_role_query 0,") + sql_int(str_to_int(session.user_ident)));
+    open_query(DM.q_tmp,
+               QStringLiteral("exec VELMCC_DB..velm_role_query 0,") + sql_int(str_to_int(session.user_ident)));
     for (int row = 0; row < DM.q_tmp.RecordCount(); ++row) {
         const QString role = field_text(DM.q_tmp, "role_name");
         if (role == office_role || role == programmer_role)

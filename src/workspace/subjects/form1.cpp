@@ -257,8 +257,8 @@ void TForm1::adg_subjClickCell(int row, int)
     if (row == 0)
         return;
     e_sysno->setText(adg_subj->Cells(col_sysno, row));
-    sel_pre_subjects = lookups::get_pre_subjects(DM, adg_subj->Cells(col_rule_year, row), adg_subj->Cells(col_dep_id, row),
-                                                 adg_subj->Cells(col_depyr_code, row),
+    sel_pre_subjects = lookups::get_pre_subjects(DM, adg_subj->Cells(col_rule_year, row),
+                                                 adg_subj->Cells(col_dep_id, row), adg_subj->Cells(col_depyr_code, row),
                                                  adg_subj->Cells(col_program_id, row), adg_subj->Cells(col_sysno, row));
     sel_pre_names = sel_pre_subjects.names;
 }

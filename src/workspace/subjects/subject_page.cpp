@@ -155,7 +155,8 @@ QString subject_grid_statement(int rule_year, const QString &dep_id, const QStri
                                         "c.subject_must_sele"));
 }
 
-SubjectPage::SubjectPage(const WorkContext &context, TDM &dm, QWidget *parent) : QWidget(parent), context(context), DM(dm)
+SubjectPage::SubjectPage(const WorkContext &context, TDM &dm, QWidget *parent)
+    : QWidget(parent), context(context), DM(dm)
 {
     setObjectName(QStringLiteral("subject_page"));
 

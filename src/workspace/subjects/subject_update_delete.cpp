@@ -164,12 +164,12 @@ void SubjectPage::delete_subject()
                         && field_text(rows, "rel_depyr_code") == field_text(rows, "subj_depyr_code");
         }
         if (own_batch)
-            statements.add(DM.q_tmp, QStringLiteral("BEGIN TRANSACTION\n"
-                                                    "delete from velm_dbase..rule_subject where ")
+            statements.add(DM.q_tmp, QStringLiteral("BEGIN TRANSACTION\ndelete from velm_dbase..rule_subject where ")
                                          + unit_condition(context, {}) + QStringLiteral(" and subject_sysno = ") + sysno
                                          + QStringLiteral(" and ident = ") + sql_int(str_to_int(e_subj_ident->text()))
                                          + QStringLiteral("\n") + batch_row_check + relation_delete
-                                         + QStringLiteral("\n") + batch_row_check + QStringLiteral("COMMIT TRANSACTION"));
+                                         + QStringLiteral("\n") + batch_row_check
+                                         + QStringLiteral("COMMIT TRANSACTION"));
         else
             statements.add(DM.q_tmp, relation_delete);
     }) && (!college_basic_program() || copies.compose([&](WholeWrite &statements) {
