@@ -30,15 +30,12 @@
 #include "workspace/subjects/year_curriculum_panel.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
 
 namespace {
 
@@ -277,20 +274,17 @@ void Tf_kestrova::set_unit(const WorkContext::Unit &unit)
 
 void Tf_kestrova::drop_unit()
 {
-    WorkContext::Unit none;
-    none.rule_year = m_context.cur_rule_year();
-    m_context.set_unit(none);
-    unit_panel->clear_unit_texts();
-    status_panel(1)->clear();
-    top_panel->lab_d_type->clear();
+    set_rule_year(m_context.cur_rule_year());
 }
 
 void Tf_kestrova::set_rule_year(const QString &rule_year)
 {
-    drop_unit();
     WorkContext::Unit year_only;
     year_only.rule_year = rule_year;
     m_context.set_unit(year_only);
+    unit_panel->clear_unit_texts();
+    status_panel(1)->clear();
+    top_panel->lab_d_type->clear();
 }
 
 void Tf_kestrova::set_program(const WorkContext::Program &program)

@@ -66,7 +66,7 @@ public:
     // No unit: the rule year stays; the unit boxes, the unit-year code, the
     // class type and status panel 1 are emptied.
     void drop_unit();
-    // Another year: the unit of the year before goes first.
+    // Another year, and no unit of the year before: emptied as by drop_unit.
     void set_rule_year(const QString &rule_year);
 
     // Components of the window frame.

@@ -342,6 +342,7 @@ SubjectPage::SubjectPage(const WorkContext &context, TDM &dm, QWidget *parent)
         });
     m_editor->follow_in_grid(adg_bs_det, col_rel_ident);
     m_editor->end_edit();
+    arrange_editor_panels();
 
     EnterKeyFilter::install({e_subject_name, e_subject_engname, e_subject_credit, e_subject_level, e_subject_seme,
                              e_subject_must, e_subject_agree_count, e_pre_name});
@@ -532,9 +533,12 @@ void SubjectPage::drop_program()
 {
     end_armed_edit();
     m_program_id.clear();
+    cur_program_type.clear();
+    det_can_edit = false;
     clear_subject_grid();
     clear_subject_fields();
     editor().loaded = false;
+    arrange_editor_panels();
 }
 
 void SubjectPage::set_program_items(const QStringList &programs)
