@@ -39,7 +39,9 @@ struct Setup {
         if (!dm->connect_server(QStringLiteral("office"), SeededServer::demoPassword()))
             throw std::runtime_error("the log-in to the benchmark server failed");
         window = std::make_unique<Tf_kestrova>(*dm);
-        window->cur_rule_year = mathematics.rule_year;
+        WorkContext::Unit unit;
+        unit.rule_year = mathematics.rule_year;
+        window->set_unit(unit);
     }
 
     report::PageModel prepare() { return *window->print_page->detail_report.print(chosen, mathematics); }

@@ -5,10 +5,7 @@
 #include "bench/workspace_bench.h"
 #include "workspace/print/overview_print.h"
 #include "workspace/programs/rule_definition_page.h"
-#include "workspace/shell/drop_down_box.h"
 #include "workspace/shell/f_kestrova.h"
-#include "workspace/shell/top_panel.h"
-#include "workspace/shell/unit_panel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,17 +45,20 @@ struct Setup : WorkspaceBench {
         : WorkspaceBench(forty_programs(), QStringLiteral("MA__"), QStringLiteral("2100114B0001"),
                          unit_kind::department)
     {
-        window->top_panel->lab_d_type->setText(QStringLiteral("B"));
-        window->unit_panel->login_college->setEditText(QStringLiteral("理工學院"));
-        window->unit_panel->login_dep->setEditText(QStringLiteral("數學系"));
-        window->unit_panel->login_class->setEditText(QStringLiteral("學士班"));
+        WorkContext::Unit unit = window->context().unit();
+        unit.d_type = QStringLiteral("B");
+        unit.college_name = QStringLiteral("理工學院");
+        unit.department_name = QStringLiteral("數學系");
+        unit.class_name = QStringLiteral("學士班");
+        window->set_unit(unit);
         RuleDefinitionPage &rules = *window->rule_definition_page;
         rules.e_graduate_credit->setText(QStringLiteral("128"));
         rules.e_bs_must_credit->setText(QStringLiteral("60"));
         rules.e_bs_general_credit->setText(QStringLiteral("28"));
         rules.e_rule_memo->setPlainText(QString(400, u'學'));
         rules.e_rule_engmemo->setPlainText(QStringLiteral("Students must complete the programs listed above."));
-        print = std::make_unique<OverviewPrint>(*window);
+        print = std::make_unique<OverviewPrint>(window->context(), *dm);
+        print->rule_definition = [&rules] { return rules.shown_definition(); };
     }
 };
 

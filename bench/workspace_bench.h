@@ -4,6 +4,7 @@
 // in as the office over the wire, and the main window on one unit of 114.
 #include "core/tdm.h"
 #include "tests/support/seeded_server.h"
+#include "core/unit_kind.h"
 #include "workspace/shell/f_kestrova.h"
 
 #include <QString>
@@ -24,9 +25,11 @@ struct WorkspaceBench {
         if (!dm->connect_server(QStringLiteral("office"), SeededServer::demoPassword()))
             throw std::runtime_error("the log-in to the benchmark server failed");
         window = std::make_unique<Tf_kestrova>(*dm);
-        window->cur_rule_year = QStringLiteral("114");
-        window->cur_dep_id = dep_id;
-        window->cur_depyr_code = depyr_code;
-        window->cur_unit_kind = unit_kind;
+        WorkContext::Unit unit;
+        unit.rule_year = QStringLiteral("114");
+        unit.dep_id = dep_id;
+        unit.depyr_code = depyr_code;
+        unit.unit_kind = unit_kind;
+        window->set_unit(unit);
     }
 };

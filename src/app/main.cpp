@@ -18,7 +18,7 @@ int main(int argc, char **argv)
     prt_util::init_metrics(prt_util::SystemMetricsSource());
     TDM DM;
     Tf_kestrova f_kestrova(DM);
-    TForm1 Form1(f_kestrova);
+    TForm1 Form1(DM, &f_kestrova);
     f_kestrova.Form1 = &Form1;
     f_kestrova.show();
     return app.exec();

@@ -172,8 +172,10 @@ TEST_F(CollegeSubjectListTest, RemovalOfARowOutsideTheListIsReportedAsNotDone)
 TEST_F(CollegeSubjectListTest, RemovalWithoutMaintenanceRightsDeletesNothing)
 {
     open_mathematics_list();
-    window.is_office = QStringLiteral("false");
-    window.plan_control = QStringLiteral("OFF");
+    change_session([](WorkContext::Session &session) {
+        session.is_office = QStringLiteral("false");
+        session.plan_control = QStringLiteral("OFF");
+    });
     double_click_row(list.adg_csubj, 1);
     EXPECT_EQ(dialogs.texts(), QStringList{"目前單位無維護權限，請確認!!"});
     EXPECT_EQ(mathematics_subjects().size(), 3);

@@ -1,6 +1,7 @@
 #include "tests/e2e/college_fixture.h"
 #include "core/input_screen.h"
-#include "workspace/shell/unit_load.h"
+#include "core/unit_kind.h"
+#include "workspace/common/work_context.h"
 
 #include <functional>
 
@@ -413,30 +414,37 @@ TEST_F(CollegeUsePageTest, GridClickDuringAnEditIsRefused)
     EXPECT_EQ(page.e_prg_ident->text(), "");
 }
 
-// 確定 looks again at the rights of the unit before it writes.
+// 確定 looks again at the rights of the unit before it writes; a change of
+// the unit itself ends the armed edit, so its 確定 is gone.
 TEST_F(CollegeUsePageTest, ConfirmWithoutMaintenanceRightsWritesNothing)
 {
     struct Case {
         const char *what;
-        std::function<void(Tf_kestrova &)> take_away;
+        std::function<void()> take_away;
+        bool edit_ends;
     };
     const Case cases[] = {
         {"report-only rights",
-         [](Tf_kestrova &w) {
-             w.is_office = QStringLiteral("false");
-             w.plan_control = QStringLiteral("OFF");
-         }},
-        {"a department as the unit", [](Tf_kestrova &w) { w.cur_unit_kind = unit_kind::department; }},
-        {"no unit", [](Tf_kestrova &w) { w.cur_depyr_code.clear(); }},
+         [this] {
+             change_session([](WorkContext::Session &session) {
+                 session.is_office = QStringLiteral("false");
+                 session.plan_control = QStringLiteral("OFF");
+             });
+         },
+         false},
+        {"a department as the unit",
+         [this] { change_unit([](WorkContext::Unit &unit) { unit.unit_kind = unit_kind::department; }); }, true},
+        {"no unit", [this] { change_unit([](WorkContext::Unit &unit) { unit.depyr_code.clear(); }); }, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         open_college();
         type_new_use(mathematics, master, QStringLiteral("18"));
-        c.take_away(window);
+        c.take_away();
         dialogs.clear();
         page.dep_btn_sure->click();
-        EXPECT_EQ(dialogs.texts(), QStringList{msg_no_maintenance});
+        EXPECT_EQ(dialogs.texts(), c.edit_ends ? QStringList() : QStringList{msg_no_maintenance});
+        EXPECT_EQ(page.editor().editing(), !c.edit_ends);
         EXPECT_EQ(use_rows(), demo_use_rows);
         page.dep_btn_cls->click();
         log_out();

@@ -126,7 +126,8 @@ TEST_F(GroupAssignmentPageTest, OpenedWithoutASubjectThePageIsEmpty)
 {
     open_for(statistics, mathematical_statistics);
     Tf_kestrova::activate_tab(window.tab_bs_det);
-    page.e_subject_sysno->setText(QStringLiteral("  ")); // the editor shows no subject
+    page.det_btn_cls->click();
+    choose_program("1140000004"); // a program without subjects: the editor shows none
     page.btn_subject_grp->click();
     EXPECT_EQ(window.desg_bs_page->currentWidget(), window.tab_bs_subject_grp);
     EXPECT_EQ(groups.grp_subject_sysno->text(), "");

@@ -132,8 +132,10 @@ TEST_F(LineagePageTest, CorrectionWithoutMaintenanceRightsWritesNothing)
     open_lineage();
     click_row(page.adg_dna, row_of("1140000004"), 3);
     choose_item(page.CmdDna, QStringLiteral("1130000104:應用數學學程"));
-    window.is_office = QStringLiteral("false");
-    window.plan_control = QStringLiteral("OFF");
+    change_session([](WorkContext::Session &session) {
+        session.is_office = QStringLiteral("false");
+        session.plan_control = QStringLiteral("OFF");
+    });
     page.Button2->click();
     EXPECT_EQ(dialogs.texts(), QStringList{"目前單位無維護權限，請確認!!"});
     EXPECT_EQ(dna_of("1140000004").value(0).section(u'|', 0, 0), "1140000004");

@@ -60,12 +60,12 @@ TEST_F(LoginTest, OfficeLogInShowsTheNavigationPanelsAndKeepsTheLogInState)
     EXPECT_TRUE(logged_in());
     EXPECT_TRUE(dm.dcom1->Active());
     EXPECT_EQ(window.windowTitle(), "[正式版]Pelmora_asta");
-    EXPECT_EQ(window.is_office, "true");
-    EXPECT_EQ(window.plan_year, 114);
-    EXPECT_EQ(window.plan_control, "ON");
-    EXPECT_EQ(window.user_ident, "1");
-    EXPECT_EQ(window.user_cname, "林課務");
-    EXPECT_EQ(window.login_account, "office");
+    EXPECT_EQ(window.context().is_office(), "true");
+    EXPECT_EQ(window.context().plan_year(), 114);
+    EXPECT_EQ(window.context().plan_control(), "ON");
+    EXPECT_EQ(window.context().user_ident(), "1");
+    EXPECT_EQ(window.context().user_cname(), "林課務");
+    EXPECT_EQ(window.context().login_account(), "office");
     for (QWidget *tab : {window.Tab_program, window.Tab_bs, window.Tab_prt})
         EXPECT_FALSE(Tf_kestrova::tab_shown(tab));
     EXPECT_TRUE(window.top_panel->ColorButton13->isVisible());
@@ -121,8 +121,8 @@ TEST_F(LoginTest, RefusedPersonStillHasTheYearSelectorFilled)
     submit_log_in(QStringLiteral("left"), QStringLiteral("1"));
     EXPECT_EQ(dialogs.texts(), QStringList{"已離職，未授權使用!!"});
     EXPECT_EQ(items_of(window.unit_panel->e_rule_year), years_down_from(114));
-    EXPECT_EQ(window.plan_year, 114);
-    EXPECT_EQ(window.login_account, ""); // only an admitted person's account is kept
+    EXPECT_EQ(window.context().plan_year(), 114);
+    EXPECT_EQ(window.context().login_account(), ""); // only an admitted person's account is kept
 }
 
 TEST_F(LoginTest, StoredVersionIsComparedWithoutItsSpaces)
@@ -132,7 +132,7 @@ TEST_F(LoginTest, StoredVersionIsComparedWithoutItsSpaces)
     submit_log_in(QStringLiteral("dept"), QStringLiteral("1"));
     EXPECT_EQ(dialogs.texts(), QStringList{});
     EXPECT_TRUE(logged_in());
-    EXPECT_EQ(window.plan_control, "OFF");
+    EXPECT_EQ(window.context().plan_control(), "OFF");
 }
 
 TEST_F(LoginTest, MissingPlanningControlGivesAnEmptyControl)
@@ -140,7 +140,7 @@ TEST_F(LoginTest, MissingPlanningControlGivesAnEmptyControl)
     remove_config(planning_control_item);
     submit_log_in(QStringLiteral("office"), QStringLiteral("1"));
     EXPECT_TRUE(logged_in());
-    EXPECT_EQ(window.plan_control, "");
+    EXPECT_EQ(window.context().plan_control(), "");
 }
 
 TEST_F(LoginTest, OfficeFlagFollowsTheLastRoleRow)
@@ -159,13 +159,13 @@ TEST_F(LoginTest, OfficeFlagFollowsTheLastRoleRow)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.account);
-        window.is_office = QStringLiteral("stale");
+        change_session([](WorkContext::Session &session) { session.is_office = QStringLiteral("stale"); });
         submit_log_in(QString::fromUtf8(c.account), QStringLiteral("1"));
         EXPECT_EQ(dialogs.texts(), QStringList{});
         ASSERT_TRUE(logged_in());
-        EXPECT_EQ(window.is_office, QString::fromUtf8(c.flag));
-        EXPECT_EQ(window.user_ident, QString::fromUtf8(c.ident));
-        EXPECT_EQ(window.login_account, QString::fromUtf8(c.account));
+        EXPECT_EQ(window.context().is_office(), QString::fromUtf8(c.flag));
+        EXPECT_EQ(window.context().user_ident(), QString::fromUtf8(c.ident));
+        EXPECT_EQ(window.context().login_account(), QString::fromUtf8(c.account));
         log_out();
     }
 }
@@ -174,7 +174,7 @@ TEST_F(LoginTest, SecondLogInRecomputesTheFlagAndRefillsTheYearsOnce)
 {
     submit_log_in(QStringLiteral("office"), QStringLiteral("1"));
     ASSERT_TRUE(logged_in());
-    ASSERT_EQ(window.is_office, "true");
+    ASSERT_EQ(window.context().is_office(), "true");
     log_out();
     ASSERT_TRUE(Tf_kestrova::tab_shown(window.Tab_login));
 
@@ -182,8 +182,8 @@ TEST_F(LoginTest, SecondLogInRecomputesTheFlagAndRefillsTheYearsOnce)
 
     EXPECT_EQ(dialogs.texts(), QStringList{});
     EXPECT_TRUE(logged_in());
-    EXPECT_EQ(window.is_office, "");
-    EXPECT_EQ(window.user_cname, "李無權");
+    EXPECT_EQ(window.context().is_office(), "");
+    EXPECT_EQ(window.context().user_cname(), "李無權");
     EXPECT_EQ(items_of(window.unit_panel->e_rule_year), years_down_from(114));
     EXPECT_EQ(window.unit_panel->tr->topLevelItemCount(), 0);
 }
@@ -209,7 +209,7 @@ TEST_F(LoginTest, PlanningYearFillsTheYearSelectorWithoutBuildingTheTree)
         submit_log_in(QStringLiteral("office"), QStringLiteral("1"));
         ASSERT_TRUE(logged_in());
         EXPECT_EQ(dialogs.texts(), QStringList{});
-        EXPECT_EQ(window.plan_year, c.expected_plan_year);
+        EXPECT_EQ(window.context().plan_year(), c.expected_plan_year);
         const QComboBox *years = window.unit_panel->e_rule_year;
         EXPECT_EQ(years->count(), c.items);
         EXPECT_EQ(items_of(years), years_down_from(c.expected_plan_year));

@@ -58,7 +58,7 @@ TEST_F(LogOutTest, LogOutReturnsToTheLogInTabWithEverythingEmptiedAndTheConnecti
         panel().login_college->lineEdit()->clear();
         type_committed(panel().login_college->lineEdit(), QStringLiteral("理工")); // fills the department list
         const QString code_before = window.login_page->Captchar->code();
-        const QString unit_before = window.cur_depyr_code;
+        const QString unit_before = window.context().cur_depyr_code();
         dialogs.clear();
 
         log_out();
@@ -71,8 +71,8 @@ TEST_F(LogOutTest, LogOutReturnsToTheLogInTabWithEverythingEmptiedAndTheConnecti
         EXPECT_EQ(window.login_page->edVerifyCode->text(), "");
         EXPECT_NE(window.login_page->Captchar->code(), code_before);
         // The log-in state and the years stay until the next log-in.
-        EXPECT_EQ(window.cur_rule_year, QString::fromUtf8(c.year));
-        EXPECT_EQ(window.cur_depyr_code, unit_before);
+        EXPECT_EQ(window.context().cur_rule_year(), QString::fromUtf8(c.year));
+        EXPECT_EQ(window.context().cur_depyr_code(), unit_before);
         EXPECT_EQ(panel().e_rule_year->count(), 19);
     }
 }
@@ -86,7 +86,7 @@ TEST_F(LogOutTest, TheNextPersonStartsWithAnEmptyTreeAndTheirOwnOfficeFlag)
 
     log_in("dept");
 
-    EXPECT_EQ(window.is_office, "false");
+    EXPECT_EQ(window.context().is_office(), "false");
     EXPECT_EQ(panel().tr->topLevelItemCount(), 0);
     EXPECT_EQ(work_tabs_shown(), QStringList{});
     query_year(QStringLiteral("114"));

@@ -1,6 +1,7 @@
 #include "core/number_text.h"
 #include "middleware/client_errors.h"
 #include "tests/support/workspace_fixture.h"
+#include "workspace/common/lookups.h"
 #include "workspace/subjects/pre_subject_page.h"
 #include "workspace/subjects/subject_page.h"
 
@@ -20,7 +21,7 @@ protected:
     {
         WorkspaceTest::SetUp();
         ASSERT_TRUE(dm.connect_server(QStringLiteral("office"), SeededServer::demoPassword()));
-        window.cur_rule_year = QStringLiteral("114");
+        change_unit([](WorkContext::Unit &unit) { unit.rule_year = QStringLiteral("114"); });
     }
 
     void execute(const QString &statement) { server.query(statement); }
@@ -42,8 +43,8 @@ struct PreSubjectsCase {
     const char *program_id;
     const char *subject_sysno;
     const char *names;
-    QStringList prerequisites; // list_pre_subj2
-    QStringList backgrounds;   // list_pre_subj3
+    QStringList prerequisites; // the items of list_pre_subj2
+    QStringList backgrounds;   // the items of list_pre_subj3
 };
 
 TEST_F(LookupRoutines, PrerequisiteNamesAndListsOfTheDemoSubjects)
@@ -59,17 +60,25 @@ TEST_F(LookupRoutines, PrerequisiteNamesAndListsOfTheDemoSubjects)
         {"a unit that neither stores rows nor uses the program", "CE__", "3000114B0001", "1140000001",
          "1140000103", "", {}, {}},
     };
+    // The prerequisite tab's lists are its own: no look-up writes them.
+    window.pre_subject_page->list_pre_subj2->addItem(QStringLiteral("earlier"));
+    window.pre_subject_page->list_pre_subj3->addItem(QStringLiteral("earlier"));
     for (const PreSubjectsCase &c : cases) {
         SCOPED_TRACE(c.what);
-        window.pre_subject_page->list_pre_subj2->addItem(QStringLiteral("earlier"));
-        window.pre_subject_page->list_pre_subj3->addItem(QStringLiteral("earlier"));
         QString names = QStringLiteral("earlier");
         window.get_pre_subjects(QStringLiteral("114"), QString::fromUtf8(c.dep_id), QString::fromUtf8(c.depyr_code),
                                 QString::fromUtf8(c.program_id), QString::fromUtf8(c.subject_sysno), names);
         EXPECT_EQ(names, QString::fromUtf8(c.names));
-        EXPECT_EQ(items_of(window.pre_subject_page->list_pre_subj2), c.prerequisites);
-        EXPECT_EQ(items_of(window.pre_subject_page->list_pre_subj3), c.backgrounds);
+        const lookups::PreSubjects items =
+            lookups::get_pre_subjects(dm, QStringLiteral("114"), QString::fromUtf8(c.dep_id),
+                                      QString::fromUtf8(c.depyr_code), QString::fromUtf8(c.program_id),
+                                      QString::fromUtf8(c.subject_sysno));
+        EXPECT_EQ(items.prerequisites, c.prerequisites);
+        EXPECT_EQ(items.backgrounds, c.backgrounds);
+        EXPECT_EQ(items.names, QString::fromUtf8(c.names));
     }
+    EXPECT_EQ(items_of(window.pre_subject_page->list_pre_subj2), QStringList{"earlier"});
+    EXPECT_EQ(items_of(window.pre_subject_page->list_pre_subj3), QStringList{"earlier"});
 }
 
 // The query orders by the type alone; within a type the server's order stands.
@@ -82,16 +91,16 @@ TEST_F(LookupRoutines, SeveralPrerequisitesPutEveryStarBeforeEveryOtherTypeAndSk
     add_prerequisite("1140000005", "1140000107", "*", "1140000101");
     add_prerequisite("1140000005", "1140000107", "*", "1149999999");
 
-    QString names;
-    window.get_pre_subjects(QStringLiteral("114"), QStringLiteral("MA__"), QStringLiteral("2100114B0001"),
-                            QStringLiteral("1140000005"), QStringLiteral("1140000107"), names);
-    QStringList pieces = names.split(u'/');
-    ASSERT_EQ(pieces.size(), 4) << names.toStdString();
+    const lookups::PreSubjects found =
+        lookups::get_pre_subjects(dm, QStringLiteral("114"), QStringLiteral("MA__"), QStringLiteral("2100114B0001"),
+                                  QStringLiteral("1140000005"), QStringLiteral("1140000107"));
+    QStringList pieces = found.names.split(u'/');
+    ASSERT_EQ(pieces.size(), 4) << found.names.toStdString();
     std::sort(pieces.begin(), pieces.begin() + 2);
     std::sort(pieces.begin() + 2, pieces.end());
     EXPECT_EQ(pieces, QStringList({"*微積分(一)", "*普通物理", "#線性代數", "#高等微積分"}));
-    QStringList prerequisites = items_of(window.pre_subject_page->list_pre_subj2);
-    QStringList backgrounds = items_of(window.pre_subject_page->list_pre_subj3);
+    QStringList prerequisites = found.prerequisites;
+    QStringList backgrounds = found.backgrounds;
     prerequisites.sort();
     backgrounds.sort();
     EXPECT_EQ(prerequisites, QStringList({"統計學程=1140000101:微積分(一)", "統計學程=1140000102:普通物理"}));
@@ -99,7 +108,7 @@ TEST_F(LookupRoutines, SeveralPrerequisitesPutEveryStarBeforeEveryOtherTypeAndSk
 }
 
 // The rule year is a number: one that is not stops the routine before its
-// query, after the routine has emptied its lists or field.
+// query; no list or field of a page is touched.
 TEST_F(LookupRoutines, RuleYearThatIsNoNumberStopsBeforeTheQuery)
 {
     const QString year = QStringLiteral("abc");
@@ -114,12 +123,9 @@ TEST_F(LookupRoutines, RuleYearThatIsNoNumberStopsBeforeTheQuery)
         {"prerequisites", [&](QString &out) { window.get_pre_subjects(year, ma, ma_class, program, subject, out); }},
         {"subject use", [&](QString &out) { window.get_subject_use(year, ma, ma_class, program, subject, out); }},
         {"subject groups", [&](QString &out) { window.get_subject_groups(year, ma, ma_class, program, subject, out); }},
-        {"degree name",
-         [&](QString &out) {
-             window.cur_rule_year = year;
-             window.get_degree_name(ma_class, out);
-         }},
+        {"degree name", [&](QString &out) { window.get_degree_name(ma_class, out); }},
     };
+    change_unit([&](WorkContext::Unit &unit) { unit.rule_year = year; });
     window.pre_subject_page->list_pre_subj2->addItem(QStringLiteral("earlier"));
     window.subject_page->e_subj_use->setText(QStringLiteral("earlier"));
     window.subject_page->e_subj_grp->setText(QStringLiteral("earlier"));
@@ -129,12 +135,12 @@ TEST_F(LookupRoutines, RuleYearThatIsNoNumberStopsBeforeTheQuery)
         EXPECT_THROW(c.call(out), ConversionError);
         EXPECT_EQ(out, "earlier");
     }
-    EXPECT_EQ(window.pre_subject_page->list_pre_subj2->count(), 0);
-    EXPECT_EQ(window.subject_page->e_subj_use->text(), "");
-    EXPECT_EQ(window.subject_page->e_subj_grp->text(), "");
+    EXPECT_EQ(window.pre_subject_page->list_pre_subj2->count(), 1);
+    EXPECT_EQ(window.subject_page->e_subj_use->text(), "earlier");
+    EXPECT_EQ(window.subject_page->e_subj_grp->text(), "earlier");
 }
 
-TEST_F(LookupRoutines, ServerErrorLeavesTheOutputAndEmptiesTheLists)
+TEST_F(LookupRoutines, ServerErrorLeavesTheOutputAndTheLists)
 {
     window.pre_subject_page->list_pre_subj2->addItem(QStringLiteral("earlier"));
     QString names = QStringLiteral("earlier");
@@ -143,14 +149,14 @@ TEST_F(LookupRoutines, ServerErrorLeavesTheOutputAndEmptiesTheLists)
                                          QStringLiteral("1140000104"), names),
                  ServerError);
     EXPECT_EQ(names, "earlier");
-    EXPECT_EQ(window.pre_subject_page->list_pre_subj2->count(), 0);
+    EXPECT_EQ(window.pre_subject_page->list_pre_subj2->count(), 1);
 
     QString type_name = QStringLiteral("earlier");
     EXPECT_THROW(window.get_program_type_name(QStringLiteral("x'y"), type_name), ServerError);
     EXPECT_EQ(type_name, "earlier");
 }
 
-TEST_F(LookupRoutines, SubjectUseNamesTheClassesInCodeOrderAndEmptiesTheField)
+TEST_F(LookupRoutines, SubjectUseNamesTheClassesInCodeOrderAndLeavesTheEditorAlone)
 {
     // The physics class goes in first; the text still lists mathematics first.
     for (const char *use : {"'PH__', '2200114B0001'", "'MA__', '2100114B0001'"})
@@ -174,11 +180,11 @@ TEST_F(LookupRoutines, SubjectUseNamesTheClassesInCodeOrderAndEmptiesTheField)
         window.get_subject_use(QStringLiteral("114"), QStringLiteral("SE__"), QStringLiteral("2000114B0001"),
                                QStringLiteral("1140000001"), QString::fromUtf8(c.subject_sysno), use);
         EXPECT_EQ(use, QString::fromUtf8(c.use));
-        EXPECT_EQ(window.subject_page->e_subj_use->text(), "");
+        EXPECT_EQ(window.subject_page->e_subj_use->text(), "earlier");
     }
 }
 
-TEST_F(LookupRoutines, SubjectGroupsInGroupOrderAndEmptiesTheField)
+TEST_F(LookupRoutines, SubjectGroupsInGroupOrderAndLeavesTheEditorAlone)
 {
     for (const char *group : {"1140000402", "1140000401"})
         execute(QStringLiteral("insert into velm_dbase..rule_program_subject_group (rule_year, dep_id, depyr_code, "
@@ -200,7 +206,7 @@ TEST_F(LookupRoutines, SubjectGroupsInGroupOrderAndEmptiesTheField)
         window.get_subject_groups(QStringLiteral("114"), QStringLiteral("MA__"), QStringLiteral("2100114B0001"),
                                   QStringLiteral("1140000005"), QString::fromUtf8(c.subject_sysno), groups);
         EXPECT_EQ(groups, QString::fromUtf8(c.groups));
-        EXPECT_EQ(window.subject_page->e_subj_grp->text(), "");
+        EXPECT_EQ(window.subject_page->e_subj_grp->text(), "earlier");
     }
 }
 
@@ -218,7 +224,7 @@ TEST_F(LookupRoutines, ProgramTypeNameOrEmpty)
     }
 }
 
-TEST_F(LookupRoutines, DepartmentNamesTakeOnlyIdsClosedBySlashAndAddToTheList)
+TEST_F(LookupRoutines, DepartmentNamesTakeOnlyIdsClosedBySlashWithTheirListItems)
 {
     const struct {
         const char *ids;
@@ -234,12 +240,13 @@ TEST_F(LookupRoutines, DepartmentNamesTakeOnlyIdsClosedBySlashAndAddToTheList)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.ids);
-        window.list_program_dep->clear();
-        window.list_program_dep->addItem(QStringLiteral("earlier"));
         QString names = QStringLiteral("stale");
         window.get_dep_names(QString::fromUtf8(c.ids), names);
         EXPECT_EQ(names, QString::fromUtf8(c.names));
-        EXPECT_EQ(items_of(window.list_program_dep), QStringList{"earlier"} + c.added);
+        QStringList listed;
+        for (const lookups::Department &department : lookups::get_dep_names(dm, QString::fromUtf8(c.ids)).items)
+            listed << dep_list_item(department.college, department.short_name);
+        EXPECT_EQ(listed, c.added);
     }
 }
 
@@ -258,7 +265,7 @@ TEST_F(LookupRoutines, DegreeNameOfAClassOfTheCurrentYearOrUntouched)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.depyr_code);
-        window.cur_rule_year = QString::fromUtf8(c.rule_year);
+        change_unit([&](WorkContext::Unit &unit) { unit.rule_year = QString::fromUtf8(c.rule_year); });
         QString degree = QStringLiteral("untouched");
         window.get_degree_name(QString::fromUtf8(c.depyr_code), degree);
         EXPECT_EQ(degree, QString::fromUtf8(c.degree));

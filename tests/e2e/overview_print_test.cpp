@@ -24,7 +24,7 @@ protected:
                                  .arg(dep_id, depyr_code));
     }
 
-    OverviewPrint print{window};
+    OverviewPrint &print = window.print_page->overview_print; // as the report page prints it
 };
 
 const QStringList ma_lines = {

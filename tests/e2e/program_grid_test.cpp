@@ -1,4 +1,5 @@
 #include "tests/e2e/program_fixture.h"
+#include "workspace/print/print_page.h"
 #include "workspace/rules/subject_sel_page.h"
 #include "workspace/subjects/year_curriculum_panel.h"
 
@@ -25,7 +26,8 @@ TEST_F(ProgramGridTest, ListsOwnAndUsedProgramsWithTheUnitsCreditsAndFillsThePro
     QStringList expected_items;
     for (int row = 1; row < page.adg_program->RowCount(); ++row)
         expected_items << page.adg_program->Cells(1, row) + u':' + page.adg_program->Cells(3, row);
-    for (QComboBox *list : {window.subject_page->cmb_program_id, window.p_desg->cmb_desg_program, window.subject_sel_page->cmb_program_sel, window.cmb_bs_prt}) {
+    for (QComboBox *list : {window.subject_page->cmb_program_id, window.p_desg->cmb_desg_program,
+                            window.subject_sel_page->cmb_program_sel, window.print_page->cmb_bs_prt}) {
         SCOPED_TRACE(list->objectName().toStdString());
         EXPECT_EQ(items_of(list), expected_items);
     }

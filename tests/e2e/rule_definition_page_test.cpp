@@ -223,7 +223,7 @@ TEST_F(RuleDefinitionPageTest, RuleYearThatIsNoNumberEndsTheSaveWithTheConversio
 {
     open_page_of(physics);
     type_credits(QStringLiteral("128"), QStringLiteral("40"), QStringLiteral("20"));
-    window.cur_rule_year = QStringLiteral("11４x");
+    change_unit([](WorkContext::Unit &unit) { unit.rule_year = QStringLiteral("11４x"); });
     save();
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().kind, Kind::Error);

@@ -18,6 +18,12 @@ inline const QStringList engineering_college = {QStringLiteral("工學院"), QSt
 // The class department staff ("dept") are assigned to, at the top of their tree.
 inline const QStringList assigned_math_class = {QStringLiteral("學士班")};
 
+// The subject editor's texts as the user types them.
+struct TypedSubject {
+    QString code, name, engname, credit, level = QStringLiteral("一"), seme = QStringLiteral("上"),
+                                          must = QStringLiteral("必"), note;
+};
+
 // A fresh copy of the demo database on a real server for every test; the
 // test logs in, chooses a unit in the tree and works on the subject tab as
 // a user does.
@@ -34,6 +40,19 @@ protected:
         Tf_kestrova::activate_tab(window.Tab_bs);
         Tf_kestrova::activate_tab(window.tab_bs_det);
         dialogs.clear();
+    }
+
+    using Typed = TypedSubject;
+    void type(const Typed &typed)
+    {
+        page.e_subject_id->setText(typed.code);
+        page.e_subject_name->setText(typed.name);
+        page.e_subject_engname->setText(typed.engname);
+        page.e_subject_credit->setText(typed.credit);
+        RecordEditor::set_field_text(page.e_subject_level, typed.level);
+        RecordEditor::set_field_text(page.e_subject_seme, typed.seme);
+        RecordEditor::set_field_text(page.e_subject_must, typed.must);
+        page.e_subject_note->setText(typed.note);
     }
 
     // Chooses the program in cmb_program_id as the user does.

@@ -93,6 +93,7 @@ TEST_F(SubjectGridTest, ListsTheSubjectsInOrderWithTheirLookUpsAndShowsTheNewest
     EXPECT_EQ(page.e_subject_name->text(), "量子力學(一)");
     EXPECT_EQ(page.e_subjsel_nm->text(), "3選1");
     EXPECT_EQ(page.e_pre_name->text(), "#電磁學(二)");
+    window.pre_subject_page->btn_pre_subjClick(); // its tab lists the items of the subject shown
     EXPECT_EQ(items_of(window.pre_subject_page->list_pre_subj3), QStringList{"物理核心學程=1140000125:電磁學(二)"});
     EXPECT_EQ(window.pre_subject_page->e_programid->text(), "1140000013");
     EXPECT_EQ(window.group_assignment_page->grp_program_id->text(), "1140000013");

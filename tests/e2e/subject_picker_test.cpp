@@ -27,9 +27,11 @@ protected:
     {
         WorkspaceTest::SetUp();
         ASSERT_TRUE(dm.connect_server(QStringLiteral("office"), SeededServer::demoPassword()));
-        window.cur_rule_year = QStringLiteral("114");
-        window.cur_dep_id = QStringLiteral("MA__");
-        window.cur_depyr_code = QStringLiteral("2100114B0001");
+        change_unit([](WorkContext::Unit &unit) {
+            unit.rule_year = QStringLiteral("114");
+            unit.dep_id = QStringLiteral("MA__");
+            unit.depyr_code = QStringLiteral("2100114B0001");
+        });
     }
 
     static SubjectPick pick(int mode, int query)
@@ -195,8 +197,9 @@ TEST_F(SubjectPickerTest, SingleConfirmWithRowsOfTheUnitOnlyReportsTheChoice)
     EXPECT_EQ(Form1.sel_sysno, "1140000106");
     EXPECT_EQ(Form1.use_sel, "");
     EXPECT_EQ(Form1.sel_pre_names, "*高等微積分/#機率論");
-    EXPECT_EQ(items_of(window.pre_subject_page->list_pre_subj2), QStringList{"統計學程=1140000104:高等微積分"});
-    EXPECT_EQ(items_of(window.pre_subject_page->list_pre_subj3), QStringList{"統計學程=1140000105:機率論"});
+    // The picker keeps its own copy of the clicked row's items.
+    EXPECT_EQ(Form1.sel_pre_subjects.prerequisites, QStringList{"統計學程=1140000104:高等微積分"});
+    EXPECT_EQ(Form1.sel_pre_subjects.backgrounds, QStringList{"統計學程=1140000105:機率論"});
     EXPECT_TRUE(rows_of_program().isEmpty());
 }
 
@@ -214,7 +217,7 @@ TEST_F(SubjectPickerTest, SingleConfirmWithoutRowsOfTheUnitSwitchesAndJoinsTheCh
     EXPECT_TRUE(closed);
     EXPECT_EQ(Form1.use_sel, "true");
     EXPECT_EQ(Form1.sel_sysno, "1140000108");
-    EXPECT_EQ(window.pre_subject_page->e_subjsysno->text(), "1140000108");
+    EXPECT_EQ(Form1.stored_sysno, "1140000108");
     EXPECT_EQ(rows_of_program(), QStringList{"1140000108|10|二|O'Neil：note"});
 }
 

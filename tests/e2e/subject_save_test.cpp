@@ -7,11 +7,7 @@
 
 namespace {
 
-// The editor's texts as the user types them.
-struct Typed {
-    QString code, name, engname, credit, level = QStringLiteral("一"), seme = QStringLiteral("上"),
-                                          must = QStringLiteral("必"), note;
-};
+using Typed = TypedSubject;
 const Typed plain = {QString(), QStringLiteral("新科目"), QStringLiteral("New"), QStringLiteral("3")};
 
 // 確定 of the subject editor on the demo curricula, checked in the database.
@@ -24,18 +20,6 @@ protected:
         dialogs.clear();
         page.det_btn_add->click();
         ASSERT_EQ(page.editor().mode(), RecordEditor::Add) << dialogs.texts().join(u'\n').toStdString();
-    }
-
-    void type(const Typed &typed)
-    {
-        page.e_subject_id->setText(typed.code);
-        page.e_subject_name->setText(typed.name);
-        page.e_subject_engname->setText(typed.engname);
-        page.e_subject_credit->setText(typed.credit);
-        RecordEditor::set_field_text(page.e_subject_level, typed.level);
-        RecordEditor::set_field_text(page.e_subject_seme, typed.seme);
-        RecordEditor::set_field_text(page.e_subject_must, typed.must);
-        page.e_subject_note->setText(typed.note);
     }
 
     // Rows of a table of velm_dbase, columns joined by "|".

@@ -125,7 +125,9 @@ TEST_F(SubjectUsePageTest, DeletingOneTickedRowAsksNothing)
 TEST_F(SubjectUsePageTest, OpenedWithoutASubjectThePageIsEmpty)
 {
     open_for(basic, calculus);
-    page.e_subject_sysno->clear(); // the editor shows no subject
+    Tf_kestrova::activate_tab(window.tab_bs_det);
+    page.det_btn_cls->click();
+    choose_program(qPrintable(data_science)); // a program without subjects: the editor shows none
     page.btn_subject_use->click();
     EXPECT_EQ(window.desg_bs_page->currentWidget(), window.tab_bs_subject_use);
     EXPECT_EQ(use.use_subject_sysno->text(), "");

@@ -51,9 +51,9 @@ protected:
     void expect_no_unit()
     {
         EXPECT_TRUE(window.Page_bs->isHidden());
-        EXPECT_EQ(window.cur_dep_id, "");
-        EXPECT_EQ(window.cur_depyr_code, "");
-        EXPECT_EQ(window.cur_unit_kind, "");
+        EXPECT_EQ(window.context().cur_dep_id(), "");
+        EXPECT_EQ(window.context().cur_depyr_code(), "");
+        EXPECT_EQ(window.context().cur_unit_kind(), "");
         EXPECT_EQ(panel().login_depyr_code->text(), "");
         EXPECT_EQ(window.status_panel(1)->text(), "");
         EXPECT_EQ(panel().login_college->currentText(), "");
@@ -75,11 +75,11 @@ TEST_F(UnitChoiceTest, ChoosingADepartmentClassLoadsTheUnit)
 
     EXPECT_EQ(dialogs.texts(), QStringList{});
     EXPECT_FALSE(window.Page_bs->isHidden());
-    EXPECT_EQ(window.cur_rule_year, "114");
-    EXPECT_EQ(window.cur_dep_id, "MA__");
-    EXPECT_EQ(window.cur_depyr_code, "2100114B0001");
-    EXPECT_EQ(window.cur_unit_kind, "系");
-    EXPECT_EQ(window.cur_s1_class, "");
+    EXPECT_EQ(window.context().cur_rule_year(), "114");
+    EXPECT_EQ(window.context().cur_dep_id(), "MA__");
+    EXPECT_EQ(window.context().cur_depyr_code(), "2100114B0001");
+    EXPECT_EQ(window.context().cur_unit_kind(), "系");
+    EXPECT_EQ(window.context().cur_s1_class(), "");
     EXPECT_EQ(panel().login_college->currentText(), "理工學院");
     EXPECT_EQ(panel().login_dep->currentText(), "數學系");
     EXPECT_EQ(panel().login_class->currentText(), "學士班");
@@ -175,7 +175,7 @@ TEST_F(UnitChoiceTest, EachUnitKindIsOfferedItsProgramTypesForTheRuleYear)
         choose(c.path);
 
         EXPECT_EQ(dialogs.texts(), QStringList{});
-        EXPECT_EQ(window.cur_unit_kind, QString::fromUtf8(c.kind));
+        EXPECT_EQ(window.context().cur_unit_kind(), QString::fromUtf8(c.kind));
         EXPECT_EQ(items_of(window.program_page->e_program_type_id), c.types);
         EXPECT_EQ((QStringList{panel().login_college->currentText(), panel().login_dep->currentText(),
                                panel().login_class->currentText(), window.top_panel->lab_d_type->text()}),
@@ -193,9 +193,9 @@ TEST_F(UnitChoiceTest, TheClassificationCodeOfTheChosenClassIsKept)
 
     choose({QStringLiteral("工學院"), QStringLiteral("跨域學士班")});
 
-    EXPECT_EQ(window.cur_s1_class, "IS");
-    EXPECT_EQ(window.cur_dep_id, "CE__");
-    EXPECT_EQ(window.cur_unit_kind, "院");
+    EXPECT_EQ(window.context().cur_s1_class(), "IS");
+    EXPECT_EQ(window.context().cur_dep_id(), "CE__");
+    EXPECT_EQ(window.context().cur_unit_kind(), "院");
 }
 
 // Colleges, departments, classes with children and classes whose flag is not
@@ -214,7 +214,7 @@ TEST_F(UnitChoiceTest, ANodeThatCannotBeChosenHidesTheWorkArea)
     for (const QStringList &path : nodes) {
         SCOPED_TRACE(path.join(u'/').toStdString());
         choose(mathematics);
-        ASSERT_EQ(window.cur_depyr_code, "2100114B0001");
+        ASSERT_EQ(window.context().cur_depyr_code(), "2100114B0001");
 
         choose(path);
 
@@ -242,7 +242,7 @@ TEST_F(UnitChoiceTest, AClassWithoutAUsableChainStopsTheChoice)
         SCOPED_TRACE(c.path.join(u'/').toStdString());
         query_year(QStringLiteral("114"));
         choose(mathematics);
-        ASSERT_EQ(window.cur_unit_kind, "系");
+        ASSERT_EQ(window.context().cur_unit_kind(), "系");
         query_year(QStringLiteral("151"));
         dialogs.clear();
 

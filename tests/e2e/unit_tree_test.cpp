@@ -115,13 +115,13 @@ TEST_F(UnitTreeTest, ChoosingAYearWithoutUnitsEmptiesTheTreeAndHidesTheWorkTabs)
 
     panel().e_rule_year->setCurrentIndex(0);
     QTest::keyClick(panel().e_rule_year, Qt::Key_Down); // 113
-    EXPECT_EQ(window.cur_rule_year, "113");
+    EXPECT_EQ(window.context().cur_rule_year(), "113");
     EXPECT_EQ(tree_lines(), QStringList{QStringLiteral("學士班")});
     EXPECT_EQ(work_tabs_shown(), QStringList{});
     EXPECT_EQ(dialogs.texts(), QStringList{});
 
     QTest::keyClick(panel().e_rule_year, Qt::Key_Down); // 112
-    EXPECT_EQ(window.cur_rule_year, "112");
+    EXPECT_EQ(window.context().cur_rule_year(), "112");
     EXPECT_EQ(tree_lines(), QStringList{});
     EXPECT_EQ(work_tabs_shown(), QStringList{});
     EXPECT_EQ(dialogs.texts(), QStringList{no_units});
@@ -141,7 +141,7 @@ TEST_F(UnitTreeTest, ATypedYearNotInTheListBuildsItsTreeOnQuery)
     EXPECT_EQ(dialogs.texts(), QStringList{});
 
     panel().btn_supper->click();
-    EXPECT_EQ(window.cur_rule_year, "150");
+    EXPECT_EQ(window.context().cur_rule_year(), "150");
     EXPECT_EQ(tree_lines(), QStringList{QStringLiteral("數學系")});
     EXPECT_EQ(dialogs.texts(), QStringList{});
 }

@@ -93,7 +93,7 @@ TEST_F(WindowFitTest, EveryTabOfEveryDemoUnitWithItsProgramsChosenFits)
         visit_pages(window.desg_bs_page);
 
         Tf_kestrova::activate_tab(window.Tab_prt);
-        choose_each(window.cmb_bs_prt);
+        choose_each(window.print_page->cmb_bs_prt);
     }
 }
 

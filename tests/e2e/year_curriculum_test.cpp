@@ -6,6 +6,8 @@
 #include "workspace/subjects/subject_page.h"
 #include "workspace/subjects/year_curriculum_panel.h"
 
+#include <QListWidget>
+
 #include <QHeaderView>
 #include <QLabel>
 
@@ -348,7 +350,7 @@ struct TakeOverCase {
     const char *credit;
     const char *note;
     const char *pre_names;
-    const char *subject_sysno; // e_subject_sysno and e_subjsysno
+    const char *subject_sysno; // e_subject_sysno
     const char *lab_mp;
 };
 
@@ -385,8 +387,7 @@ TEST_F(YearCurriculumTest, ADoubleClickArmsAnAddWithTheSubjectsTextsLockedAndThe
         EXPECT_EQ(subjects().e_subject_note->text(), QString::fromUtf8(c.note));
         EXPECT_EQ(subjects().e_pre_name->text(), QString::fromUtf8(c.pre_names));
         EXPECT_EQ(subjects().e_subject_sysno->text(), QString::fromUtf8(c.subject_sysno));
-        EXPECT_EQ(window.pre_subject_page->e_subjsysno->text(), QString::fromUtf8(c.subject_sysno));
-        EXPECT_EQ(panel().lab_mp->text(), QString::fromUtf8(c.lab_mp));
+        EXPECT_EQ(subjects().lab_mp->text(), QString::fromUtf8(c.lab_mp));
         for (const QLineEdit *field : {subjects().e_subject_id, subjects().e_subject_name, subjects().e_subject_credit})
             EXPECT_TRUE(locked(field)) << field->objectName().toStdString();
         EXPECT_FALSE(subjects().e_subject_engname->isReadOnly());
@@ -402,13 +403,16 @@ TEST_F(YearCurriculumTest, ADoubleClickArmsAnAddWithTheSubjectsTextsLockedAndThe
     }
 }
 
-TEST_F(YearCurriculumTest, TheTakenPrerequisitesFillTheListsOfThePrerequisiteTab)
+// The taken prerequisites travel with the add, not through the lists of the
+// prerequisite tab, which other look-ups never refill.
+TEST_F(YearCurriculumTest, TheTakenPrerequisitesStayWithTheAddAndOutOfThePrerequisiteTab)
 {
     open_browser();
     query(QStringLiteral("2000114C0000:理工學院"), QStringLiteral("2000114B0001:理工學院學士班[B]"),
           QStringLiteral("1140000001:基礎科學學程"), QStringLiteral("線性代數"));
     double_click(1);
-    EXPECT_EQ(items_of(window.pre_subject_page->list_pre_subj2), (QStringList{"基礎科學學程=1140000101:微積分(一)"}));
+    EXPECT_EQ(subjects().e_pre_name->text(), "*微積分(一)");
+    EXPECT_EQ(items_of(window.pre_subject_page->list_pre_subj2), QStringList());
     EXPECT_EQ(items_of(window.pre_subject_page->list_pre_subj3), QStringList());
 }
 

@@ -73,8 +73,8 @@ TEST(HandlerGuard, GuardedConnectionsKeepExceptionsOutOfQt)
     Receiver receiver;
     QPushButton button;
     QLineEdit edit;
-    Tf_kestrova::connect_guarded(&button, &QPushButton::clicked, &receiver, &Receiver::failingClick);
-    Tf_kestrova::connect_guarded(&edit, &QLineEdit::textEdited, &receiver, &Receiver::textEdited);
+    connect_guarded(&button, &QPushButton::clicked, &receiver, &Receiver::failingClick);
+    connect_guarded(&edit, &QLineEdit::textEdited, &receiver, &Receiver::textEdited);
 
     button.click();
     button.click();

@@ -330,7 +330,8 @@ TEST_F(DetailReportTest, WithoutAChosenProgramOnlyTheNoticeShows)
 TEST_F(DetailReportTest, AFailedStatementEndsThePrintWithItsErrorAndNoPreview)
 {
     choose_program(mathematics, QStringLiteral("1140000005"));
-    window.cur_rule_year = QStringLiteral("11a"); // refused before the detail rows are asked for
+    // Refused before the detail rows are asked for.
+    change_unit([](WorkContext::Unit &unit) { unit.rule_year = QStringLiteral("11a"); });
     dialogs.clear();
     page().ColorButton18->click();
     EXPECT_EQ(dialogs.texts(DialogsRecorder::Kind::Error).size(), 1);
@@ -360,7 +361,8 @@ TEST_F(DetailReportTest, NoTitleOfAnEarlierPrintRemains)
 {
     const PageModel &college = print(science_college, QStringLiteral("1140000001"));
     EXPECT_EQ(text(college, "Memo14"), QStringLiteral("一、基礎科學學程"));
-    window.cur_unit_kind.clear(); // neither a college nor a department: no title case applies
+    // Neither a college nor a department: no title case applies.
+    change_unit([](WorkContext::Unit &unit) { unit.unit_kind.clear(); });
     const PageModel &again = print();
     EXPECT_EQ(text(again, "Memo23"), QString());
     EXPECT_EQ(text(again, "Memo1"), QString());

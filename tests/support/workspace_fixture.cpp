@@ -102,6 +102,20 @@ void WorkspaceTest::expect_disconnected()
     EXPECT_THROW(dm.q_tmp.Open(), ConnectionError);
 }
 
+void WorkspaceTest::change_unit(const std::function<void(WorkContext::Unit &)> &change)
+{
+    WorkContext::Unit unit = window.context().unit();
+    change(unit);
+    window.set_unit(unit);
+}
+
+void WorkspaceTest::change_session(const std::function<void(WorkContext::Session &)> &change)
+{
+    WorkContext::Session session = window.context().session();
+    change(session);
+    window.set_session(session);
+}
+
 void WorkspaceTest::set_config(const QString &item, const QString &value)
 {
     m_config_changed = true;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -49,6 +50,11 @@ protected:
     // The connection is closed and a request raises instead of reaching the server.
     void expect_disconnected();
 
+    // The work context changed as a test needs it, through the window, which
+    // announces a unit change as it does for the user's choice.
+    void change_unit(const std::function<void(WorkContext::Unit &)> &change);
+    void change_session(const std::function<void(WorkContext::Session &)> &change);
+
     // Rows of VELM_DBASE..SUBJSELE_CONFIG; restore_config puts the demo's
     // values back when a test changed them, and the end of each test does too.
     static inline const QString version_item = QStringLiteral("一般學程課規程式版本");
@@ -69,7 +75,7 @@ protected:
     DialogsRecorder dialogs;
     TDM dm;
     Tf_kestrova window{dm};
-    TForm1 Form1{window}; // the subject picker, as the program body makes it
+    TForm1 Form1{dm, &window}; // the subject picker, as the program body makes it
 
 private:
     bool m_config_changed = false;

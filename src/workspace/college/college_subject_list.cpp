@@ -1,17 +1,19 @@
 #include "workspace/college/college_subject_list.h"
 #include "core/dialogs.h"
+#include "core/handler_guard.h"
 #include "core/number_text.h"
 #include "core/sql_literal.h"
 #include "core/statement.h"
 #include "core/tdm.h"
 #include "core/text_trim.h"
+#include "core/unit_kind.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
+#include "workspace/common/lookups.h"
 #include "workspace/common/record_editor.h"
 #include "workspace/common/unit_sql.h"
 #include "workspace/common/widget_factory.h"
-#include "workspace/shell/f_kestrova.h"
-#include "workspace/shell/unit_load.h"
+#include "workspace/common/work_context.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,8 +34,8 @@ const QString msg_removed = QStringLiteral("移除成功!!");
 
 } // namespace
 
-CollegeSubjectList::CollegeSubjectList(Tf_kestrova &owner, QWidget *parent)
-    : QGroupBox(QStringLiteral("院基礎學程在各系科目明細"), parent), f_kestrova(owner), DM(owner.DM)
+CollegeSubjectList::CollegeSubjectList(const WorkContext &context, TDM &dm, QWidget *parent)
+    : QGroupBox(QStringLiteral("院基礎學程在各系科目明細"), parent), context(context), DM(dm)
 {
     setObjectName(QStringLiteral("grp_college"));
 
@@ -58,16 +60,15 @@ CollegeSubjectList::CollegeSubjectList(Tf_kestrova &owner, QWidget *parent)
     rows->addLayout(bar);
     rows->addWidget(adg_csubj, 1);
 
-    using W = Tf_kestrova;
-    W::connect_guarded(adg_csubj, &StringGrid::ClickCell, this, &CollegeSubjectList::adg_csubjClickCell);
-    W::connect_guarded(adg_csubj, &StringGrid::DblClickCell, this, &CollegeSubjectList::adg_csubjDblClickCell);
-    W::connect_guarded(ColorButton5, &QAbstractButton::clicked, this, &CollegeSubjectList::ColorButton5Click);
+    connect_guarded(adg_csubj, &StringGrid::ClickCell, this, &CollegeSubjectList::adg_csubjClickCell);
+    connect_guarded(adg_csubj, &StringGrid::DblClickCell, this, &CollegeSubjectList::adg_csubjDblClickCell);
+    connect_guarded(ColorButton5, &QAbstractButton::clicked, this, &CollegeSubjectList::ColorButton5Click);
     hide();
 }
 
 void CollegeSubjectList::show_list(const QString &class_id, const QString &depyr_code, const QString &program_id)
 {
-    m_listed = {str_to_int(f_kestrova.cur_rule_year), class_id, depyr_code, program_id};
+    m_listed = {str_to_int(context.cur_rule_year()), class_id, depyr_code, program_id};
     show();
     fill_list();
 }
@@ -118,10 +119,11 @@ void CollegeSubjectList::fill_list()
         adg_csubj->SetCells(col, 0, QString::fromUtf8(grid_headers[col]));
     int row = 1;
     for (query.First(); !query.Eof(); query.Next(), ++row) {
-        QString pre_subjects;
-        f_kestrova.get_pre_subjects(field_text(query, "rule_year"), field_text(query, "dep_id"),
-                                    field_text(query, "depyr_code"), field_text(query, "program_id"),
-                                    field_text(query, "subject_sysno"), pre_subjects);
+        const QString pre_subjects =
+            lookups::get_pre_subjects(DM, field_text(query, "rule_year"), field_text(query, "dep_id"),
+                                      field_text(query, "depyr_code"), field_text(query, "program_id"),
+                                      field_text(query, "subject_sysno"))
+                .names;
         const QString credit = field_text(query, "subject_credit");
         const QString cells[grid_columns] = {
             field_text(query, "subject_seq"),
@@ -177,7 +179,7 @@ bool CollegeSubjectList::remove_subject(const QString &rel_ident, const QString 
         Dialogs::instance().notice(QStringLiteral("請點選欲刪除的資料!!"));
         return false;
     }
-    if (!f_kestrova.unit_load->check_maintenance(unit_kind::college))
+    if (!context.check_maintenance(unit_kind::college))
         return false;
     if (!Dialogs::instance().question(QStringLiteral("確定要刪除『%1』資料嗎??").arg(subject_name)))
         return false;

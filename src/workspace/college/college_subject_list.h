@@ -6,7 +6,7 @@ class QLineEdit;
 class StringGrid;
 class TColorButton;
 class TDM;
-class Tf_kestrova;
+class WorkContext;
 
 // The group box grp_college "院基礎學程在各系科目明細" on the page
 // 基礎學程適用系所維護: the subject rows one class holds for the college's
@@ -15,9 +15,9 @@ class Tf_kestrova;
 class CollegeSubjectList : public QGroupBox {
     Q_OBJECT
 public:
-    CollegeSubjectList(Tf_kestrova &owner, QWidget *parent);
+    CollegeSubjectList(const WorkContext &context, TDM &dm, QWidget *parent);
 
-    Tf_kestrova &f_kestrova;
+    const WorkContext &context;
     TDM &DM;
 
     StringGrid *adg_csubj;

@@ -1,21 +1,20 @@
 #include "workspace/college/college_use_page.h"
 #include "core/dialogs.h"
+#include "core/handler_guard.h"
 #include "core/input_screen.h"
 #include "core/number_text.h"
 #include "core/sql_literal.h"
 #include "core/statement.h"
 #include "core/tdm.h"
 #include "core/text_trim.h"
+#include "core/unit_kind.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
 #include "workspace/college/college_subject_list.h"
 #include "workspace/common/enter_key_filter.h"
 #include "workspace/common/unit_sql.h"
 #include "workspace/common/widget_factory.h"
-#include "workspace/shell/drop_down_box.h"
-#include "workspace/shell/f_kestrova.h"
-#include "workspace/shell/unit_load.h"
-#include "workspace/shell/unit_panel.h"
+#include "workspace/common/work_context.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -78,18 +77,18 @@ void refill_box(QComboBox *box, const QStringList &items, const QString &text)
 }
 
 // The current college's use rows, on the columns of one table alias.
-QString college_condition(const Tf_kestrova &window, const QString &alias)
+QString college_condition(const WorkContext &context, const QString &alias)
 {
     return QStringLiteral("%1rule_year = %2 and %1college_id = %3 and %1college_depyr_code = %4")
-        .arg(alias, sql_rule_year(window.cur_rule_year), sql_text(window.cur_dep_id),
-             sql_text(window.cur_depyr_code));
+        .arg(alias, sql_rule_year(context.cur_rule_year()), sql_text(context.cur_dep_id()),
+             sql_text(context.cur_depyr_code()));
 }
 
 // The use rows of the college's basic programs whose class is a unit of the
 // year with a department row; `more` narrows them.
-QString college_use_query(const Tf_kestrova &window, const QString &more)
+QString college_use_query(const WorkContext &context, const QString &more)
 {
-    const QString rule_year = sql_rule_year(window.cur_rule_year);
+    const QString rule_year = sql_rule_year(context.cur_rule_year());
     return QStringLiteral(
                "select b.ident, a.program_id, a.program_name, b.class_id, c.depyr_code, c.short_name, c.dep_name, "
                "b.program_credit "
@@ -102,13 +101,13 @@ QString college_use_query(const Tf_kestrova &window, const QString &more)
                "on c.year = b.rule_year and c.depyr_code = b.depyr_code "
                "where a.program_type_id = 1 and a.rule_year = %1 and a.dep_id = %2 and a.depyr_code = %3%4 "
                "order by a.program_id, a.dep_id, b.class_id")
-        .arg(rule_year, sql_text(window.cur_dep_id), sql_text(window.cur_depyr_code), more);
+        .arg(rule_year, sql_text(context.cur_dep_id()), sql_text(context.cur_depyr_code()), more);
 }
 
 } // namespace
 
-CollegeUsePage::CollegeUsePage(Tf_kestrova &owner, QWidget *parent)
-    : QWidget(parent), f_kestrova(owner), DM(owner.DM)
+CollegeUsePage::CollegeUsePage(const WorkContext &context, TDM &dm, QWidget *parent)
+    : QWidget(parent), context(context), DM(dm)
 {
     setObjectName(QStringLiteral("college_use_page"));
 
@@ -165,7 +164,7 @@ CollegeUsePage::CollegeUsePage(Tf_kestrova &owner, QWidget *parent)
     adg_college->SetRowCount(1);
     adg_college->SetFixedColors(face::yellow, face::green);
     adg_college->SetNormalFontColor(Qt::blue);
-    grp_college = new CollegeSubjectList(owner, this);
+    grp_college = new CollegeSubjectList(context, dm, this);
 
     auto *bands = new QVBoxLayout(this);
     bands->addWidget(Panel22);
@@ -180,17 +179,18 @@ CollegeUsePage::CollegeUsePage(Tf_kestrova &owner, QWidget *parent)
 
     EnterKeyFilter::install({e_prg_dep, e_prg_class, e_prg_credit});
 
-    using W = Tf_kestrova;
-    W::connect_guarded(btn_get_dep, &QAbstractButton::clicked, this, &CollegeUsePage::btn_get_depClick);
-    W::connect_guarded(dep_btn_add, &QAbstractButton::clicked, this, &CollegeUsePage::dep_btn_addClick);
-    W::connect_guarded(dep_btn_upd, &QAbstractButton::clicked, this, &CollegeUsePage::dep_btn_updClick);
-    W::connect_guarded(dep_btn_del, &QAbstractButton::clicked, this, &CollegeUsePage::dep_btn_delClick);
-    W::connect_guarded(dep_btn_sure, &QAbstractButton::clicked, this, &CollegeUsePage::dep_btn_sureClick);
-    W::connect_guarded(dep_btn_cls, &QAbstractButton::clicked, this, &CollegeUsePage::dep_btn_clsClick);
-    W::connect_guarded(adg_college, &StringGrid::ClickCell, this, &CollegeUsePage::adg_collegeClickCell);
-    W::connect_guarded(e_prg_name, &QComboBox::activated, this, &CollegeUsePage::e_prg_nameChange);
-    W::connect_guarded(e_prg_dep, &QComboBox::activated, this, &CollegeUsePage::e_prg_depChange);
-    W::connect_guarded(e_prg_dep->lineEdit(), &QLineEdit::textEdited, this, &CollegeUsePage::e_prg_depChange);
+    connect_guarded(btn_get_dep, &QAbstractButton::clicked, this, &CollegeUsePage::btn_get_depClick);
+    connect_guarded(dep_btn_add, &QAbstractButton::clicked, this, &CollegeUsePage::dep_btn_addClick);
+    connect_guarded(dep_btn_upd, &QAbstractButton::clicked, this, &CollegeUsePage::dep_btn_updClick);
+    connect_guarded(dep_btn_del, &QAbstractButton::clicked, this, &CollegeUsePage::dep_btn_delClick);
+    connect_guarded(dep_btn_sure, &QAbstractButton::clicked, this, &CollegeUsePage::dep_btn_sureClick);
+    connect_guarded(dep_btn_cls, &QAbstractButton::clicked, this, &CollegeUsePage::dep_btn_clsClick);
+    connect_guarded(adg_college, &StringGrid::ClickCell, this, &CollegeUsePage::adg_collegeClickCell);
+    connect_guarded(e_prg_name, &QComboBox::activated, this, &CollegeUsePage::e_prg_nameChange);
+    connect_guarded(e_prg_dep, &QComboBox::activated, this, &CollegeUsePage::e_prg_depChange);
+    connect_guarded(e_prg_dep->lineEdit(), &QLineEdit::textEdited, this, &CollegeUsePage::e_prg_depChange);
+    // A unit change ends whatever was armed for the unit before.
+    connect(&context, &WorkContext::unit_changed, this, [this] { editor().end_edit(); });
 }
 
 CollegeUsePage::~CollegeUsePage() = default;
@@ -202,7 +202,7 @@ void CollegeUsePage::btn_get_depClick()
     ClientDataSet &query = DM.q_tmp;
     open_query(query, QStringLiteral("select program_id, program_name from velm_dbase..rule_program_basic "
                                      "where %1 and program_type_id = 1")
-                          .arg(unit_condition(f_kestrova, {})));
+                          .arg(unit_condition(context, {})));
     QStringList programs;
     for (query.First(); !query.Eof(); query.Next())
         programs << box_item(field_text(query, "program_id"), field_text(query, "program_name"));
@@ -213,7 +213,7 @@ void CollegeUsePage::btn_get_depClick()
 void CollegeUsePage::load_college_grid()
 {
     ClientDataSet &query = DM.q_tmp;
-    open_query(query, college_use_query(f_kestrova, {}));
+    open_query(query, college_use_query(context, {}));
     adg_college->Clear();
     adg_college->SetRowCount(query.RecordCount() + 1);
     for (int col = 0; col < grid_columns; ++col)
@@ -233,7 +233,7 @@ QString CollegeUsePage::get_max_college_ident()
 {
     ClientDataSet &query = DM.q_acollege;
     open_query(query, QStringLiteral("select max(ident) as str_ident from velm_dbase..rule_college_use where ")
-                          + college_condition(f_kestrova, {}));
+                          + college_condition(context, {}));
     return field_text(query, "str_ident");
 }
 
@@ -241,7 +241,7 @@ void CollegeUsePage::show_college_use(const QString &ident)
 {
     ClientDataSet &use = DM.q_acollege;
     if (!ident.isEmpty())
-        open_query(use, college_use_query(f_kestrova, QStringLiteral(" and b.ident = ") + sql_int(str_to_int(ident))));
+        open_query(use, college_use_query(context, QStringLiteral(" and b.ident = ") + sql_int(str_to_int(ident))));
     if (ident.isEmpty() || use.RecordCount() == 0) {
         editor().shown(ident, false); // the editor keeps its texts
         editor().end_edit();
@@ -259,7 +259,7 @@ void CollegeUsePage::show_college_use(const QString &ident)
                               "inner join ACADEMIC..tbZT_DEPYEAR c on c.parent = b.DEPYR_ID "
                               "where ((c.D_TYPE = 'B' and b.D_TYPE = 'D') or (c.D_TYPE = 'G' and b.D_TYPE = 'B')) "
                               "and b.year = %1 and b.dep_code = %2 and c.depyr_code = %3")
-                   .arg(sql_rule_year(f_kestrova.cur_rule_year), sql_text(class_id),
+                   .arg(sql_rule_year(context.cur_rule_year()), sql_text(class_id),
                         sql_text(AllTrim(field_text(use, "depyr_code")))));
     RecordEditor::set_field_text(
         e_prg_dep, department.RecordCount() == 0
@@ -311,7 +311,7 @@ void CollegeUsePage::dep_btn_delClick()
 
 void CollegeUsePage::dep_btn_sureClick()
 {
-    if (!f_kestrova.unit_load->check_maintenance(unit_kind::college))
+    if (!context.check_maintenance(unit_kind::college))
         return;
     const int mode = editor().mode();
     if (mode == RecordEditor::Delete) { // the row as stored: nothing typed to check
@@ -369,14 +369,14 @@ bool CollegeUsePage::refuse_duplicate(const UseRow &row, const QString &except_i
     QString statement = QStringLiteral("select count(*) as use_count from velm_dbase..rule_college_use "
                                        "where %1 and program_id = %2 "
                                        "and class_id = %3 and depyr_code = %4")
-                            .arg(college_condition(f_kestrova, {}), sql_int(str_to_int(row.program_id)),
+                            .arg(college_condition(context, {}), sql_int(str_to_int(row.program_id)),
                                  sql_text(row.class_id), sql_text(row.class_code));
     if (!except_ident.isEmpty())
         statement += QStringLiteral(" and ident <> ") + sql_int(str_to_int(except_ident));
     open_query(query, statement);
     if (query.FieldByName(QStringLiteral("use_count")).AsInteger() == 0)
         return false;
-    Dialogs::instance().notice(AllTrim(f_kestrova.unit_panel->login_college->currentText()) + u'-'
+    Dialogs::instance().notice(AllTrim(context.unit().college_name) + u'-'
                                + row.program_name + QStringLiteral("的") + row.dep_name
                                + QStringLiteral("已新增；請確認!!"));
     return true;
@@ -387,12 +387,12 @@ bool CollegeUsePage::refuse_duplicate(const UseRow &row, const QString &except_i
 // class that holds none of them yet.
 void CollegeUsePage::add_college_use(const UseRow &row)
 {
-    const QString rule_year = sql_rule_year(f_kestrova.cur_rule_year);
+    const QString rule_year = sql_rule_year(context.cur_rule_year());
     const QString program_id = sql_int(str_to_int(row.program_id));
     const QString class_id = sql_text(row.class_id);
     const QString class_code = sql_text(row.class_code);
     const QString same_use = QStringLiteral("%1 and program_id = %2 and class_id = %3 and depyr_code = %4")
-                                 .arg(college_condition(f_kestrova, {}), program_id, class_id, class_code);
+                                 .arg(college_condition(context, {}), program_id, class_id, class_code);
     ClientDataSet &statement = DM.q_tmp;
     exec_statement(statement,
         QStringLiteral("BEGIN TRANSACTION\n"
@@ -400,7 +400,7 @@ void CollegeUsePage::add_college_use(const UseRow &row)
                        "program_id, class_id, depyr_code, program_credit, create_date, update_date) "
                        "select %1, %2, %3, %4, %5, %6, %7, getdate(), getdate() "
                        "where not exists (select * from velm_dbase..rule_college_use where %8)\n")
-                .arg(rule_year, sql_text(f_kestrova.cur_dep_id), sql_text(f_kestrova.cur_depyr_code), program_id,
+                .arg(rule_year, sql_text(context.cur_dep_id()), sql_text(context.cur_depyr_code()), program_id,
                      class_id, class_code, sql_number(row.credit), same_use)
             + check_one_row
             + QStringLiteral("if not exists (select * from velm_dbase..rule_program_relation where rule_year = %1 "
@@ -412,8 +412,8 @@ void CollegeUsePage::add_college_use(const UseRow &row)
                              "subject_seme, subject_note, subject_seq, create_date, update_date, %2, %3 "
                              "from velm_dbase..rule_program_relation "
                              "where dep_id = %5 and depyr_code = %6 and program_id = %4\n")
-                  .arg(rule_year, class_id, class_code, program_id, sql_text(f_kestrova.cur_dep_id),
-                       sql_text(f_kestrova.cur_depyr_code))
+                  .arg(rule_year, class_id, class_code, program_id, sql_text(context.cur_dep_id()),
+                       sql_text(context.cur_depyr_code()))
             + check_error + QStringLiteral("COMMIT TRANSACTION"));
     if (statement.RolledBack()) {
         Dialogs::instance().notice(record_editor_msg::not_added);
@@ -433,7 +433,7 @@ void CollegeUsePage::update_college_use(const UseRow &row)
                                   "where ident = %4 and program_id = %5 and %6")
                        .arg(sql_text(row.class_id), sql_text(row.class_code), sql_number(row.credit),
                             sql_int(str_to_int(editor().edit_id())), sql_int(str_to_int(row.program_id)),
-                            college_condition(f_kestrova, {})));
+                            college_condition(context, {})));
     if (statement.RowsAffected() == 0) {
         Dialogs::instance().notice(record_editor_msg::not_updated);
         return;
@@ -453,7 +453,7 @@ void CollegeUsePage::delete_college_use()
         editor().end_edit();
         return;
     }
-    const QString rule_year = sql_rule_year(f_kestrova.cur_rule_year);
+    const QString rule_year = sql_rule_year(context.cur_rule_year());
     const QString program_id = sql_int(str_to_int(box_code(program)));
     const QString class_id = sql_text(e_fdep_id->text());
     const QString class_code = sql_text(box_code(e_prg_class->currentText()));
@@ -462,7 +462,7 @@ void CollegeUsePage::delete_college_use()
         QStringLiteral("BEGIN TRANSACTION\n"
                        "delete from velm_dbase..rule_college_use where ident = %1 and program_id = %2 and %3 "
                        "and class_id = %4 and depyr_code = %5\n")
-                .arg(sql_int(str_to_int(editor().edit_id())), program_id, college_condition(f_kestrova, {}),
+                .arg(sql_int(str_to_int(editor().edit_id())), program_id, college_condition(context, {}),
                      class_id, class_code)
             + check_one_row
             + QStringLiteral("delete from velm_dbase..rule_program_relation where rule_year = %1 and dep_id = %2 "
@@ -493,7 +493,7 @@ void CollegeUsePage::adg_collegeClickCell(int row, int)
     if (row < 1 || !editor().check_grid_click())
         return;
     show_college_use(adg_college->Cells(col_ident, row));
-    if (f_kestrova.unit_panel->login_dep->currentText().contains(listed_college)
+    if (context.unit().department_name.contains(listed_college)
         && adg_college->Cells(col_program_name, row).contains(listed_program))
         grp_college->show_list(adg_college->Cells(col_class_id, row), adg_college->Cells(col_depyr_code, row),
                                adg_college->Cells(col_program_id, row));
@@ -506,15 +506,15 @@ void CollegeUsePage::e_prg_nameChange()
 {
     if (editor().mode() != RecordEditor::Add)
         return;
-    const QString rule_year = sql_rule_year(f_kestrova.cur_rule_year);
-    const QString college_id = sql_text(f_kestrova.cur_dep_id);
+    const QString rule_year = sql_rule_year(context.cur_rule_year());
+    const QString college_id = sql_text(context.cur_dep_id());
     ClientDataSet &college = DM.q1;
     open_query(college, QStringLiteral("select b.DEPYR_CODE from ACADEMIC..tbZT_DEPYEAR a "
                                        "inner join ACADEMIC..tbZT_DEPYEAR b on b.parent = a.DEPYR_ID "
                                        "inner join ACADEMIC..tbZT_DEPYEAR c on c.parent = b.DEPYR_ID "
                                        "where b.D_TYPE = 'C' and b.year = %1 and b.dep_code = %2 "
                                        "and c.D_TYPE = 'B' and c.depyr_code = %3")
-                            .arg(rule_year, college_id, sql_text(f_kestrova.cur_depyr_code)));
+                            .arg(rule_year, college_id, sql_text(context.cur_depyr_code())));
     if (college.RecordCount() == 0)
         return;
     ClientDataSet &query = DM.q_tmp;
@@ -547,7 +547,7 @@ void CollegeUsePage::fill_class_list(const QString &dep_depyr_code, const QStrin
     e_fdep_id->clear();
     QStringList classes;
     if (!dep_depyr_code.isEmpty()) {
-        const QString rule_year = sql_rule_year(f_kestrova.cur_rule_year);
+        const QString rule_year = sql_rule_year(context.cur_rule_year());
         const QString family = dep_depyr_code.left(4);
         ClientDataSet &query = DM.q_tmp;
         open_query(query, QStringLiteral("select b.dep_code, c.DEPYR_CODE, c.DEP_NAME from ACADEMIC..tbZT_DEPYEAR c "
@@ -567,21 +567,4 @@ void CollegeUsePage::fill_class_list(const QString &dep_depyr_code, const QStrin
             classes << box_item(field_text(query, "DEPYR_CODE"), field_text(query, "DEP_NAME"));
     }
     refill_box(e_prg_class, classes, class_text);
-}
-
-// Routines of the main window that the unit load and the page change call.
-
-void Tf_kestrova::clear_college_use_fields()
-{
-    college_use_page->clear_college_use_fields();
-}
-
-void Tf_kestrova::btn_get_depClick()
-{
-    college_use_page->btn_get_depClick();
-}
-
-void Tf_kestrova::hide_college_subjects()
-{
-    college_use_page->grp_college->hide_list();
 }

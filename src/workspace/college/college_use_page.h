@@ -13,7 +13,7 @@ class QLineEdit;
 class StringGrid;
 class TColorButton;
 class TDM;
-class Tf_kestrova;
+class WorkContext;
 
 // The page 基礎學程適用系所維護 (tab_prgdep), shown for a college in full
 // maintenance: which department class adopts which basic program of the
@@ -24,10 +24,10 @@ class Tf_kestrova;
 class CollegeUsePage : public QWidget {
     Q_OBJECT
 public:
-    CollegeUsePage(Tf_kestrova &owner, QWidget *parent);
+    CollegeUsePage(const WorkContext &context, TDM &dm, QWidget *parent);
     ~CollegeUsePage() override;
 
-    Tf_kestrova &f_kestrova;
+    const WorkContext &context;
     TDM &DM;
 
     QWidget *Panel22;            // the editor, screened on 確定

@@ -1,5 +1,6 @@
 #include "workspace/college/lineage_page.h"
 #include "core/dialogs.h"
+#include "core/handler_guard.h"
 #include "core/number_text.h"
 #include "core/sql_literal.h"
 #include "core/statement.h"
@@ -8,8 +9,7 @@
 #include "widgets/string_grid.h"
 #include "workspace/common/enter_key_filter.h"
 #include "workspace/common/widget_factory.h"
-#include "workspace/shell/f_kestrova.h"
-#include "workspace/shell/unit_load.h"
+#include "workspace/common/work_context.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -35,8 +35,8 @@ constexpr int col_ident = 7;
 
 } // namespace
 
-LineagePage::LineagePage(Tf_kestrova &owner, QWidget *parent)
-    : QWidget(parent), f_kestrova(owner), DM(owner.DM)
+LineagePage::LineagePage(const WorkContext &context, TDM &dm, QWidget *parent)
+    : QWidget(parent), context(context), DM(dm)
 {
     setObjectName(QStringLiteral("lineage_page"));
 
@@ -91,10 +91,9 @@ LineagePage::LineagePage(Tf_kestrova &owner, QWidget *parent)
 
     EnterKeyFilter::install({prg_name, prg_dnaname});
 
-    using W = Tf_kestrova;
-    W::connect_guarded(btn_dna, &QAbstractButton::clicked, this, &LineagePage::btn_dnaClick);
-    W::connect_guarded(adg_dna, &StringGrid::ClickCell, this, &LineagePage::adg_dnaClickCell);
-    W::connect_guarded(Button2, &QAbstractButton::clicked, this, &LineagePage::Button2Click);
+    connect_guarded(btn_dna, &QAbstractButton::clicked, this, &LineagePage::btn_dnaClick);
+    connect_guarded(adg_dna, &StringGrid::ClickCell, this, &LineagePage::adg_dnaClickCell);
+    connect_guarded(Button2, &QAbstractButton::clicked, this, &LineagePage::Button2Click);
 }
 
 // Every program of a class code traced from the current class, grouped by
@@ -115,7 +114,7 @@ void LineagePage::btn_dnaClick()
             "inner join (select depyr_codeb from academic..tbZT_depyr_year_trace "
             "where yeara = %1 and depyr_codea = %2) e on a.depyr_code = e.depyr_codeb "
             "order by a.program_name, a.rule_year")
-            .arg(sql_rule_year(f_kestrova.cur_rule_year), sql_text(f_kestrova.cur_depyr_code)));
+            .arg(sql_rule_year(context.cur_rule_year()), sql_text(context.cur_depyr_code())));
 
     CmdDna->clear();
     adg_dna->Clear();
@@ -147,7 +146,7 @@ void LineagePage::adg_dnaClickCell(int row, int)
 // included (it then starts its own line again).
 void LineagePage::Button2Click()
 {
-    if (!f_kestrova.unit_load->check_maintenance())
+    if (!context.check_maintenance())
         return;
     if (CmdDna->currentIndex() < 0) {
         Dialogs::instance().notice(QStringLiteral("請選擇更正後繼承學程代號!!"));
@@ -172,11 +171,4 @@ void LineagePage::clear_dna_fields()
     CmdDna->clear();
     adg_dna->Clear();
     adg_dna->SetRowCount(1);
-}
-
-// Routine of the main window that the unit choice calls.
-
-void Tf_kestrova::clear_dna_fields()
-{
-    lineage_page->clear_dna_fields();
 }

@@ -6,7 +6,7 @@ class QLineEdit;
 class StringGrid;
 class TColorButton;
 class TDM;
-class Tf_kestrova;
+class WorkContext;
 
 // The page 跨年度相同學程維護 (TabSheet1): the programs of the current class
 // and of the same class in other rule years (as the academic database traces
@@ -15,9 +15,9 @@ class Tf_kestrova;
 class LineagePage : public QWidget {
     Q_OBJECT
 public:
-    LineagePage(Tf_kestrova &owner, QWidget *parent);
+    LineagePage(const WorkContext &context, TDM &dm, QWidget *parent);
 
-    Tf_kestrova &f_kestrova;
+    const WorkContext &context;
     TDM &DM;
 
     TColorButton *btn_dna;  // "查詢"

@@ -1,7 +1,7 @@
 #include "workspace/common/unit_sql.h"
 #include "core/number_text.h"
 #include "core/sql_literal.h"
-#include "workspace/shell/f_kestrova.h"
+#include "workspace/common/work_context.h"
 
 QString unit_condition(int rule_year, const QString &dep_id, const QString &depyr_code, const QString &alias)
 {
@@ -9,9 +9,9 @@ QString unit_condition(int rule_year, const QString &dep_id, const QString &depy
         .arg(alias, sql_int(rule_year), sql_text(dep_id), sql_text(depyr_code));
 }
 
-QString unit_condition(const Tf_kestrova &window, const QString &alias)
+QString unit_condition(const WorkContext &context, const QString &alias)
 {
-    return unit_condition(str_to_int(window.cur_rule_year), window.cur_dep_id, window.cur_depyr_code, alias);
+    return unit_condition(str_to_int(context.cur_rule_year()), context.cur_dep_id(), context.cur_depyr_code(), alias);
 }
 
 QString unit_program_set()

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-class Tf_kestrova;
+class WorkContext;
 
 // Statement pieces that name a unit, shared by the pages' queries.
 
@@ -9,8 +9,8 @@ class Tf_kestrova;
 // ("a." or "" for the table itself).
 QString unit_condition(int rule_year, const QString &dep_id, const QString &depyr_code, const QString &alias);
 
-// The current unit of the window.
-QString unit_condition(const Tf_kestrova &window, const QString &alias);
+// The current unit.
+QString unit_condition(const WorkContext &context, const QString &alias);
 
 // The unit program set as the derived table a: the programs a unit owns
 // united with those it uses from another unit.

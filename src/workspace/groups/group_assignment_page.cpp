@@ -1,4 +1,5 @@
 #include "workspace/groups/group_assignment_page.h"
+#include "core/handler_guard.h"
 #include "core/sql_literal.h"
 #include "core/statement.h"
 #include "core/tdm.h"
@@ -6,11 +7,12 @@
 #include "widgets/check_list_view.h"
 #include "widgets/color_button.h"
 #include "workspace/common/enter_key_filter.h"
+#include "workspace/common/lookups.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/common/unit_sql.h"
 #include "workspace/common/widget_factory.h"
+#include "workspace/common/work_context.h"
 #include "workspace/groups/subject_lists.h"
-#include "workspace/shell/f_kestrova.h"
-#include "workspace/subjects/subject_page.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -25,8 +27,8 @@ constexpr int subjgrp_d_ident = 8;
 
 } // namespace
 
-GroupAssignmentPage::GroupAssignmentPage(Tf_kestrova &owner, QWidget *parent)
-    : QWidget(parent), f_kestrova(owner), DM(owner.DM)
+GroupAssignmentPage::GroupAssignmentPage(const WorkContext &context, TDM &dm, QWidget *parent)
+    : QWidget(parent), context(context), DM(dm)
 {
     setObjectName(QStringLiteral("group_assignment_page"));
 
@@ -50,18 +52,20 @@ GroupAssignmentPage::GroupAssignmentPage(Tf_kestrova &owner, QWidget *parent)
 
     EnterKeyFilter::install({grp_subject_name});
 
-    using W = Tf_kestrova;
-    W::connect_guarded(owner.subject_page->btn_subject_grp, &QAbstractButton::clicked, this,
-                       &GroupAssignmentPage::btn_subject_grpClick);
-    W::connect_guarded(btn_subj_grp, &QAbstractButton::clicked, this, &GroupAssignmentPage::btn_subj_grpClick);
-    W::connect_guarded(ColorButton15, &QAbstractButton::clicked, this, &GroupAssignmentPage::ColorButton15Click);
-    W::connect_guarded(ColorButton20, &QAbstractButton::clicked, this, &GroupAssignmentPage::ColorButton20Click);
-    W::connect_guarded(ColorButton21, &QAbstractButton::clicked, this, &GroupAssignmentPage::ColorButton21Click);
+    m_tab = parent;
+    // Opened for one subject of one program: another of either closes it.
+    close_on_another_subject(this, context, m_tab, grp_program_id, grp_subject_sysno, grp_subject_name, advgrp,
+                             advsubjgrp);
+
+    connect_guarded(btn_subj_grp, &QAbstractButton::clicked, this, &GroupAssignmentPage::btn_subj_grpClick);
+    connect_guarded(ColorButton15, &QAbstractButton::clicked, this, &GroupAssignmentPage::ColorButton15Click);
+    connect_guarded(ColorButton20, &QAbstractButton::clicked, this, &GroupAssignmentPage::ColorButton20Click);
+    connect_guarded(ColorButton21, &QAbstractButton::clicked, this, &GroupAssignmentPage::ColorButton21Click);
 }
 
 void GroupAssignmentPage::btn_subject_grpClick()
 {
-    if (!open_subject_page(f_kestrova, f_kestrova.tab_bs_subject_grp, grp_subject_sysno, grp_subject_name, advgrp,
+    if (!open_subject_page(context, m_tab, grp_subject_sysno, grp_subject_name, advgrp,
                            advsubjgrp))
         return;
     btn_subj_grpClick();
@@ -73,7 +77,7 @@ void GroupAssignmentPage::btn_subj_grpClick()
     // No order: the groups come as the server keeps them.
     open_query(DM.q_grp, QStringLiteral("select a.ident, a.rule_year, a.subject_group_id, a.subject_group_name "
                                         "from velm_dbase..rule_subject_group a where %1")
-                             .arg(unit_condition(f_kestrova, QStringLiteral("a."))));
+                             .arg(unit_condition(context, QStringLiteral("a."))));
     advgrp->Load(DM.q_grp);
     advgrp->SetColumns({{QStringLiteral("序號"), 35},
                         {QStringLiteral("年度"), 35},
@@ -93,7 +97,7 @@ void GroupAssignmentPage::load_subject_group_list()
             "inner join velm_dbase..rule_subject_group d on a.subject_group_id = d.subject_group_id "
             "where %1 and a.program_id = %2 and a.subject_sysno = %3 "
             "order by a.dep_id, a.depyr_code, a.program_id, a.subject_sysno, a.subject_group_id")
-            .arg(unit_condition(f_kestrova, QStringLiteral("a.")), sql_text(grp_program_id->text()),
+            .arg(unit_condition(context, QStringLiteral("a.")), sql_text(grp_program_id->text()),
                  sql_text(grp_subject_sysno->text())));
     advsubjgrp->Load(DM.q_subj_grp);
     advsubjgrp->SetColumns({{QStringLiteral("序號"), 50},
@@ -109,6 +113,8 @@ void GroupAssignmentPage::load_subject_group_list()
 
 void GroupAssignmentPage::ColorButton15Click()
 {
+    if (!check_subject_held(grp_subject_sysno))
+        return;
     const QString program_id = AllTrim(grp_program_id->text());
     const QString subject_sysno = AllTrim(grp_subject_sysno->text());
     // Each ticked group the subject lacks in the program, checked and
@@ -118,13 +124,13 @@ void GroupAssignmentPage::ColorButton15Click()
                                     .arg(sql_text(program_id), sql_text(subject_sysno),
                                          sql_text(advgrp->Text(row, grp_group_id)));
         open_query(DM.q_tmp1, QStringLiteral("select * from velm_dbase..rule_program_subject_group where %1 and %2")
-                                  .arg(unit_condition(f_kestrova, {}), subject));
+                                  .arg(unit_condition(context, {}), subject));
         if (DM.q_tmp1.RecordCount() > 0)
             continue;
         const QStringList values = {
             sql_text(advgrp->Text(row, grp_rule_year)),
-            sql_text(f_kestrova.cur_dep_id),
-            sql_text(f_kestrova.cur_depyr_code),
+            sql_text(context.cur_dep_id()),
+            sql_text(context.cur_depyr_code()),
             sql_text(program_id),
             sql_text(subject_sysno),
             sql_text(advgrp->Text(row, grp_group_id)),
@@ -142,6 +148,8 @@ void GroupAssignmentPage::ColorButton15Click()
 
 void GroupAssignmentPage::ColorButton20Click()
 {
+    if (!check_subject_held(grp_subject_sysno))
+        return;
     delete_ticked_rows(DM.q_tmp, *advsubjgrp, subjgrp_d_ident, QStringLiteral("rule_program_subject_group"));
     load_subject_group_list();
     show_subject_groups(grp_program_id->text(), grp_subject_sysno->text());
@@ -149,15 +157,14 @@ void GroupAssignmentPage::ColorButton20Click()
 
 void GroupAssignmentPage::ColorButton21Click()
 {
-    leave_subject_page(f_kestrova, f_kestrova.tab_bs_subject_grp, grp_program_id->text());
+    hide_tab(m_tab);
+    emit left(grp_program_id->text());
     show_subject_groups(grp_program_id->text(), grp_subject_sysno->text());
 }
 
 // The subject editor's summary of the subject's groups.
 void GroupAssignmentPage::show_subject_groups(const QString &program_id, const QString &subject_sysno)
 {
-    QString groups;
-    f_kestrova.get_subject_groups(f_kestrova.cur_rule_year, f_kestrova.cur_dep_id, f_kestrova.cur_depyr_code,
-                                  program_id, subject_sysno, groups);
-    f_kestrova.subject_page->e_subj_grp->setText(groups);
+    emit summary_changed(lookups::get_subject_groups(DM, context.cur_rule_year(), context.cur_dep_id(),
+                                                     context.cur_depyr_code(), program_id, subject_sysno));
 }

@@ -6,7 +6,7 @@ class CheckListView;
 class QLineEdit;
 class TColorButton;
 class TDM;
-class Tf_kestrova;
+class WorkContext;
 
 // The page 科目課群學群維護 (tab_bs_subject_grp): the subject groups one
 // subject of one program of the current unit belongs to. The upper list
@@ -16,9 +16,9 @@ class Tf_kestrova;
 class GroupAssignmentPage : public QWidget {
     Q_OBJECT
 public:
-    GroupAssignmentPage(Tf_kestrova &owner, QWidget *parent);
+    GroupAssignmentPage(const WorkContext &context, TDM &dm, QWidget *parent);
 
-    Tf_kestrova &f_kestrova;
+    const WorkContext &context;
     TDM &DM;
 
     QLineEdit *grp_subject_sysno; // 科目系統號, read-only
@@ -40,6 +40,12 @@ public:
     void ColorButton20Click();
     void ColorButton21Click();
 
+signals:
+    void summary_changed(const QString &summary); // the subject editor's text of what the page keeps
+    void left(const QString &program_id);         // back to the subject tab
+
 private:
     void show_subject_groups(const QString &program_id, const QString &subject_sysno);
+
+    QWidget *m_tab; // the tab page that holds this page
 };

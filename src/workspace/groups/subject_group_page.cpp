@@ -1,5 +1,6 @@
 #include "workspace/groups/subject_group_page.h"
 #include "core/dialogs.h"
+#include "core/handler_guard.h"
 #include "core/number_text.h"
 #include "core/sql_literal.h"
 #include "core/statement.h"
@@ -10,7 +11,7 @@
 #include "workspace/common/enter_key_filter.h"
 #include "workspace/common/unit_sql.h"
 #include "workspace/common/widget_factory.h"
-#include "workspace/shell/f_kestrova.h"
+#include "workspace/common/work_context.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,8 +32,8 @@ const QString msg_no_ename = QStringLiteral("請填寫 \"課程課群英文\" !"
 
 } // namespace
 
-SubjectGroupPage::SubjectGroupPage(Tf_kestrova &owner, QWidget *parent)
-    : QWidget(parent), f_kestrova(owner), DM(owner.DM)
+SubjectGroupPage::SubjectGroupPage(const WorkContext &context, TDM &dm, QWidget *parent)
+    : QWidget(parent), context(context), DM(dm)
 {
     setObjectName(QStringLiteral("subject_group_page"));
 
@@ -104,16 +105,17 @@ SubjectGroupPage::SubjectGroupPage(Tf_kestrova &owner, QWidget *parent)
 
     EnterKeyFilter::install({e_subject_group_name, e_subject_group_ename});
 
-    using W = Tf_kestrova;
-    W::connect_guarded(grp_btn_add, &QAbstractButton::clicked, this, &SubjectGroupPage::grp_btn_addClick);
-    W::connect_guarded(grp_btn_upd, &QAbstractButton::clicked, this, &SubjectGroupPage::grp_btn_updClick);
-    W::connect_guarded(grp_btn_del, &QAbstractButton::clicked, this, &SubjectGroupPage::grp_btn_delClick);
-    W::connect_guarded(grp_btn_sure, &QAbstractButton::clicked, this, &SubjectGroupPage::grp_btn_sureClick);
-    W::connect_guarded(grp_btn_cls, &QAbstractButton::clicked, this, &SubjectGroupPage::grp_btn_clsClick);
-    W::connect_guarded(btn_group_upClick, &QAbstractButton::clicked, this, &SubjectGroupPage::btn_group_upClickClick);
-    W::connect_guarded(btn_group_down, &QAbstractButton::clicked, this, &SubjectGroupPage::btn_group_downClick);
-    W::connect_guarded(group_btn_save, &QAbstractButton::clicked, this, &SubjectGroupPage::group_btn_saveClick);
-    W::connect_guarded(adg_group, &StringGrid::DblClickCell, this, &SubjectGroupPage::adg_groupDblClickCell);
+    connect_guarded(grp_btn_add, &QAbstractButton::clicked, this, &SubjectGroupPage::grp_btn_addClick);
+    connect_guarded(grp_btn_upd, &QAbstractButton::clicked, this, &SubjectGroupPage::grp_btn_updClick);
+    connect_guarded(grp_btn_del, &QAbstractButton::clicked, this, &SubjectGroupPage::grp_btn_delClick);
+    connect_guarded(grp_btn_sure, &QAbstractButton::clicked, this, &SubjectGroupPage::grp_btn_sureClick);
+    connect_guarded(grp_btn_cls, &QAbstractButton::clicked, this, &SubjectGroupPage::grp_btn_clsClick);
+    connect_guarded(btn_group_upClick, &QAbstractButton::clicked, this, &SubjectGroupPage::btn_group_upClickClick);
+    connect_guarded(btn_group_down, &QAbstractButton::clicked, this, &SubjectGroupPage::btn_group_downClick);
+    connect_guarded(group_btn_save, &QAbstractButton::clicked, this, &SubjectGroupPage::group_btn_saveClick);
+    connect_guarded(adg_group, &StringGrid::DblClickCell, this, &SubjectGroupPage::adg_groupDblClickCell);
+    // A unit change ends whatever was armed for the unit before.
+    connect(&context, &WorkContext::unit_changed, this, [this] { editor().end_edit(); });
 }
 
 SubjectGroupPage::~SubjectGroupPage() = default;
@@ -122,7 +124,7 @@ void SubjectGroupPage::load_group_grid()
 {
     ClientDataSet &query = DM.q_group;
     open_query(query, QStringLiteral("select * from velm_dbase..rule_subject_group where %1 order by group_seq")
-                          .arg(unit_condition(f_kestrova, {})));
+                          .arg(unit_condition(context, {})));
     adg_group->Clear();
     adg_group->SetRowCount(query.RecordCount() + 1);
     for (int col = 0; col < grid_columns; ++col)
@@ -146,7 +148,7 @@ QString SubjectGroupPage::get_max_group_id()
     ClientDataSet &query = DM.q_agroup;
     open_query(query, QStringLiteral("select max(isnull(subject_group_id,0)) as str_subject_group_id "
                                      "from velm_dbase..rule_subject_group where %1")
-                          .arg(unit_condition(f_kestrova, {})));
+                          .arg(unit_condition(context, {})));
     QThread::msleep(5); // the short pause the workspace has always made after this read
     return field_text(query, "str_subject_group_id");
 }
@@ -156,7 +158,7 @@ void SubjectGroupPage::show_group(const QString &subject_group_id)
     ClientDataSet &query = DM.q_agroup;
     open_query(query, QStringLiteral("select * from velm_dbase..rule_subject_group where %1 "
                                      "and subject_group_id = %2 order by group_seq")
-                          .arg(unit_condition(f_kestrova, {}), sql_text(subject_group_id)));
+                          .arg(unit_condition(context, {}), sql_text(subject_group_id)));
     const bool found = query.RecordCount() > 0;
     if (found) {
         e_group_ident->setText(field_text(query, "ident"));
@@ -248,15 +250,15 @@ void SubjectGroupPage::add_group()
 {
     ClientDataSet &statement = DM.q_tmp;
     open_query(statement, QStringLiteral("select max(group_seq) as str_m from velm_dbase..rule_subject_group where %1")
-                              .arg(unit_condition(f_kestrova, {})));
+                              .arg(unit_condition(context, {})));
     const int group_seq = statement.FieldByName(QStringLiteral("str_m")).AsInteger() + 10;
 
-    const QString rule_year = sql_rule_year(f_kestrova.cur_rule_year);
+    const QString rule_year = sql_rule_year(context.cur_rule_year());
     const QStringList values = {
         QStringLiteral("@pkey"),
         rule_year,
-        sql_text(AllTrim(f_kestrova.cur_dep_id)),
-        sql_text(AllTrim(f_kestrova.cur_depyr_code)),
+        sql_text(AllTrim(context.cur_dep_id())),
+        sql_text(AllTrim(context.cur_depyr_code())),
         sql_text(AllTrim(e_subject_group_name->text())),
         sql_text(AllTrim(e_subject_group_ename->text())),
         sql_text(QString::number(group_seq)),
@@ -286,7 +288,7 @@ void SubjectGroupPage::update_group()
                                              "subject_group_ename = %2 where %3 and subject_group_id = %4")
                                   .arg(sql_text(AllTrim(e_subject_group_name->text())),
                                        sql_text(AllTrim(e_subject_group_ename->text())),
-                                       unit_condition(f_kestrova, {}), sql_text(editor().edit_id())));
+                                       unit_condition(context, {}), sql_text(editor().edit_id())));
     if (statement.RowsAffected() == 0) {
         Dialogs::instance().notice(record_editor_msg::not_updated);
         return;
@@ -304,7 +306,7 @@ void SubjectGroupPage::delete_group()
     ClientDataSet &statement = DM.q_tmp;
     exec_statement(statement, QStringLiteral("delete from velm_dbase..rule_subject_group "
                                              "where subject_group_id = %1 and %2")
-                                  .arg(sql_text(ed.edit_id()), unit_condition(f_kestrova, {})));
+                                  .arg(sql_text(ed.edit_id()), unit_condition(context, {})));
     if (statement.RowsAffected() == 0) {
         Dialogs::instance().notice(record_editor_msg::not_deleted);
         return;
@@ -355,26 +357,4 @@ void SubjectGroupPage::adg_groupDblClickCell(int row, int)
     if (row < 1 || !editor().check_grid_click())
         return;
     show_group(adg_group->Cells(col_group_id, row));
-}
-
-// Routines of the main window that the unit load calls.
-
-void Tf_kestrova::clear_group_fields()
-{
-    subject_group_page->clear_group_fields();
-}
-
-void Tf_kestrova::load_group_grid()
-{
-    subject_group_page->load_group_grid();
-}
-
-QString Tf_kestrova::get_max_group_id()
-{
-    return subject_group_page->get_max_group_id();
-}
-
-void Tf_kestrova::show_group(const QString &subject_group_id)
-{
-    subject_group_page->show_group(subject_group_id);
 }

@@ -11,7 +11,7 @@ class QLineEdit;
 class StringGrid;
 class TColorButton;
 class TDM;
-class Tf_kestrova;
+class WorkContext;
 
 // The page 課群或學群(領域)維護 (tab_bs_subject_group): the subject groups of
 // the current unit and rule year, an editor of one group after the record
@@ -19,10 +19,10 @@ class Tf_kestrova;
 class SubjectGroupPage : public QWidget {
     Q_OBJECT
 public:
-    SubjectGroupPage(Tf_kestrova &owner, QWidget *parent);
+    SubjectGroupPage(const WorkContext &context, TDM &dm, QWidget *parent);
     ~SubjectGroupPage() override;
 
-    Tf_kestrova &f_kestrova;
+    const WorkContext &context;
     TDM &DM;
 
     TColorButton *grp_btn_add;  // "新增&A"

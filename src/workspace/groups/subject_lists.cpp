@@ -1,11 +1,12 @@
 #include "workspace/groups/subject_lists.h"
+#include "core/dialogs.h"
 #include "core/sql_literal.h"
 #include "core/statement.h"
 #include "core/text_trim.h"
 #include "widgets/check_list_view.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/common/widget_factory.h"
-#include "workspace/shell/f_kestrova.h"
-#include "workspace/subjects/subject_page.h"
+#include "workspace/common/work_context.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -40,28 +41,51 @@ QGroupBox *list_box(const QString &title, CheckListView *list, std::initializer_
     return box;
 }
 
-bool open_subject_page(Tf_kestrova &window, QWidget *tab, QLineEdit *sysno_field, QLineEdit *name_field,
+namespace {
+
+void empty_page(QLineEdit *sysno_field, QLineEdit *name_field, CheckListView *choices, CheckListView *present)
+{
+    sysno_field->clear();
+    name_field->clear();
+    choices->Clear();
+    present->Clear();
+}
+
+} // namespace
+
+bool open_subject_page(const WorkContext &context, QWidget *tab, QLineEdit *sysno_field, QLineEdit *name_field,
                        CheckListView *choices, CheckListView *present)
 {
-    Tf_kestrova::activate_tab(tab);
-    const QString subject_sysno = window.subject_page->e_subject_sysno->text();
-    if (AllTrim(subject_sysno).isEmpty()) {
-        sysno_field->clear();
-        name_field->clear();
-        choices->Clear();
-        present->Clear();
+    activate_tab(tab);
+    if (!context.has_subject()) {
+        empty_page(sysno_field, name_field, choices, present);
         return false;
     }
-    sysno_field->setText(subject_sysno);
-    name_field->setText(window.subject_page->e_subject_name->text());
+    sysno_field->setText(context.subject().subject_sysno);
+    name_field->setText(context.subject().subject_name);
     return true;
 }
 
-void leave_subject_page(Tf_kestrova &window, QWidget *tab, const QString &program_id)
+bool check_subject_held(const QLineEdit *sysno_field)
 {
-    Tf_kestrova::hide_tab(tab);
-    Tf_kestrova::activate_tab(window.tab_bs_det);
-    window.load_subject_grid(program_id);
+    if (!AllTrim(sysno_field->text()).isEmpty())
+        return true;
+    Dialogs::instance().notice(msg_no_subject_held);
+    return false;
+}
+
+void close_on_another_subject(QObject *page, const WorkContext &context, QWidget *tab, QLineEdit *program_field,
+                              QLineEdit *sysno_field, QLineEdit *name_field, CheckListView *choices,
+                              CheckListView *present)
+{
+    const auto close_page = [&context, tab, program_field, sysno_field, name_field, choices, present] {
+        if (tab_shown(tab))
+            hide_tab(tab);
+        empty_page(sysno_field, name_field, choices, present);
+        program_field->setText(context.program().program_id);
+    };
+    QObject::connect(&context, &WorkContext::program_changed, page, close_page);
+    QObject::connect(&context, &WorkContext::subject_changed, page, close_page);
 }
 
 void delete_ticked_rows(ClientDataSet &statement, const CheckListView &list, int ident_position,

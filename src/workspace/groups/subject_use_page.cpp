@@ -1,4 +1,5 @@
 #include "workspace/groups/subject_use_page.h"
+#include "core/handler_guard.h"
 #include "core/sql_literal.h"
 #include "core/statement.h"
 #include "core/tdm.h"
@@ -6,11 +7,12 @@
 #include "widgets/check_list_view.h"
 #include "widgets/color_button.h"
 #include "workspace/common/enter_key_filter.h"
+#include "workspace/common/lookups.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/common/unit_sql.h"
 #include "workspace/common/widget_factory.h"
+#include "workspace/common/work_context.h"
 #include "workspace/groups/subject_lists.h"
-#include "workspace/shell/f_kestrova.h"
-#include "workspace/subjects/subject_page.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -27,8 +29,8 @@ constexpr int adv_d_ident = 11;
 
 } // namespace
 
-SubjectUsePage::SubjectUsePage(Tf_kestrova &owner, QWidget *parent)
-    : QWidget(parent), f_kestrova(owner), DM(owner.DM)
+SubjectUsePage::SubjectUsePage(const WorkContext &context, TDM &dm, QWidget *parent)
+    : QWidget(parent), context(context), DM(dm)
 {
     setObjectName(QStringLiteral("subject_use_page"));
 
@@ -53,18 +55,19 @@ SubjectUsePage::SubjectUsePage(Tf_kestrova &owner, QWidget *parent)
 
     EnterKeyFilter::install({use_subject_name});
 
-    using W = Tf_kestrova;
-    W::connect_guarded(owner.subject_page->btn_subject_use, &QAbstractButton::clicked, this,
-                       &SubjectUsePage::btn_subject_useClick);
-    W::connect_guarded(btn_subj_use, &QAbstractButton::clicked, this, &SubjectUsePage::btn_subj_useClick);
-    W::connect_guarded(ColorButton6, &QAbstractButton::clicked, this, &SubjectUsePage::ColorButton6Click);
-    W::connect_guarded(ColorButton14, &QAbstractButton::clicked, this, &SubjectUsePage::ColorButton14Click);
-    W::connect_guarded(ColorButton11, &QAbstractButton::clicked, this, &SubjectUsePage::ColorButton11Click);
+    m_tab = parent;
+    // Opened for one subject of one program: another of either closes it.
+    close_on_another_subject(this, context, m_tab, use_program_id, use_subject_sysno, use_subject_name, advl3, adv);
+
+    connect_guarded(btn_subj_use, &QAbstractButton::clicked, this, &SubjectUsePage::btn_subj_useClick);
+    connect_guarded(ColorButton6, &QAbstractButton::clicked, this, &SubjectUsePage::ColorButton6Click);
+    connect_guarded(ColorButton14, &QAbstractButton::clicked, this, &SubjectUsePage::ColorButton14Click);
+    connect_guarded(ColorButton11, &QAbstractButton::clicked, this, &SubjectUsePage::ColorButton11Click);
 }
 
 void SubjectUsePage::btn_subject_useClick()
 {
-    if (!open_subject_page(f_kestrova, f_kestrova.tab_bs_subject_use, use_subject_sysno, use_subject_name, advl3, adv))
+    if (!open_subject_page(context, m_tab, use_subject_sysno, use_subject_name, advl3, adv))
         return;
     btn_subj_useClick();
     load_subject_use_list();
@@ -74,7 +77,7 @@ void SubjectUsePage::btn_subj_useClick()
 {
     // The classes adopting the unit's own basic program (type 1) through
     // rule_college_use, each with its department's short name.
-    const QString year = sql_rule_year(f_kestrova.cur_rule_year);
+    const QString year = sql_rule_year(context.cur_rule_year());
     open_query(DM.q_use,
         QStringLiteral(
             "select b.ident, a.rule_year, c.short_name, c.dep_name, a.program_id, a.program_name, b.class_id, "
@@ -88,7 +91,7 @@ void SubjectUsePage::btn_subj_useClick()
             "where depa.year = %1) c on b.rule_year = c.year and b.depyr_code = c.depyr_code "
             "where a.program_type_id = 1 and %2 and a.program_id = %3 "
             "order by a.program_id, a.dep_id, b.class_id")
-            .arg(year, unit_condition(f_kestrova, QStringLiteral("a.")), sql_text(use_program_id->text())));
+            .arg(year, unit_condition(context, QStringLiteral("a.")), sql_text(use_program_id->text())));
     advl3->Load(DM.q_use);
     advl3->SetColumns({{QStringLiteral("序號"), 50},
                        {QStringLiteral("年度"), 55},
@@ -114,8 +117,8 @@ void SubjectUsePage::load_subject_use_list()
             "where a.rule_year = %1 and a.college_id = %2 and a.college_depyr_code = %3 "
             "and a.program_id = %4 and a.subject_sysno = %5 "
             "order by a.program_id, a.use_dep_id, a.use_depyr_code")
-            .arg(sql_rule_year(f_kestrova.cur_rule_year), sql_text(f_kestrova.cur_dep_id),
-                 sql_text(f_kestrova.cur_depyr_code), sql_text(use_program_id->text()),
+            .arg(sql_rule_year(context.cur_rule_year()), sql_text(context.cur_dep_id()),
+                 sql_text(context.cur_depyr_code()), sql_text(use_program_id->text()),
                  sql_text(use_subject_sysno->text())));
     adv->Load(DM.q_subj_use);
     adv->SetColumns({{QStringLiteral("序號"), 50},
@@ -134,6 +137,8 @@ void SubjectUsePage::load_subject_use_list()
 
 void SubjectUsePage::ColorButton6Click()
 {
+    if (!check_subject_held(use_subject_sysno))
+        return;
     const QString subject_sysno = AllTrim(use_subject_sysno->text());
     // Each ticked class that lacks a row for the subject and program,
     // checked and inserted one at a time.
@@ -147,8 +152,8 @@ void SubjectUsePage::ColorButton6Click()
             continue;
         const QStringList values = {
             sql_text(advl3->Text(row, l3_rule_year)),
-            sql_text(f_kestrova.cur_dep_id),
-            sql_text(f_kestrova.cur_depyr_code),
+            sql_text(context.cur_dep_id()),
+            sql_text(context.cur_depyr_code()),
             sql_text(advl3->Text(row, l3_class_id)),
             sql_text(depyr_code),
             sql_text(program_id),
@@ -169,6 +174,8 @@ void SubjectUsePage::ColorButton6Click()
 
 void SubjectUsePage::ColorButton14Click()
 {
+    if (!check_subject_held(use_subject_sysno))
+        return;
     delete_ticked_rows(DM.q_tmp, *adv, adv_d_ident, QStringLiteral("rule_program_subject_use"));
     load_subject_use_list();
     show_subject_use(use_program_id->text(), use_subject_sysno->text());
@@ -176,15 +183,14 @@ void SubjectUsePage::ColorButton14Click()
 
 void SubjectUsePage::ColorButton11Click()
 {
-    leave_subject_page(f_kestrova, f_kestrova.tab_bs_subject_use, use_program_id->text());
+    hide_tab(m_tab);
+    emit left(use_program_id->text());
     show_subject_use(use_program_id->text(), use_subject_sysno->text());
 }
 
 // The subject editor's summary of the classes requiring the subject.
 void SubjectUsePage::show_subject_use(const QString &program_id, const QString &subject_sysno)
 {
-    QString use;
-    f_kestrova.get_subject_use(f_kestrova.cur_rule_year, f_kestrova.cur_dep_id, f_kestrova.cur_depyr_code,
-                               program_id, subject_sysno, use);
-    f_kestrova.subject_page->e_subj_use->setText(use);
+    emit summary_changed(lookups::get_subject_use(DM, context.cur_rule_year(), context.cur_dep_id(),
+                                                  context.cur_depyr_code(), program_id, subject_sysno));
 }

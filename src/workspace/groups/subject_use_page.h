@@ -6,7 +6,7 @@ class CheckListView;
 class QLineEdit;
 class TColorButton;
 class TDM;
-class Tf_kestrova;
+class WorkContext;
 
 // The page 必修科目指定適用學系設定 (tab_bs_subject_use): the classes for
 // which one subject of a college's basic program is required. The upper list
@@ -16,9 +16,9 @@ class Tf_kestrova;
 class SubjectUsePage : public QWidget {
     Q_OBJECT
 public:
-    SubjectUsePage(Tf_kestrova &owner, QWidget *parent);
+    SubjectUsePage(const WorkContext &context, TDM &dm, QWidget *parent);
 
-    Tf_kestrova &f_kestrova;
+    const WorkContext &context;
     TDM &DM;
 
     QLineEdit *use_subject_sysno; // 科目系統號, read-only
@@ -40,6 +40,12 @@ public:
     void ColorButton14Click();
     void ColorButton11Click();
 
+signals:
+    void summary_changed(const QString &summary); // the subject editor's text of what the page keeps
+    void left(const QString &program_id);         // back to the subject tab
+
 private:
     void show_subject_use(const QString &program_id, const QString &subject_sysno);
+
+    QWidget *m_tab; // the tab page that holds this page
 };

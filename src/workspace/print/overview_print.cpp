@@ -7,11 +7,8 @@
 #include "reports/overview_lines.h"
 #include "reports/overview_report.h"
 #include "workspace/common/unit_sql.h"
-#include "workspace/programs/rule_definition_page.h"
-#include "workspace/shell/drop_down_box.h"
-#include "workspace/shell/f_kestrova.h"
-#include "workspace/shell/top_panel.h"
-#include "workspace/shell/unit_panel.h"
+#include "workspace/common/work_context.h"
+#include "workspace/common/work_context.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -24,24 +21,24 @@ using report::OverviewProgram;
 namespace {
 
 // The unit's own programs of one required-or-elective status and type.
-QString own_programs(const Tf_kestrova &window, const char *must_sele, int type_id)
+QString own_programs(const WorkContext &context, const char *must_sele, int type_id)
 {
     return QStringLiteral("select * from velm_dbase..rule_program_basic where %1 and program_must_sele = %2 "
                           "and program_type_id = %3 order by program_seq, program_id")
-        .arg(unit_condition(window, {}), sql_text(QString::fromUtf8(must_sele)), sql_int(type_id));
+        .arg(unit_condition(context, {}), sql_text(QString::fromUtf8(must_sele)), sql_int(type_id));
 }
 
-QString required_programs(const Tf_kestrova &window)
+QString required_programs(const WorkContext &context)
 {
     return QStringLiteral("select a.rule_year, a.dep_id, a.depyr_code, a.program_id, a.program_credit, b.program_name, "
                           "b.program_must_sele, b.program_note from %1 left join velm_dbase..rule_program_basic b "
                           "on a.rule_year = b.rule_year and a.program_id = b.program_id where %2 "
                           "and b.program_must_sele = %3 order by b.unit_level desc, b.program_seq, a.program_id")
-        .arg(unit_program_set(), unit_condition(window, QStringLiteral("a.")), sql_text(QStringLiteral("必")));
+        .arg(unit_program_set(), unit_condition(context, QStringLiteral("a.")), sql_text(QStringLiteral("必")));
 }
 
 // The unit's own electives, the members of its program rule first.
-QString elective_programs(const Tf_kestrova &window)
+QString elective_programs(const WorkContext &context)
 {
     return QStringLiteral("select * from velm_dbase..rule_program_basic a (nolock) "
                           "left join velm_dbase..rule_program_selmas b (nolock) on a.rule_year = b.rule_year "
@@ -49,7 +46,7 @@ QString elective_programs(const Tf_kestrova &window)
                           "left join velm_dbase..rule_program_seldet c (nolock) on b.rule_year = c.rule_year "
                           "and b.program_selmas_id = c.program_selmas_id and a.program_id = c.program_id "
                           "where %1 and a.program_must_sele = %2 order by c.program_selmas_id desc, a.program_seq")
-        .arg(unit_condition(window, QStringLiteral("a.")), sql_text(QStringLiteral("選")));
+        .arg(unit_condition(context, QStringLiteral("a.")), sql_text(QStringLiteral("選")));
 }
 
 QList<OverviewProgram> read_programs(ClientDataSet &query, const QString &statement)
@@ -66,7 +63,7 @@ const QString msg_not_stored = QStringLiteral("列印資料未存入，請重新
 
 } // namespace
 
-OverviewPrint::OverviewPrint(Tf_kestrova &window) : f_kestrova(window), DM(window.DM) {}
+OverviewPrint::OverviewPrint(const WorkContext &context, TDM &dm) : context(context), DM(dm) {}
 
 QString OverviewPrint::print_date()
 {
@@ -77,36 +74,36 @@ QString OverviewPrint::print_date()
 report::PageModel OverviewPrint::prepare()
 {
     const QString date = print_date();
-    const RuleDefinitionPage &rules = *f_kestrova.rule_definition_page;
-    const UnitPanel &panel = *f_kestrova.unit_panel;
+    const RuleDefinitionTexts rules = rule_definition ? rule_definition() : RuleDefinitionTexts{};
+    const WorkContext::Unit &current = context.unit();
     const report::OverviewUnit unit{
-        f_kestrova.cur_unit_kind,
-        f_kestrova.cur_s1_class,
-        f_kestrova.top_panel->lab_d_type->text(),
-        panel.login_college->currentText(),
-        panel.login_dep->currentText(),
-        panel.login_class->currentText(),
-        sql_rule_year(f_kestrova.cur_rule_year),
-        rules.e_graduate_credit->text(),
-        rules.e_bs_must_credit->text(),
-        rules.e_bs_general_credit->text(),
-        rules.e_rule_memo->toPlainText(),
-        rules.e_rule_engmemo->toPlainText(),
+        current.unit_kind,
+        current.s1_class,
+        current.d_type,
+        current.college_name,
+        current.department_name,
+        current.class_name,
+        sql_rule_year(current.rule_year),
+        rules.graduate_credit,
+        rules.bs_must_credit,
+        rules.bs_general_credit,
+        rules.rule_memo,
+        rules.rule_engmemo,
     };
 
     report::OverviewSource source;
     source.programs = [this](OverviewList list) {
         switch (list) {
         case OverviewList::CollegeBasic:
-            return read_programs(DM.q_tmp, own_programs(f_kestrova, "必", 1));
+            return read_programs(DM.q_tmp, own_programs(context, "必", 1));
         case OverviewList::CollegeCrossDomain:
-            return read_programs(DM.q_tmp, own_programs(f_kestrova, "選", 4));
+            return read_programs(DM.q_tmp, own_programs(context, "選", 4));
         case OverviewList::CollegeProfessional:
-            return read_programs(DM.q_tmp, own_programs(f_kestrova, "選", 3));
+            return read_programs(DM.q_tmp, own_programs(context, "選", 3));
         case OverviewList::Required:
-            return read_programs(DM.q_tmp, required_programs(f_kestrova));
+            return read_programs(DM.q_tmp, required_programs(context));
         case OverviewList::Elective:
-            return read_programs(DM.q_tmp, elective_programs(f_kestrova));
+            return read_programs(DM.q_tmp, elective_programs(context));
         }
         return QList<OverviewProgram>();
     };
@@ -115,13 +112,13 @@ report::PageModel OverviewPrint::prepare()
         open_query(DM.q_tmp2, QStringLiteral("select min(program_credit) as min_credit, max(program_credit) as max_credit "
                                              "from velm_dbase..rule_college_use where rule_year = %1 "
                                              "and college_depyr_code = %2 and program_id = %3")
-                                  .arg(sql_rule_year(f_kestrova.cur_rule_year), sql_text(f_kestrova.cur_depyr_code),
+                                  .arg(sql_rule_year(context.cur_rule_year()), sql_text(context.cur_depyr_code()),
                                        sql_text(program.program_id)));
         return field_text(DM.q_tmp2, "min_credit") + u'~' + field_text(DM.q_tmp2, "max_credit");
     };
     source.program_rule = [this]() -> std::optional<report::ProgramRule> {
         open_query(DM.q_tmp1, QStringLiteral("select * from velm_dbase..rule_program_selmas where %1")
-                                  .arg(unit_condition(f_kestrova, {})));
+                                  .arg(unit_condition(context, {})));
         if (DM.q_tmp1.RecordCount() == 0)
             return std::nullopt;
         return report::ProgramRule{DM.q_tmp1.FieldByName(QStringLiteral("program_n")).AsInteger(),
@@ -153,7 +150,7 @@ report::PageModel OverviewPrint::prepare()
 QString OverviewPrint::store_and_read_back(const QStringList &lines)
 {
     const QString unit = QStringLiteral("dep_id = %1 and depyr_code = %2")
-                             .arg(sql_text(f_kestrova.cur_dep_id), sql_text(f_kestrova.cur_depyr_code));
+                             .arg(sql_text(context.cur_dep_id()), sql_text(context.cur_depyr_code()));
     const QString check = QStringLiteral("IF (@@ERROR<>0) OR (@@ROWCOUNT<>1)\nBEGIN\nROLLBACK TRANSACTION\nRETURN\nEND\n");
     QString batch = QStringLiteral("BEGIN TRANSACTION\ndelete from velm_dbase..rule_prt_tmp where %1\n"
                                    "IF (@@ERROR<>0)\nBEGIN\nROLLBACK TRANSACTION\nRETURN\nEND\n")
@@ -161,8 +158,7 @@ QString OverviewPrint::store_and_read_back(const QStringList &lines)
     const QString insert = QStringLiteral("insert into velm_dbase..rule_prt_tmp (dep_id, depyr_code, prt_memo) "
                                           "values (%1, %2, %3)\n");
     for (const QString &line : lines + QStringList{QString()})
-        batch += insert.arg(sql_text(f_kestrova.cur_dep_id), sql_text(f_kestrova.cur_depyr_code),
-                            sql_text(line))
+        batch += insert.arg(sql_text(context.cur_dep_id()), sql_text(context.cur_depyr_code()), sql_text(line))
             + check;
     batch += QStringLiteral("COMMIT TRANSACTION\nselect * from velm_dbase..rule_prt_tmp where %1 order by ident").arg(unit);
     open_query(DM.q_prt, batch);

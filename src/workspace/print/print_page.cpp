@@ -1,13 +1,12 @@
 #include "workspace/print/print_page.h"
+#include "core/handler_guard.h"
 #include "core/tdm.h"
 #include "reports/export_name.h"
 #include "reports/report_preview.h"
 #include "widgets/color_button.h"
+#include "workspace/common/lookups.h"
 #include "workspace/common/widget_factory.h"
-#include "workspace/shell/drop_down_box.h"
-#include "workspace/shell/f_kestrova.h"
-#include "workspace/shell/top_panel.h"
-#include "workspace/shell/unit_panel.h"
+#include "workspace/common/work_context.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -23,22 +22,26 @@ const QString overview_title = QStringLiteral("列印學程總表");
 const QString detail_title = QStringLiteral("列印學程明細");
 constexpr int program_chooser_width = 320;
 
-// A look-up routine of the main window as the report calls it.
-SubjectLookup lookup(Tf_kestrova &window,
-                     void (Tf_kestrova::*routine)(QString, QString, QString, QString, QString, QString &))
+// A look-up routine as the report calls it.
+SubjectLookup lookup(TDM &dm, QString (*routine)(TDM &, const QString &, const QString &, const QString &,
+                                                 const QString &, const QString &))
 {
-    return [&window, routine](const QString &rule_year, const QString &dep_id, const QString &depyr_code,
-                              const QString &program_id, const QString &subject_sysno) {
-        QString text;
-        (window.*routine)(rule_year, dep_id, depyr_code, program_id, subject_sysno, text);
-        return text;
+    return [&dm, routine](const QString &rule_year, const QString &dep_id, const QString &depyr_code,
+                          const QString &program_id, const QString &subject_sysno) {
+        return routine(dm, rule_year, dep_id, depyr_code, program_id, subject_sysno);
     };
+}
+
+QString pre_subject_names(TDM &dm, const QString &rule_year, const QString &dep_id, const QString &depyr_code,
+                          const QString &program_id, const QString &subject_sysno)
+{
+    return lookups::get_pre_subjects(dm, rule_year, dep_id, depyr_code, program_id, subject_sysno).names;
 }
 
 } // namespace
 
-PrintPage::PrintPage(Tf_kestrova &owner, QWidget *parent)
-    : QWidget(parent), f_kestrova(owner), DM(owner.DM), detail_report(owner.DM), overview_print(owner)
+PrintPage::PrintPage(const WorkContext &context, TDM &dm, QWidget *parent)
+    : QWidget(parent), context(context), DM(dm), detail_report(dm), overview_print(context, dm)
 {
     setObjectName(QStringLiteral("print_page"));
     auto *rows = new QVBoxLayout(this);
@@ -67,27 +70,27 @@ PrintPage::PrintPage(Tf_kestrova &owner, QWidget *parent)
     rows->addWidget(show1);
     rows->addStretch(1);
 
-    detail_report.get_pre_subjects = lookup(owner, &Tf_kestrova::get_pre_subjects);
-    detail_report.get_subject_groups = lookup(owner, &Tf_kestrova::get_subject_groups);
+    detail_report.get_pre_subjects = lookup(dm, &pre_subject_names);
+    detail_report.get_subject_groups = lookup(dm, &lookups::get_subject_groups);
     show_preview = [this](const report::PageModel &model, const QString &title, const QString &file_stem) {
         ReportPreview::show_modal(model, title, file_stem, window());
     };
-    Tf_kestrova::connect_guarded(ColorButton18, &QAbstractButton::clicked, this, &PrintPage::ColorButton18Click);
-    Tf_kestrova::connect_guarded(ColorButton19, &QAbstractButton::clicked, this, &PrintPage::ColorButton19Click);
+    connect_guarded(ColorButton18, &QAbstractButton::clicked, this, &PrintPage::ColorButton18Click);
+    connect_guarded(ColorButton19, &QAbstractButton::clicked, this, &PrintPage::ColorButton19Click);
 }
 
 DetailReportUnit PrintPage::current_unit() const
 {
-    const UnitPanel &units = *f_kestrova.unit_panel;
-    return {f_kestrova.cur_rule_year,
-            f_kestrova.cur_dep_id,
-            f_kestrova.cur_depyr_code,
-            f_kestrova.cur_unit_kind,
-            f_kestrova.cur_s1_class,
-            units.login_college->currentText(),
-            units.login_dep->currentText(),
-            units.login_class->currentText(),
-            f_kestrova.top_panel->lab_d_type->text()};
+    const WorkContext::Unit &unit = context.unit();
+    return {unit.rule_year,  unit.dep_id,          unit.depyr_code, unit.unit_kind, unit.s1_class,
+            unit.college_name, unit.department_name, unit.class_name, unit.d_type};
+}
+
+void PrintPage::set_program_items(const QStringList &programs)
+{
+    cmb_bs_prt->clear();
+    cmb_bs_prt->addItems(programs);
+    cmb_bs_prt->setCurrentIndex(-1);
 }
 
 // The unit is named as a department's detail report names its planning unit.

@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class TColorButton;
 class TDM;
-class Tf_kestrova;
+class WorkContext;
 
 // The page 報表 (Tab_prt): the reports of the current unit and rule year.
 // 列印學程總表 prints the unit's program plan; 列印學程明細 prints the program
@@ -20,9 +20,9 @@ class Tf_kestrova;
 class PrintPage : public QWidget {
     Q_OBJECT
 public:
-    PrintPage(Tf_kestrova &owner, QWidget *parent);
+    PrintPage(const WorkContext &context, TDM &dm, QWidget *parent);
 
-    Tf_kestrova &f_kestrova;
+    const WorkContext &context;
     TDM &DM;
 
     QWidget *Panel7;              // the olive top bar
@@ -38,12 +38,15 @@ public:
     void ColorButton18Click();
     void ColorButton19Click();
 
+    // The program grid's loader: "program_id:program_name" per program, none chosen.
+    void set_program_items(const QStringList &programs);
+
     // Shows a prepared report in the modal preview, with the name its
     // exports propose (no suffix); tests put a recorder here.
     std::function<void(const report::PageModel &, const QString &title, const QString &file_stem)> show_preview;
 
 private:
-    // The year and unit the reports are printed for, as the window holds them.
+    // The year and unit the reports are printed for, as the work context holds them.
     DetailReportUnit current_unit() const;
     QString export_file_stem(const QString &report_title, const QString &program_name = {}) const;
 };

@@ -1,13 +1,14 @@
 #include "workspace/programs/program_dep_panel.h"
 #include "core/dialogs.h"
+#include "core/handler_guard.h"
 #include "core/sql_literal.h"
 #include "core/statement.h"
 #include "core/tdm.h"
+#include "core/unit_kind.h"
 #include "widgets/color_button.h"
-#include "workspace/shell/f_kestrova.h"
+#include "workspace/common/lookups.h"
 #include "workspace/common/widget_factory.h"
-#include "workspace/programs/lookups.h"
-#include "workspace/programs/program_page.h"
+#include "workspace/common/work_context.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -27,8 +28,8 @@ QListWidgetItem *selected_item(const QListWidget *list)
 
 } // namespace
 
-ProgramDepPanel::ProgramDepPanel(Tf_kestrova &owner, QWidget *parent)
-    : QWidget(parent), f_kestrova(owner), DM(owner.DM)
+ProgramDepPanel::ProgramDepPanel(const WorkContext &context, TDM &dm, QWidget *parent)
+    : QWidget(parent), context(context), DM(dm)
 {
     setObjectName(QStringLiteral("p_program_dep"));
 
@@ -40,10 +41,8 @@ ProgramDepPanel::ProgramDepPanel(Tf_kestrova &owner, QWidget *parent)
 
     GroupBox7 = new QGroupBox(QStringLiteral("適用系所"), this);
     GroupBox7->setObjectName(QStringLiteral("GroupBox7"));
-    // The window made the list before its page existed; the look-ups fill it.
-    list_program_dep = owner.list_program_dep;
-    list_program_dep->setParent(GroupBox7);
-    list_program_dep->show();
+    list_program_dep = new QListWidget(GroupBox7);
+    list_program_dep->setObjectName(QStringLiteral("list_program_dep"));
     (new QVBoxLayout(GroupBox7))->addWidget(list_program_dep);
 
     ColorButton3 = make_button(QStringLiteral("ColorButton3"), QStringLiteral("確定&S"), face::yellow, this);
@@ -62,12 +61,11 @@ ProgramDepPanel::ProgramDepPanel(Tf_kestrova &owner, QWidget *parent)
     setMaximumHeight(360); // a small panel, not the whole page
 
     list_program_dep->installEventFilter(this);
-    using W = Tf_kestrova;
-    W::connect_guarded(list_dep, &QListWidget::itemDoubleClicked, this, &ProgramDepPanel::list_depDblClick);
-    W::connect_guarded(list_program_dep, &QListWidget::itemDoubleClicked, this,
+    connect_guarded(list_dep, &QListWidget::itemDoubleClicked, this, &ProgramDepPanel::list_depDblClick);
+    connect_guarded(list_program_dep, &QListWidget::itemDoubleClicked, this,
                        &ProgramDepPanel::list_program_depDblClick);
-    W::connect_guarded(ColorButton3, &QAbstractButton::clicked, this, &ProgramDepPanel::ColorButton3Click);
-    W::connect_guarded(ColorButton4, &QAbstractButton::clicked, this, &ProgramDepPanel::ColorButton4Click);
+    connect_guarded(ColorButton3, &QAbstractButton::clicked, this, &ProgramDepPanel::ColorButton3Click);
+    connect_guarded(ColorButton4, &QAbstractButton::clicked, this, &ProgramDepPanel::ColorButton4Click);
     hide();
 }
 
@@ -82,21 +80,18 @@ bool ProgramDepPanel::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ProgramDepPanel::add_program_dep(const QString &class_id, const QString &college, const QString &short_name)
-{
-    auto *item = new QListWidgetItem(dep_list_item(college, short_name), list_program_dep);
-    item->setData(class_code_role, class_id);
-}
-
-void ProgramDepPanel::clear_program_deps()
+void ProgramDepPanel::show_program_deps(const QList<lookups::Department> &departments)
 {
     list_program_dep->clear();
+    for (const lookups::Department &department : departments) {
+        auto *item = new QListWidgetItem(dep_list_item(department.college, department.short_name), list_program_dep);
+        item->setData(class_code_role, department.class_id);
+    }
 }
 
-void ProgramDepPanel::btn_program_depClick()
+void ProgramDepPanel::btn_program_depClick(const QString &program_type)
 {
-    if (f_kestrova.cur_unit_kind == unit_kind::college
-        && f_kestrova.program_page->e_program_type_id->currentText().contains(QStringLiteral("選修學程"))) {
+    if (context.cur_unit_kind() == unit_kind::college && program_type.contains(QStringLiteral("選修學程"))) {
         Dialogs::instance().notice(QStringLiteral("『專業選修學程』不需維護『適用系所』!!"));
         return;
     }
@@ -113,7 +108,7 @@ void ProgramDepPanel::fill_list_dep()
     open_query(query, QStringLiteral("select class_id, short_name, college from velm_dbase..sub_class "
                                 "where college in (select college from velm_dbase..sub_class where class_id = %1) "
                                 "and class_id <> %1 order by dep_level, class_id")
-                     .arg(sql_text(f_kestrova.cur_dep_id)));
+                     .arg(sql_text(context.cur_dep_id())));
     for (query.First(); !query.Eof(); query.Next()) {
         const QString short_name = field_text(query, "short_name");
         auto *item = new QListWidgetItem(
@@ -149,24 +144,11 @@ void ProgramDepPanel::ColorButton3Click()
         codes += item->data(class_code_role).toString() + u'/';
         names += text.mid(text.indexOf(u':') + 1) + u'/';
     }
-    f_kestrova.program_page->e_program_dep_id->setText(codes);
-    f_kestrova.program_page->e_program_dep_name->setText(names);
+    emit departments_chosen(codes, names);
     hide();
 }
 
 void ProgramDepPanel::ColorButton4Click()
 {
     hide();
-}
-
-// Routines of the main window that other pages call.
-
-void Tf_kestrova::add_program_dep_item(const QString &class_id, const QString &college, const QString &short_name)
-{
-    p_program_dep->add_program_dep(class_id, college, short_name);
-}
-
-void Tf_kestrova::hide_program_departments()
-{
-    p_program_dep->hide();
 }

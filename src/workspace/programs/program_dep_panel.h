@@ -1,4 +1,6 @@
 #pragma once
+#include "workspace/common/lookups.h"
+
 #include <QWidget>
 
 class QGroupBox;
@@ -7,7 +9,7 @@ class QListWidget;
 class QListWidgetItem;
 class TColorButton;
 class TDM;
-class Tf_kestrova;
+class WorkContext;
 
 // The panel p_program_dep on the page 基礎學程適用系所維護: edits the list of
 // department classes a program applies to. Nothing is written here; the
@@ -19,11 +21,11 @@ class Tf_kestrova;
 class ProgramDepPanel : public QWidget {
     Q_OBJECT
 public:
-    ProgramDepPanel(Tf_kestrova &owner, QWidget *parent);
+    ProgramDepPanel(const WorkContext &context, TDM &dm, QWidget *parent);
 
     static constexpr int class_code_role = Qt::UserRole;
 
-    Tf_kestrova &f_kestrova;
+    const WorkContext &context;
     TDM &DM;
 
     QGroupBox *GroupBox6;           // 各系所
@@ -33,15 +35,20 @@ public:
     TColorButton *ColorButton3;     // "確定&S"
     TColorButton *ColorButton4;     // "離開&E"
 
-    // One item of list_program_dep (the program editor's department look-up).
-    void add_program_dep(const QString &class_id, const QString &college, const QString &short_name);
-    void clear_program_deps();
+    // The departments of the program the program editor shows.
+    void show_program_deps(const QList<lookups::Department> &departments);
 
-    void btn_program_depClick();
+    // Opens the panel for the program type the editor shows.
+    void btn_program_depClick(const QString &program_type);
     void list_depDblClick();
     void list_program_depDblClick();
     void ColorButton3Click();
     void ColorButton4Click();
+
+signals:
+    // 確定: the class codes and short names of the list, each followed by "/",
+    // for the program editor's next insert or update.
+    void departments_chosen(const QString &class_ids, const QString &names);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,20 +1,20 @@
 #include "workspace/programs/program_page.h"
 #include "core/dialogs.h"
+#include "core/handler_guard.h"
 #include "core/input_screen.h"
 #include "core/number_text.h"
 #include "core/sql_literal.h"
 #include "core/statement.h"
 #include "core/tdm.h"
+#include "core/unit_kind.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
 #include "workspace/common/enter_key_filter.h"
+#include "workspace/common/lookups.h"
 #include "workspace/common/unit_sql.h"
+#include "workspace/common/whole_write.h"
 #include "workspace/common/widget_factory.h"
-#include "workspace/shell/f_kestrova.h"
-#include "workspace/programs/program_dep_panel.h"
-#include "workspace/rules/subject_sel_page.h"
-#include "workspace/subjects/subject_page.h"
-#include "workspace/subjects/year_curriculum_panel.h"
+#include "workspace/common/work_context.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -71,8 +70,8 @@ QString program_grid_statement(int rule_year, const QString &dep_id, const QStri
                          unit_condition(rule_year, dep_id, depyr_code, QStringLiteral("a.")));
 }
 
-ProgramPage::ProgramPage(Tf_kestrova &owner, QWidget *parent)
-    : QWidget(parent), f_kestrova(owner), DM(owner.DM)
+ProgramPage::ProgramPage(const WorkContext &context, TDM &dm, QWidget *parent)
+    : QWidget(parent), context(context), DM(dm)
 {
     setObjectName(QStringLiteral("program_page"));
 
@@ -185,19 +184,18 @@ ProgramPage::ProgramPage(Tf_kestrova &owner, QWidget *parent)
                              e_program_engname, e_program_note, e_program_dep_name});
     e_program_type_id->installEventFilter(this); // entering and leaving apply the type rule
 
-    using W = Tf_kestrova;
-    W::connect_guarded(btn_add, &QAbstractButton::clicked, this, &ProgramPage::btn_addClick);
-    W::connect_guarded(btn_upd, &QAbstractButton::clicked, this, &ProgramPage::btn_updClick);
-    W::connect_guarded(btn_del, &QAbstractButton::clicked, this, &ProgramPage::btn_delClick);
-    W::connect_guarded(btn_sure, &QAbstractButton::clicked, this, &ProgramPage::btn_sureClick);
-    W::connect_guarded(btn_cls, &QAbstractButton::clicked, this, &ProgramPage::btn_clsClick);
-    W::connect_guarded(btn_program_up, &QAbstractButton::clicked, this, &ProgramPage::btn_program_upClick);
-    W::connect_guarded(btn_program_down, &QAbstractButton::clicked, this, &ProgramPage::btn_program_downClick);
-    W::connect_guarded(btn_save, &QAbstractButton::clicked, this, &ProgramPage::btn_saveClick);
-    W::connect_guarded(adg_program, &StringGrid::ClickCell, this, &ProgramPage::adg_programClickCell);
-    W::connect_guarded(e_program_type_id, &QComboBox::activated, this, &ProgramPage::e_program_type_idChange);
-    W::connect_guarded(btn_program_dep, &QAbstractButton::clicked, owner.p_program_dep,
-                       &ProgramDepPanel::btn_program_depClick);
+    connect_guarded(btn_add, &QAbstractButton::clicked, this, &ProgramPage::btn_addClick);
+    connect_guarded(btn_upd, &QAbstractButton::clicked, this, &ProgramPage::btn_updClick);
+    connect_guarded(btn_del, &QAbstractButton::clicked, this, &ProgramPage::btn_delClick);
+    connect_guarded(btn_sure, &QAbstractButton::clicked, this, &ProgramPage::btn_sureClick);
+    connect_guarded(btn_cls, &QAbstractButton::clicked, this, &ProgramPage::btn_clsClick);
+    connect_guarded(btn_program_up, &QAbstractButton::clicked, this, &ProgramPage::btn_program_upClick);
+    connect_guarded(btn_program_down, &QAbstractButton::clicked, this, &ProgramPage::btn_program_downClick);
+    connect_guarded(btn_save, &QAbstractButton::clicked, this, &ProgramPage::btn_saveClick);
+    connect_guarded(adg_program, &StringGrid::ClickCell, this, &ProgramPage::adg_programClickCell);
+    connect_guarded(e_program_type_id, &QComboBox::activated, this, &ProgramPage::e_program_type_idChange);
+    // A unit change ends whatever was armed for the unit before.
+    connect(&context, &WorkContext::unit_changed, this, [this] { editor().end_edit(); });
 }
 
 ProgramPage::~ProgramPage() = default;
@@ -213,25 +211,23 @@ void ProgramPage::load_program_grid()
 {
     ClientDataSet &query = DM.q_program;
     clear_program_grid();
-    open_query(query, program_grid_statement(str_to_int(f_kestrova.cur_rule_year), f_kestrova.cur_dep_id,
-                                             f_kestrova.cur_depyr_code));
+    open_query(query, program_grid_statement(str_to_int(context.cur_rule_year()), context.cur_dep_id(),
+                                             context.cur_depyr_code()));
 
     adg_program->SetRowCount(query.RecordCount() + 1);
     for (int col = 0; col < grid_columns; ++col)
         adg_program->SetCells(col, 0, QString::fromUtf8(grid_headers[col]));
 
-    QComboBox *const lists[] = {f_kestrova.subject_page->cmb_program_id, f_kestrova.p_desg->cmb_desg_program, f_kestrova.subject_sel_page->cmb_program_sel,
-                                f_kestrova.cmb_bs_prt};
-    for (QComboBox *list : lists)
-        list->clear();
-    f_kestrova.clear_subject_grid();
-
+    // The program lists of the other tabs follow the grid: emptied now, so
+    // that no list keeps the programs of a unit chosen before, and refilled
+    // below in grid order.
+    emit programs_listed({});
+    QStringList programs;
     int row = 1;
     for (query.First(); !query.Eof(); query.Next(), ++row) {
         const QString program_id = field_text(query, "program_id");
         const QString program_name = field_text(query, "program_name");
-        QString type_name;
-        f_kestrova.get_program_type_name(field_text(query, "program_type_id"), type_name);
+        const QString type_name = lookups::get_program_type_name(DM, field_text(query, "program_type_id"));
         const QString program_n = field_text(query, "program_n");
         const QString cells[grid_columns] = {
             field_text(query, "program_seq"),
@@ -248,13 +244,10 @@ void ProgramPage::load_program_grid()
         };
         for (int col = 0; col < grid_columns; ++col)
             adg_program->SetCells(col, row, cells[col]);
-        for (QComboBox *list : lists)
-            list->addItem(program_id + u':' + program_name);
+        programs << program_id + u':' + program_name;
     }
-    // No program is chosen until the user chooses one.
-    for (QComboBox *list : lists)
-        list->setCurrentIndex(-1);
     adg_program->AutoSizeColumns();
+    emit programs_listed(programs);
 }
 
 void ProgramPage::clear_program_grid()
@@ -268,23 +261,22 @@ QString ProgramPage::get_max_program_id()
     ClientDataSet &query = DM.q_aprogram;
     open_query(query, QStringLiteral("select max(program_id) as str_program_id from velm_dbase..rule_program_basic "
                                      "where %1")
-                          .arg(unit_condition(f_kestrova, {})));
+                          .arg(unit_condition(context, {})));
     return field_text(query, "str_program_id");
 }
 
 void ProgramPage::show_program(const QString &program_id)
 {
-    f_kestrova.p_program_dep->clear_program_deps();
+    emit departments_shown({});
     ClientDataSet &query = DM.q_aprogram;
     open_query(query, program_query(QStringLiteral("b.program_id"), {},
-                                    unit_condition(f_kestrova, QStringLiteral("a."))
+                                    unit_condition(context, QStringLiteral("a."))
                                         + QStringLiteral(" and a.program_id = %1").arg(sql_text(program_id))));
     const bool found = query.RecordCount() > 0;
     if (found) {
         e_program_id->setText(field_text(query, "program_id"));
         const QString type_id = field_text(query, "program_type_id");
-        QString type_name;
-        f_kestrova.get_program_type_name(type_id, type_name);
+        const QString type_name = lookups::get_program_type_name(DM, type_id);
         e_program_type_id->setCurrentIndex(e_program_type_id->findText(type_id + u':' + type_name));
         RecordEditor::set_field_text(e_program_must_sele, field_text(query, "program_must_sele"));
         e_program_credit->setText(field_text(query, "program_credit"));
@@ -294,15 +286,15 @@ void ProgramPage::show_program(const QString &program_id)
         e_program_note->setText(field_text(query, "program_note"));
         const QString dep_ids = field_text(query, "program_dep_id");
         e_program_dep_id->setText(dep_ids);
-        QString dep_names;
-        f_kestrova.get_dep_names(dep_ids, dep_names);
-        e_program_dep_name->setText(dep_names);
+        const lookups::Departments departments = lookups::get_dep_names(DM, dep_ids);
+        e_program_dep_name->setText(departments.names);
+        emit departments_shown(departments.items);
         // The look-ups above ran on other data sets; the program row is still current.
         e_program_engmemo->setPlainText(field_text(query, "program_engmemo"));
 
         shown_unit_level = field_text(query, "unit_level");
         shown_program_name = field_text(query, "program_name");
-        prg_can_edit = shown_unit_level == f_kestrova.cur_unit_kind;
+        prg_can_edit = shown_unit_level == context.cur_unit_kind();
     }
     editor().shown(program_id, found);
     editor().end_edit();
@@ -316,10 +308,25 @@ void ProgramPage::clear_program_fields()
         RecordEditor::clear_field(text);
     e_program_type_id->setCurrentIndex(-1);
     e_program_credit->setText(QStringLiteral("0"));
-    f_kestrova.p_program_dep->clear_program_deps();
-    const SubjectPage &subjects = *f_kestrova.subject_page;
-    for (QComboBox *list : {subjects.e_subject_level, subjects.e_subject_seme, subjects.e_subject_must})
-        list->setCurrentIndex(-1);
+    emit departments_shown({});
+    emit fields_cleared();
+}
+
+void ProgramPage::set_program_types(const QStringList &types)
+{
+    e_program_type_id->clear();
+    e_program_type_id->addItems(types);
+}
+
+void ProgramPage::set_program_departments(const QString &class_ids, const QString &names)
+{
+    e_program_dep_id->setText(class_ids);
+    e_program_dep_name->setText(names);
+}
+
+QString ProgramPage::program_type_text() const
+{
+    return e_program_type_id->currentText();
 }
 
 void ProgramPage::btn_addClick()
@@ -415,7 +422,8 @@ bool ProgramPage::check_fields()
             return false;
         }
     }
-    if (f_kestrova.cur_unit_kind == unit_kind::department && e_program_type_id->currentText().contains(QStringLiteral("基礎學程"))) {
+    if (context.cur_unit_kind() == unit_kind::department
+        && e_program_type_id->currentText().contains(QStringLiteral("基礎學程"))) {
         Dialogs::instance().notice(msg_department_basic);
         return false;
     }
@@ -451,15 +459,15 @@ void ProgramPage::add_program(double credit)
     ClientDataSet &seq = DM.q_tmp;
     open_query(seq, QStringLiteral("select max(isnull(program_seq,0)) as str_m from velm_dbase..rule_program_basic "
                                    "where %1")
-                        .arg(unit_condition(f_kestrova, {})));
+                        .arg(unit_condition(context, {})));
     const int program_seq = seq.FieldByName(QStringLiteral("str_m")).AsInteger() + 10;
 
-    const int rule_year = str_to_int(f_kestrova.cur_rule_year);
+    const int rule_year = str_to_int(context.cur_rule_year());
     const QStringList values = {
         QStringLiteral("@pkey"),
         sql_int(rule_year),
-        sql_text(f_kestrova.cur_dep_id),
-        sql_text(f_kestrova.cur_depyr_code),
+        sql_text(context.cur_dep_id()),
+        sql_text(context.cur_depyr_code()),
         sql_int(str_to_int(e_program_type_id->currentText().left(1))),
         sql_text(e_program_must_sele->currentText()),
         sql_number(credit),
@@ -468,7 +476,7 @@ void ProgramPage::add_program(double credit)
         sql_text(e_program_memo->toPlainText()),
         sql_text(escape_sql_text(e_program_engmemo->toPlainText())),
         sql_text(e_program_note->text()),
-        sql_text(f_kestrova.cur_unit_kind),
+        sql_text(context.cur_unit_kind()),
         sql_text(e_program_dep_id->text()),
         sql_int(program_seq),
         QStringLiteral("getdate()"),
@@ -510,7 +518,7 @@ void ProgramPage::update_program(double credit)
     exec_statement(statement, QStringLiteral("update velm_dbase..rule_program_basic with (rowlock) set ")
                                   + assignments.join(QStringLiteral(", ")) + QStringLiteral(" where program_id = ")
                                   + sql_text(editor().edit_id()) + QStringLiteral(" and ")
-                                  + unit_condition(f_kestrova, {}));
+                                  + unit_condition(context, {}));
     if (statement.RowsAffected() == 0) {
         Dialogs::instance().notice(record_editor_msg::not_updated);
         return;
@@ -527,7 +535,7 @@ void ProgramPage::delete_program()
         return;
     ClientDataSet &statement = DM.q_tmp;
     exec_statement(statement, QStringLiteral("delete from velm_dbase..rule_program_basic where program_id = %1 and %2")
-                                  .arg(sql_text(ed.edit_id()), unit_condition(f_kestrova, {})));
+                                  .arg(sql_text(ed.edit_id()), unit_condition(context, {})));
     if (statement.RowsAffected() == 0) {
         Dialogs::instance().notice(record_editor_msg::not_deleted);
         return;
@@ -563,14 +571,18 @@ void ProgramPage::btn_saveClick()
     if (!editor().check_loaded_for_move())
         return;
     // Only the unit's own rows take the new order: a program it uses keeps
-    // the order its owner gave it.
-    for (int row = 1; row < adg_program->RowCount(); ++row) {
-        exec_statement(DM.q_tmp, QStringLiteral("update velm_dbase..rule_program_basic with (rowlock) "
-                                                "set program_seq = %1 where program_id = %2 and %3")
-                                     .arg(sql_int(row * 10), sql_text(adg_program->Cells(col_program_id, row)),
-                                          unit_condition(f_kestrova, {})));
-        QThread::msleep(10);
-    }
+    // the order its owner gave it. Every update is composed before the first is sent.
+    WholeWrite order;
+    const bool composed = order.compose([&](WholeWrite &statements) {
+        for (int row = 1; row < adg_program->RowCount(); ++row)
+            statements.add(DM.q_tmp, QStringLiteral("update velm_dbase..rule_program_basic with (rowlock) "
+                                                    "set program_seq = %1 where program_id = %2 and %3")
+                                         .arg(sql_int(row * 10), sql_text(adg_program->Cells(col_program_id, row)),
+                                              unit_condition(context, {})));
+    });
+    if (!composed)
+        return;
+    order.send(std::chrono::milliseconds(10)); // the short pause the workspace has always made after each
     Dialogs::instance().notice(record_editor_msg::order_saved);
     load_program_grid();
 }
@@ -601,31 +613,4 @@ void ProgramPage::e_program_type_idChange()
     for (const Rule &rule : rules)
         if (type_text.contains(QString::fromUtf8(rule.type_part)))
             RecordEditor::set_field_text(e_program_must_sele, QString::fromUtf8(rule.must_sele));
-}
-
-// Routines of the main window that other pages call.
-
-void Tf_kestrova::load_program_grid()
-{
-    program_page->load_program_grid();
-}
-
-QString Tf_kestrova::get_max_program_id()
-{
-    return program_page->get_max_program_id();
-}
-
-void Tf_kestrova::show_program(const QString &program_id)
-{
-    program_page->show_program(program_id);
-}
-
-void Tf_kestrova::clear_program_fields()
-{
-    program_page->clear_program_fields();
-}
-
-void Tf_kestrova::clear_program_grid()
-{
-    program_page->clear_program_grid();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "workspace/common/lookups.h"
 #include "workspace/common/record_editor.h"
 
 #include <QString>
@@ -13,7 +14,7 @@ class QPlainTextEdit;
 class StringGrid;
 class TColorButton;
 class TDM;
-class Tf_kestrova;
+class WorkContext;
 
 // The statement load_program_grid sends for a unit of a rule year: the
 // programs the unit owns or uses, in grid order.
@@ -25,10 +26,10 @@ QString program_grid_statement(int rule_year, const QString &dep_id, const QStri
 class ProgramPage : public QWidget {
     Q_OBJECT
 public:
-    ProgramPage(Tf_kestrova &owner, QWidget *parent);
+    ProgramPage(const WorkContext &context, TDM &dm, QWidget *parent);
     ~ProgramPage() override;
 
-    Tf_kestrova &f_kestrova;
+    const WorkContext &context;
     TDM &DM;
 
     TColorButton *btn_add;  // "新增&A"
@@ -66,6 +67,12 @@ public:
     void clear_program_fields();
     void clear_program_grid();
 
+    // The unit load's list of the types the unit may keep ("id:name").
+    void set_program_types(const QStringList &types);
+    // The departments chosen on p_program_dep: class codes and short names, each followed by "/".
+    void set_program_departments(const QString &class_ids, const QString &names);
+    QString program_type_text() const; // the chosen type, as the list shows it
+
     void btn_addClick();
     void btn_updClick();
     void btn_delClick();
@@ -76,6 +83,16 @@ public:
     void btn_saveClick();
     void adg_programClickCell(int row, int col);
     void e_program_type_idChange(); // also on entering and leaving the list
+
+signals:
+    // The grid's programs in grid order, "program_id:program_name"; emptied
+    // first, then refilled, at every load.
+    void programs_listed(const QStringList &programs);
+    // The departments of the shown program (none while the editor is empty).
+    void departments_shown(const QList<lookups::Department> &departments);
+    // The editor was emptied; the subject editor's level, semester and
+    // required-or-elective lose their choice with it.
+    void fields_cleared();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

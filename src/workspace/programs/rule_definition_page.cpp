@@ -1,15 +1,16 @@
 #include "workspace/programs/rule_definition_page.h"
 #include "core/dialogs.h"
+#include "core/handler_guard.h"
 #include "core/input_screen.h"
 #include "core/number_text.h"
 #include "core/sql_literal.h"
-#include "core/tdm.h"
 #include "core/statement.h"
+#include "core/tdm.h"
+#include "core/unit_kind.h"
 #include "widgets/color_button.h"
 #include "workspace/common/enter_key_filter.h"
 #include "workspace/common/widget_factory.h"
-#include "workspace/rules/program_sel_page.h"
-#include "workspace/shell/f_kestrova.h"
+#include "workspace/common/work_context.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -72,8 +73,8 @@ std::optional<QString> credit_literal(const QLineEdit *field)
 
 } // namespace
 
-RuleDefinitionPage::RuleDefinitionPage(Tf_kestrova &owner, QWidget *parent)
-    : QWidget(parent), f_kestrova(owner), DM(owner.DM)
+RuleDefinitionPage::RuleDefinitionPage(const WorkContext &context, TDM &dm, QWidget *parent)
+    : QWidget(parent), context(context), DM(dm)
 {
     setObjectName(QStringLiteral("rule_definition_page"));
     auto *rows = new QVBoxLayout(this);
@@ -128,13 +129,8 @@ RuleDefinitionPage::RuleDefinitionPage(Tf_kestrova &owner, QWidget *parent)
     rows->addWidget(notes, 1);
     show_chinese_memo();
 
-    Tf_kestrova::connect_guarded(ColorButton17, &QAbstractButton::clicked, this, &RuleDefinitionPage::ColorButton17Click);
-    Tf_kestrova::connect_guarded(m_language, &QButtonGroup::idClicked, this, &RuleDefinitionPage::RadioGroup1Click);
-    // A change made from code leads away from this page as well, so it may
-    // reset the language too: the user only ever sees the page after a change.
-    Tf_kestrova::connect_guarded(owner.Page_bs, &QTabWidget::currentChanged, this, &RuleDefinitionPage::Page_bsChange);
-    Tf_kestrova::connect_guarded(owner.desg_bs_page, &QTabWidget::currentChanged, this,
-                                 &RuleDefinitionPage::desg_bs_pageChange);
+    connect_guarded(ColorButton17, &QAbstractButton::clicked, this, &RuleDefinitionPage::ColorButton17Click);
+    connect_guarded(m_language, &QButtonGroup::idClicked, this, &RuleDefinitionPage::RadioGroup1Click);
 }
 
 void RuleDefinitionPage::clear_rule_fields()
@@ -144,7 +140,33 @@ void RuleDefinitionPage::clear_rule_fields()
     e_bs_must_credit->setText(QStringLiteral("0"));
     e_rule_memo->clear();
     e_rule_engmemo->clear();
-    f_kestrova.program_sel_page->e_selmas_id->clear();
+    emit fields_cleared();
+}
+
+void RuleDefinitionPage::show_rule_definition()
+{
+    const ClientDataSet &title = DM.q_title;
+    if (title.RecordCount() == 0) {
+        clear_rule_fields();
+        e_graduate_credit->setText(QStringLiteral("128"));
+        return;
+    }
+    e_bs_general_credit->setText(field_text(title, "bs_general_credit"));
+    e_graduate_credit->setText(field_text(title, "graduate_credit"));
+    e_rule_memo->setPlainText(field_text(title, "rule_memo"));
+    e_rule_engmemo->setPlainText(field_text(title, "rule_engmemo"));
+    e_bs_must_credit->setText(field_text(title, "bs_must_credit"));
+}
+
+void RuleDefinitionPage::show_program_rule(const QString &rule_text)
+{
+    e_program_nm->setText(rule_text);
+}
+
+RuleDefinitionTexts RuleDefinitionPage::shown_definition() const
+{
+    return {e_graduate_credit->text(), e_bs_must_credit->text(), e_bs_general_credit->text(),
+            e_rule_memo->toPlainText(), e_rule_engmemo->toPlainText()};
 }
 
 void RuleDefinitionPage::load_rule_definition()
@@ -156,8 +178,8 @@ void RuleDefinitionPage::load_rule_definition()
                      "ep_must_credit, ep_sele_credit, graduate_credit, rule_memo, rule_engmemo, create_date, "
                      "update_date from velm_dbase..rule_basic_definition "
                      "where rule_year = %1 and dep_id = %2 and depyr_code = %3")
-                     .arg(sql_rule_year(f_kestrova.cur_rule_year), sql_text(f_kestrova.cur_dep_id),
-                          sql_text(f_kestrova.cur_depyr_code)));
+                     .arg(sql_rule_year(context.cur_rule_year()), sql_text(context.cur_dep_id()),
+                          sql_text(context.cur_depyr_code())));
 }
 
 bool RuleDefinitionPage::credits_filled()
@@ -201,16 +223,16 @@ void RuleDefinitionPage::ColorButton17Click()
         return;
     }
     // A college may keep zero credits; a department must fill all three.
-    if (f_kestrova.cur_unit_kind != unit_kind::college && !credits_filled())
+    if (context.cur_unit_kind() != unit_kind::college && !credits_filled())
         return;
     QString graduate_credit;
     QString bs_must_credit;
     QString bs_general_credit;
     if (!credits_are_numbers(graduate_credit, bs_must_credit, bs_general_credit))
         return;
-    const QString rule_year = sql_rule_year(f_kestrova.cur_rule_year);
-    const QString dep_id = sql_text(f_kestrova.cur_dep_id);
-    const QString depyr_code = sql_text(f_kestrova.cur_depyr_code);
+    const QString rule_year = sql_rule_year(context.cur_rule_year());
+    const QString dep_id = sql_text(context.cur_dep_id());
+    const QString depyr_code = sql_text(context.cur_depyr_code());
     const QString rule_memo = sql_text(escape_sql_text(e_rule_memo->toPlainText()));
     const QString rule_engmemo = sql_text(escape_sql_text(e_rule_engmemo->toPlainText()));
 
@@ -262,14 +284,4 @@ void RuleDefinitionPage::Page_bsChange()
 void RuleDefinitionPage::desg_bs_pageChange()
 {
     show_chinese_memo();
-}
-
-void Tf_kestrova::clear_rule_fields()
-{
-    rule_definition_page->clear_rule_fields();
-}
-
-void Tf_kestrova::load_rule_definition()
-{
-    rule_definition_page->load_rule_definition();
 }

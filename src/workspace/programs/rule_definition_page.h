@@ -1,4 +1,6 @@
 #pragma once
+#include "workspace/common/rule_definition_texts.h"
+
 #include <QWidget>
 
 class QButtonGroup;
@@ -8,7 +10,7 @@ class QPlainTextEdit;
 class QRadioButton;
 class TColorButton;
 class TDM;
-class Tf_kestrova;
+class WorkContext;
 
 // The page 基本資料維護 (tab_bs_mas): the unit's yearly rule definition,
 // its credits and the Chinese and English notes, saved by one button.
@@ -16,9 +18,9 @@ class Tf_kestrova;
 class RuleDefinitionPage : public QWidget {
     Q_OBJECT
 public:
-    RuleDefinitionPage(Tf_kestrova &owner, QWidget *parent);
+    RuleDefinitionPage(const WorkContext &context, TDM &dm, QWidget *parent);
 
-    Tf_kestrova &f_kestrova;
+    const WorkContext &context;
     TDM &DM;
 
     QWidget *Panel4; // the top bar, screened on save
@@ -38,6 +40,12 @@ public:
 
     void clear_rule_fields();
     void load_rule_definition();
+    // The definition load_rule_definition read, or the defaults of a unit without one.
+    void show_rule_definition();
+    // The unit's program N-choose-M rule as 三選二; empty when it has none.
+    void show_program_rule(const QString &rule_text);
+    // The credits and notes as the fields hold them now.
+    RuleDefinitionTexts shown_definition() const;
 
     void ColorButton17Click();
     void RadioGroup1Click();
@@ -46,6 +54,10 @@ public:
 
     // Chooses 中文 and shows its text box (a unit choice and every page change).
     void show_chinese_memo();
+
+signals:
+    // The fields were emptied; the key of the unit's program rule goes with them.
+    void fields_cleared();
 
 private:
     QButtonGroup *m_language;

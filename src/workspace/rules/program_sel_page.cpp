@@ -1,5 +1,6 @@
 #include "workspace/rules/program_sel_page.h"
 #include "core/dialogs.h"
+#include "core/handler_guard.h"
 #include "core/input_screen.h"
 #include "core/number_text.h"
 #include "core/sql_literal.h"
@@ -10,9 +11,8 @@
 #include "workspace/common/item_code.h"
 #include "workspace/common/unit_sql.h"
 #include "workspace/common/widget_factory.h"
-#include "workspace/programs/rule_definition_page.h"
+#include "workspace/common/work_context.h"
 #include "workspace/rules/n_choose_m.h"
-#include "workspace/shell/f_kestrova.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -30,8 +30,8 @@ constexpr int program_list_width = 320;
 
 } // namespace
 
-ProgramSelPage::ProgramSelPage(Tf_kestrova &owner, QWidget *parent)
-    : QWidget(parent), f_kestrova(owner), DM(owner.DM)
+ProgramSelPage::ProgramSelPage(const WorkContext &context, TDM &dm, QWidget *parent)
+    : QWidget(parent), context(context), DM(dm)
 {
     setObjectName(QStringLiteral("program_sel_page"));
 
@@ -76,10 +76,9 @@ ProgramSelPage::ProgramSelPage(Tf_kestrova &owner, QWidget *parent)
     EnterKeyFilter::install({e_prgsel_m});
     List_sele_nm->installEventFilter(this);
 
-    using W = Tf_kestrova;
-    W::connect_guarded(btn_getprgsel, &QAbstractButton::clicked, this, &ProgramSelPage::btn_getprgselClick);
-    W::connect_guarded(btn_prgsel_save, &QAbstractButton::clicked, this, &ProgramSelPage::btn_prgsel_saveClick);
-    W::connect_guarded(List_sele, &QListWidget::itemDoubleClicked, this, &ProgramSelPage::List_seleDblClick);
+    connect_guarded(btn_getprgsel, &QAbstractButton::clicked, this, &ProgramSelPage::btn_getprgselClick);
+    connect_guarded(btn_prgsel_save, &QAbstractButton::clicked, this, &ProgramSelPage::btn_prgsel_saveClick);
+    connect_guarded(List_sele, &QListWidget::itemDoubleClicked, this, &ProgramSelPage::List_seleDblClick);
 }
 
 bool ProgramSelPage::eventFilter(QObject *watched, QEvent *event)
@@ -103,12 +102,12 @@ void ProgramSelPage::btn_getprgselClick()
     ClientDataSet &query = DM.q_tmp;
     open_query(query, QStringLiteral("select * from velm_dbase..rule_program_basic where %1 "
                                      "and program_must_sele = %2 order by program_id")
-                          .arg(unit_condition(f_kestrova, {}), sql_text(QStringLiteral("選"))));
+                          .arg(unit_condition(context, {}), sql_text(QStringLiteral("選"))));
     for (query.First(); !query.Eof(); query.Next())
         List_sele->addItem(field_text(query, "program_id") + u':' + field_text(query, "program_name"));
 
     open_query(query, QStringLiteral("select * from velm_dbase..rule_program_selmas where %1")
-                          .arg(unit_condition(f_kestrova, {})));
+                          .arg(unit_condition(context, {})));
     if (query.RecordCount() > 0)
         e_selmas_id->setText(field_text(query, "program_selmas_id"));
 
@@ -119,7 +118,7 @@ void ProgramSelPage::btn_getprgselClick()
                                      "inner join velm_dbase..rule_program_basic c "
                                      "on b.rule_year = c.rule_year and b.program_id = c.program_id "
                                      "where %1 order by b.program_id")
-                          .arg(unit_condition(f_kestrova, QStringLiteral("a."))));
+                          .arg(unit_condition(context, QStringLiteral("a."))));
     for (query.First(); !query.Eof(); query.Next()) {
         List_sele_nm->addItem(field_text(query, "program_id") + u':' + field_text(query, "program_name"));
         // The stored N, which may differ from the number listed until the list changes.
@@ -196,7 +195,7 @@ void ProgramSelPage::btn_prgsel_saveClick()
 
     ClientDataSet &rule = DM.q_prgsel;
     open_query(rule, QStringLiteral("select * from velm_dbase..rule_program_selmas where %1")
-                         .arg(unit_condition(f_kestrova, {})));
+                         .arg(unit_condition(context, {})));
     if (rule.RecordCount() > 0) {
         // The rule row found now keys the details, whatever the hidden field holds.
         const QString selmas_id = field_text(rule, "program_selmas_id");
@@ -208,8 +207,17 @@ void ProgramSelPage::btn_prgsel_saveClick()
         Dialogs::instance().notice(QStringLiteral("新增完成!!"));
         e_selmas_id->setText(selmas_id);
     }
-    f_kestrova.rule_definition_page->e_program_nm->setText(chinese_n_choose_m(n, m));
-    f_kestrova.load_program_grid();
+    emit rule_saved(chinese_n_choose_m(n, m));
+}
+
+void ProgramSelPage::set_rule_key(const QString &program_selmas_id)
+{
+    e_selmas_id->setText(program_selmas_id);
+}
+
+void ProgramSelPage::clear_rule_key()
+{
+    e_selmas_id->clear();
 }
 
 // N and M of every rule row of the unit, and the listed programs it does not
@@ -218,7 +226,7 @@ void ProgramSelPage::update_rule(const QString &selmas_id, int n, int m)
 {
     exec_statement(DM.q_prgsel, QStringLiteral("update velm_dbase..rule_program_selmas with (rowlock) "
                                                "set program_n = %1, program_m = %2 where %3")
-                                    .arg(sql_int(n), sql_int(m), unit_condition(f_kestrova, {})));
+                                    .arg(sql_int(n), sql_int(m), unit_condition(context, {})));
     for (int row = 0; row < List_sele_nm->count(); ++row) {
         const QString program_id = item_code(List_sele_nm->item(row)->text());
         if (program_id.isEmpty())
@@ -235,13 +243,13 @@ void ProgramSelPage::update_rule(const QString &selmas_id, int n, int m)
 QString ProgramSelPage::insert_rule(int n, int m)
 {
     ClientDataSet &batch = DM.q_tmp;
-    open_query(batch, rule_key_batch(6, f_kestrova.cur_rule_year,
+    open_query(batch, rule_key_batch(6, context.cur_rule_year(),
                                      QStringLiteral("insert into velm_dbase..rule_program_selmas (program_selmas_id, "
                                                     "rule_year, dep_id, depyr_code, program_n, program_m, "
                                                     "create_date, update_date) "
                                                     "values (@pkey, %1, %2, %3, %4, %5, getdate(), getdate())")
-                                         .arg(sql_rule_year(f_kestrova.cur_rule_year), sql_text(f_kestrova.cur_dep_id),
-                                              sql_text(f_kestrova.cur_depyr_code), sql_int(n), sql_int(m))));
+                                         .arg(sql_rule_year(context.cur_rule_year()), sql_text(context.cur_dep_id()),
+                                              sql_text(context.cur_depyr_code()), sql_int(n), sql_int(m))));
     const QString selmas_id = field_text(batch, "pkey");
     for (int row = 0; row < List_sele_nm->count(); ++row) {
         const QString program_id = item_code(List_sele_nm->item(row)->text());
@@ -256,13 +264,6 @@ void ProgramSelPage::insert_program(const QString &selmas_id, const QString &pro
     exec_statement(DM.q_prgseldet, QStringLiteral("insert into velm_dbase..rule_program_seldet (rule_year, "
                                                   "program_selmas_id, program_id, create_date, update_date) "
                                                   "values (%1, %2, %3, getdate(), getdate())")
-                                       .arg(sql_rule_year(f_kestrova.cur_rule_year), sql_text(selmas_id),
+                                       .arg(sql_rule_year(context.cur_rule_year()), sql_text(selmas_id),
                                             sql_text(program_id)));
-}
-
-// Routines of the main window that other pages call.
-
-void Tf_kestrova::btn_getprgselClick()
-{
-    program_sel_page->btn_getprgselClick();
 }

@@ -7,7 +7,7 @@ class QLineEdit;
 class QListWidget;
 class TColorButton;
 class TDM;
-class Tf_kestrova;
+class WorkContext;
 
 // The page 專業選修學程N選M (Tab_prgsel): the program N-choose-M rule of the
 // current unit and rule year, over the unit's own elective programs. There
@@ -17,9 +17,9 @@ class Tf_kestrova;
 class ProgramSelPage : public QWidget {
     Q_OBJECT
 public:
-    ProgramSelPage(Tf_kestrova &owner, QWidget *parent);
+    ProgramSelPage(const WorkContext &context, TDM &dm, QWidget *parent);
 
-    Tf_kestrova &f_kestrova;
+    const WorkContext &context;
     TDM &DM;
 
     QWidget *Panel15;              // the top bar, screened on 確定
@@ -37,6 +37,15 @@ public:
     void List_seleDblClick();
     void List_sele_nmKeyDown(int key);
     void btn_prgsel_saveClick();
+
+    // The key of the unit's rule as the unit load finds it, or none.
+    void set_rule_key(const QString &program_selmas_id);
+    void clear_rule_key();
+
+signals:
+    // The rule was stored; its text as 三選二 for the rule definition, and
+    // the program grid's column of the rule follows.
+    void rule_saved(const QString &rule_text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

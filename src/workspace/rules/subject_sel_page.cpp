@@ -1,5 +1,6 @@
 #include "workspace/rules/subject_sel_page.h"
 #include "core/dialogs.h"
+#include "core/handler_guard.h"
 #include "core/input_screen.h"
 #include "core/number_text.h"
 #include "core/sql_literal.h"
@@ -12,8 +13,8 @@
 #include "workspace/common/item_code.h"
 #include "workspace/common/unit_sql.h"
 #include "workspace/common/widget_factory.h"
+#include "workspace/common/work_context.h"
 #include "workspace/rules/n_choose_m.h"
-#include "workspace/shell/f_kestrova.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -71,8 +72,8 @@ QListWidgetItem *selected_item(const QListWidget *list)
 
 } // namespace
 
-SubjectSelPage::SubjectSelPage(Tf_kestrova &owner, QWidget *parent)
-    : QWidget(parent), f_kestrova(owner), DM(owner.DM)
+SubjectSelPage::SubjectSelPage(const WorkContext &context, TDM &dm, QWidget *parent)
+    : QWidget(parent), context(context), DM(dm)
 {
     setObjectName(QStringLiteral("subject_sel_page"));
 
@@ -177,26 +178,31 @@ SubjectSelPage::SubjectSelPage(Tf_kestrova &owner, QWidget *parent)
             {e_subjsel_m},
             {e_subjsel_credit},
         });
+    m_editor->follow_in_grid(adg_subjsel, col_selmas_id);
     browse();
 
     EnterKeyFilter::install({e_subjsel_n, e_subjsel_m, e_subjsel_credit, e_subjnm});
     list_subj_nm->installEventFilter(this);
 
-    using W = Tf_kestrova;
-    W::connect_guarded(btn_getsele, &QAbstractButton::clicked, this, &SubjectSelPage::btn_getseleClick);
-    W::connect_guarded(btn_getsubj, &QAbstractButton::clicked, this, &SubjectSelPage::btn_getsubjClick);
-    W::connect_guarded(sel_btn_add, &QAbstractButton::clicked, this, &SubjectSelPage::sel_btn_addClick);
-    W::connect_guarded(sel_btn_upd, &QAbstractButton::clicked, this, &SubjectSelPage::sel_btn_updClick);
-    W::connect_guarded(sel_btn_del, &QAbstractButton::clicked, this, &SubjectSelPage::sel_btn_delClick);
-    W::connect_guarded(sel_btn_sure, &QAbstractButton::clicked, this, &SubjectSelPage::sel_btn_sureClick);
-    W::connect_guarded(sel_btn_cls, &QAbstractButton::clicked, this, &SubjectSelPage::sel_btn_clsClick);
-    W::connect_guarded(btn_del_nm, &QAbstractButton::clicked, this, &SubjectSelPage::btn_del_nmClick);
-    W::connect_guarded(adg_subjsel, &StringGrid::ClickCell, this, &SubjectSelPage::adg_subjselClickCell);
-    W::connect_guarded(cmb_program_sel, &QComboBox::activated, this, &SubjectSelPage::cmb_program_selChange);
-    W::connect_guarded(list_subj, &QListWidget::itemDoubleClicked, this, &SubjectSelPage::list_subjDblClick);
+    connect_guarded(btn_getsele, &QAbstractButton::clicked, this, &SubjectSelPage::btn_getseleClick);
+    connect_guarded(btn_getsubj, &QAbstractButton::clicked, this, &SubjectSelPage::btn_getsubjClick);
+    connect_guarded(sel_btn_add, &QAbstractButton::clicked, this, &SubjectSelPage::sel_btn_addClick);
+    connect_guarded(sel_btn_upd, &QAbstractButton::clicked, this, &SubjectSelPage::sel_btn_updClick);
+    connect_guarded(sel_btn_del, &QAbstractButton::clicked, this, &SubjectSelPage::sel_btn_delClick);
+    connect_guarded(sel_btn_sure, &QAbstractButton::clicked, this, &SubjectSelPage::sel_btn_sureClick);
+    connect_guarded(sel_btn_cls, &QAbstractButton::clicked, this, &SubjectSelPage::sel_btn_clsClick);
+    connect_guarded(btn_del_nm, &QAbstractButton::clicked, this, &SubjectSelPage::btn_del_nmClick);
+    connect_guarded(adg_subjsel, &StringGrid::ClickCell, this, &SubjectSelPage::adg_subjselClickCell);
+    connect_guarded(cmb_program_sel, &QComboBox::activated, this, &SubjectSelPage::cmb_program_selChange);
+    connect_guarded(list_subj, &QListWidget::itemDoubleClicked, this, &SubjectSelPage::list_subjDblClick);
     // The selection moved by mouse or keyboard alike.
-    W::connect_guarded(list_subj_nm, &QListWidget::currentItemChanged, this, &SubjectSelPage::list_subj_nmClick);
-    W::connect_guarded(list_subj_nm, &QListWidget::itemDoubleClicked, this, &SubjectSelPage::list_subj_nmDblClick);
+    connect_guarded(list_subj_nm, &QListWidget::currentItemChanged, this, &SubjectSelPage::list_subj_nmClick);
+    connect_guarded(list_subj_nm, &QListWidget::itemDoubleClicked, this, &SubjectSelPage::list_subj_nmDblClick);
+    // A unit change ends whatever was armed for the unit before.
+    connect(&context, &WorkContext::unit_changed, this, [this] {
+        if (editor().editing())
+            close_editor();
+    });
 }
 
 SubjectSelPage::~SubjectSelPage() = default;
@@ -218,7 +224,7 @@ void SubjectSelPage::load_subjsel_grid()
                                      "a.least_credit, b.program_name ")
                           + set_join(QStringLiteral(" (nolock)"))
                           + QStringLiteral("where %1 order by b.program_seq, a.subject_selmas_id")
-                                .arg(unit_condition(f_kestrova, QStringLiteral("a."))));
+                                .arg(unit_condition(context, QStringLiteral("a."))));
     adg_subjsel->SetRowCount(query.RecordCount() + 1);
     for (int col = 0; col < grid_columns; ++col)
         adg_subjsel->SetCells(col, 0, QString::fromUtf8(grid_headers[col]));
@@ -242,7 +248,7 @@ QString SubjectSelPage::get_max_subjsel_id()
     ClientDataSet &query = DM.q_asubjsel;
     open_query(query, QStringLiteral("select max(subject_selmas_id) as str_subject_selmas_id "
                                      "from velm_dbase..rule_subject_selmas where %1")
-                          .arg(unit_condition(f_kestrova, {})));
+                          .arg(unit_condition(context, {})));
     return field_text(query, "str_subject_selmas_id");
 }
 
@@ -255,10 +261,9 @@ void SubjectSelPage::show_subjsel(const QString &subject_selmas_id)
                         + set_join({})
                         + QStringLiteral("where %1 and a.subject_selmas_id = %2 order by a.program_id, "
                                          "a.subject_selmas_id")
-                              .arg(unit_condition(f_kestrova, QStringLiteral("a.")), sql_text(subject_selmas_id)));
-    if (set.RecordCount() == 0) {
-        editor().loaded = false;
-    } else {
+                              .arg(unit_condition(context, QStringLiteral("a.")), sql_text(subject_selmas_id)));
+    const bool found = set.RecordCount() > 0;
+    if (found) {
         shown_program = field_text(set, "program_id") + u':' + field_text(set, "program_name");
         {
             const QSignalBlocker quiet(cmb_program_sel);
@@ -287,11 +292,11 @@ void SubjectSelPage::show_subjsel(const QString &subject_selmas_id)
                                   "and a.subject_sysno = e.subject_sysno "
                                   "where %1 and b.subject_selmas_id = %2 "
                                   "order by b.dep_id, d.program_seq, a.subject_seq")
-                       .arg(unit_condition(f_kestrova, QStringLiteral("b.")), sql_text(selmas_id)));
+                       .arg(unit_condition(context, QStringLiteral("b.")), sql_text(selmas_id)));
         for (subjects.First(); !subjects.Eof(); subjects.Next())
             list_subj_nm->addItem(subject_item(subjects));
-        editor().loaded = true;
     }
+    editor().shown(subject_selmas_id, found);
     browse();
 }
 
@@ -366,8 +371,8 @@ void SubjectSelPage::btn_getsubjClick()
                                               "where b.rule_year = %1 and c.dep_id = %2 and c.depyr_code = %3 "
                                               "and c.program_id = %4 "
                                               "order by e.college, e.dep_level, a.dep_id, b.program_seq, c.subject_seq")
-                                   .arg(sql_rule_year(f_kestrova.cur_rule_year), sql_text(f_kestrova.cur_dep_id),
-                                        sql_text(f_kestrova.cur_depyr_code),
+                                   .arg(sql_rule_year(context.cur_rule_year()), sql_text(context.cur_dep_id()),
+                                        sql_text(context.cur_depyr_code()),
                                         sql_text(item_code(cmb_program_sel->currentText()))));
     for (subjects.First(); !subjects.Eof(); subjects.Next())
         list_subj->addItem(subject_item(subjects));
@@ -389,7 +394,7 @@ void SubjectSelPage::list_subjDblClick()
                                     "on a.subject_selmas_id = b.subject_selmas_id "
                                     "where a.rule_year = %1 and a.dep_id = %2 and a.program_id = %3 "
                                     "and b.subject_sysno = %4")
-                         .arg(sql_rule_year(f_kestrova.cur_rule_year), sql_text(f_kestrova.cur_dep_id),
+                         .arg(sql_rule_year(context.cur_rule_year()), sql_text(context.cur_dep_id()),
                               sql_text(item_code(cmb_program_sel->currentText())), sql_text(item_code(subject))));
     if (held.RecordCount() > 0) {
         Dialogs::instance().notice(QStringLiteral("同學程科目N選M組合的科目不可重複，請確認N選M組合科目!!"));
@@ -620,19 +625,21 @@ void SubjectSelPage::sel_btn_sureClick()
     default:
         return;
     }
-    close_editor(program_id);
+    close_editor();
+    // The subject grid shows which rule holds each subject.
+    emit rules_saved(program_id);
 }
 
 QString SubjectSelPage::add_set(const QString &program_id, int n, int m, double credit)
 {
     ClientDataSet &batch = DM.q_tmp;
-    open_query(batch, rule_key_batch(7, f_kestrova.cur_rule_year,
+    open_query(batch, rule_key_batch(7, context.cur_rule_year(),
                                      QStringLiteral("insert into velm_dbase..rule_subject_selmas (subject_selmas_id, "
                                                     "rule_year, dep_id, depyr_code, program_id, subject_n, subject_m, "
                                                     "least_credit, create_date, update_date) "
                                                     "values (@pkey, %1, %2, %3, %4, %5, %6, %7, getdate(), getdate())")
-                                         .arg(sql_rule_year(f_kestrova.cur_rule_year), sql_text(f_kestrova.cur_dep_id),
-                                              sql_text(f_kestrova.cur_depyr_code), sql_text(program_id), sql_int(n),
+                                         .arg(sql_rule_year(context.cur_rule_year()), sql_text(context.cur_dep_id()),
+                                              sql_text(context.cur_depyr_code()), sql_text(program_id), sql_int(n),
                                               sql_int(m), sql_number(credit))));
     const QString selmas_id = field_text(batch, "pkey");
     for (int row = 0; row < list_subj_nm->count(); ++row) {
@@ -653,7 +660,7 @@ void SubjectSelPage::update_set(int n, int m, double credit)
                                              "set subject_n = %1, subject_m = %2, least_credit = %3, "
                                              "update_date = getdate() "
                                              "where %4 and program_id = %5 and subject_selmas_id = %6")
-                                  .arg(sql_int(n), sql_int(m), sql_number(credit), unit_condition(f_kestrova, {}),
+                                  .arg(sql_int(n), sql_int(m), sql_number(credit), unit_condition(context, {}),
                                        sql_text(item_code(sel_edit_program)), sql_text(selmas_id)));
     // A set deleted meanwhile gets no subject rows of its own.
     const bool updated = statement.RowsAffected() > 0;
@@ -664,7 +671,7 @@ void SubjectSelPage::update_set(int n, int m, double credit)
         open_query(DM.q_subjseldet, QStringLiteral("select * from velm_dbase..rule_subject_seldet "
                                                    "where subject_selmas_id = %1 and rule_year = %2 "
                                                    "and subject_sysno = %3")
-                                        .arg(sql_text(selmas_id), sql_rule_year(f_kestrova.cur_rule_year),
+                                        .arg(sql_text(selmas_id), sql_rule_year(context.cur_rule_year()),
                                              sql_text(subject_sysno)));
         if (DM.q_subjseldet.RecordCount() == 0)
             insert_subject(selmas_id, subject_sysno);
@@ -688,8 +695,8 @@ bool SubjectSelPage::delete_set()
                                          "where subject_selmas_id = %3 and rule_year = %4 "
                                          "IF (@@ERROR<>0) BEGIN ROLLBACK TRANSACTION RETURN END "
                                          "COMMIT TRANSACTION")
-                              .arg(unit_condition(f_kestrova, {}), sql_text(item_code(sel_edit_program)), selmas_id,
-                                   sql_rule_year(f_kestrova.cur_rule_year)));
+                              .arg(unit_condition(context, {}), sql_text(item_code(sel_edit_program)), selmas_id,
+                                   sql_rule_year(context.cur_rule_year())));
     return !batch.RolledBack();
 }
 
@@ -698,17 +705,23 @@ void SubjectSelPage::insert_subject(const QString &selmas_id, const QString &sub
     exec_statement(DM.q_subjseldet, QStringLiteral("insert into velm_dbase..rule_subject_seldet (subject_selmas_id, "
                                                    "rule_year, subject_sysno, create_date, update_date) "
                                                    "values (%1, %2, %3, getdate(), getdate())")
-                                        .arg(sql_text(selmas_id), sql_rule_year(f_kestrova.cur_rule_year),
+                                        .arg(sql_text(selmas_id), sql_rule_year(context.cur_rule_year()),
                                              sql_text(subject_sysno)));
 }
 
-// Back to browsing after 確定; the subject grid shows the set's program anew.
-void SubjectSelPage::close_editor(const QString &program_id)
+// Back to browsing, the sets of the unit in view.
+void SubjectSelPage::close_editor()
 {
     browse();
     p_subj_nm->hide();
     grp_subjsel_all->show();
-    f_kestrova.load_subject_grid(program_id);
+}
+
+void SubjectSelPage::set_program_items(const QStringList &programs)
+{
+    cmb_program_sel->clear();
+    cmb_program_sel->addItems(programs);
+    cmb_program_sel->setCurrentIndex(-1);
 }
 
 void SubjectSelPage::sel_btn_clsClick()
@@ -724,16 +737,4 @@ void SubjectSelPage::sel_btn_clsClick()
     p_subj_nm->hide();
     grp_subjsel_all->show();
     e_subjnm->clear();
-}
-
-// Routines of the main window that other pages call.
-
-void Tf_kestrova::btn_getseleClick()
-{
-    subject_sel_page->btn_getseleClick();
-}
-
-void Tf_kestrova::clear_subjsel_fields()
-{
-    subject_sel_page->clear_subjsel_fields();
 }

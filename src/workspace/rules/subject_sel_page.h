@@ -15,7 +15,7 @@ class QListWidgetItem;
 class StringGrid;
 class TColorButton;
 class TDM;
-class Tf_kestrova;
+class WorkContext;
 
 // The page 科目N選M (Tab_bs_subjsel): the subject N-choose-M sets of the
 // current unit and rule year. Each set belongs to one program and lists N of
@@ -25,10 +25,10 @@ class Tf_kestrova;
 class SubjectSelPage : public QWidget {
     Q_OBJECT
 public:
-    SubjectSelPage(Tf_kestrova &owner, QWidget *parent);
+    SubjectSelPage(const WorkContext &context, TDM &dm, QWidget *parent);
     ~SubjectSelPage() override;
 
-    Tf_kestrova &f_kestrova;
+    const WorkContext &context;
     TDM &DM;
 
     QWidget *p_btn_sel;
@@ -87,6 +87,13 @@ public:
     void sel_btn_sureClick();
     void sel_btn_clsClick();
 
+    // The program grid's loader: "program_id:program_name" per program, none chosen.
+    void set_program_items(const QStringList &programs);
+
+signals:
+    // 確定 changed the rules of this program.
+    void rules_saved(const QString &program_id);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -99,7 +106,7 @@ private:
     bool remove_stored_subject(QListWidgetItem *item);
     bool m_below_n();
     void browse();
-    void close_editor(const QString &program_id);
+    void close_editor();
 
     std::unique_ptr<RecordEditor> m_editor;
     QString shown_program; // the program of the set shown, as the database has it

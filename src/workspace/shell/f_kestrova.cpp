@@ -4,40 +4,41 @@
 #include "core/tdm.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
+#include "workspace/college/college_subject_list.h"
 #include "workspace/college/college_use_page.h"
 #include "workspace/college/lineage_page.h"
-#include "workspace/shell/login_page.h"
-#include "workspace/shell/lost_connection.h"
-#include "workspace/programs/program_dep_panel.h"
-#include "workspace/print/print_page.h"
-#include "workspace/programs/program_page.h"
-#include "workspace/programs/rule_definition_page.h"
-#include "workspace/subjects/pre_subject_page.h"
-#include "workspace/subjects/subject_page.h"
-#include "workspace/rules/program_sel_page.h"
+#include "workspace/common/lookups.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/groups/group_assignment_page.h"
 #include "workspace/groups/subject_group_page.h"
-#include "workspace/rules/subject_sel_page.h"
 #include "workspace/groups/subject_use_page.h"
+#include "workspace/print/print_page.h"
+#include "workspace/programs/program_dep_panel.h"
+#include "workspace/programs/program_page.h"
+#include "workspace/programs/rule_definition_page.h"
+#include "workspace/rules/program_sel_page.h"
+#include "workspace/rules/subject_sel_page.h"
+#include "workspace/shell/drop_down_box.h"
+#include "workspace/shell/login_page.h"
+#include "workspace/shell/lost_connection.h"
 #include "workspace/shell/top_panel.h"
 #include "workspace/shell/unit_load.h"
 #include "workspace/shell/unit_panel.h"
+#include "workspace/subjects/form1.h"
+#include "workspace/subjects/pre_subject_page.h"
 #include "workspace/subjects/subject_overlap_page.h"
+#include "workspace/subjects/subject_page.h"
 #include "workspace/subjects/year_curriculum_panel.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-#include <stdexcept>
 
 namespace {
 
@@ -73,25 +74,6 @@ QWidget *add_panel(QWidget *parent, const QString &objectName)
     return panel;
 }
 
-// The page control whose tab shows this page.
-QTabWidget *tab_owner(QWidget *page)
-{
-    for (QWidget *up = page ? page->parentWidget() : nullptr; up; up = up->parentWidget())
-        if (auto *pages = qobject_cast<QTabWidget *>(up); pages && pages->indexOf(page) >= 0)
-            return pages;
-    return nullptr;
-}
-
-// A widget of a page not built yet: the window keeps it, hidden.
-template <typename Widget>
-Widget *waiting_widget(QWidget *window, const QString &objectName)
-{
-    auto *widget = new Widget(window);
-    widget->setObjectName(objectName);
-    widget->hide();
-    return widget;
-}
-
 // The content of a tab page's scroll area, made when the first page object
 // is placed on the tab. A page wider or taller than the window shows scroll
 // bars instead of raising the window's minimum size, so that the window fits
@@ -111,14 +93,6 @@ QWidget *scrolled_content(QWidget *tab)
     area->setWidget(content);
     tab->layout()->addWidget(area);
     return content;
-}
-
-void set_tab_visible(QWidget *page, bool visible)
-{
-    QTabWidget *pages = tab_owner(page);
-    if (!pages)
-        throw std::invalid_argument("the widget is not a page of a page control");
-    pages->setTabVisible(pages->indexOf(page), visible);
 }
 
 } // namespace
@@ -190,6 +164,8 @@ Tf_kestrova::Tf_kestrova(TDM &dm, QWidget *parent) : QMainWindow(parent), DM(dm)
 Tf_kestrova::~Tf_kestrova()
 {
     set_connection_error_action({});
+    // The pages read the context to their end: they go before it.
+    delete takeCentralWidget();
 }
 
 void Tf_kestrova::open_workspace()
@@ -203,9 +179,8 @@ void Tf_kestrova::open_workspace()
 void Tf_kestrova::create_pages()
 {
     // One page object per tab and panel, placed here as each page is built.
-    list_program_dep = waiting_widget<QListWidget>(this, QStringLiteral("list_program_dep"));
-    login_page = place_page<LoginPage>(Tab_login);
-    top_panel = place_page<TopPanel>(p_get);
+    login_page = place_shell_page<LoginPage>(Tab_login);
+    top_panel = place_shell_page<TopPanel>(p_get);
     // The college use fills its page; the department panel opens below it.
     college_use_page = place_page<CollegeUsePage>(tab_prgdep);
     p_program_dep = place_page<ProgramDepPanel>(tab_prgdep);
@@ -217,17 +192,91 @@ void Tf_kestrova::create_pages()
     program_sel_page = place_page<ProgramSelPage>(Tab_prgsel);
     subject_group_page = place_page<SubjectGroupPage>(tab_bs_subject_group);
     subject_sel_page = place_page<SubjectSelPage>(Tab_bs_subjsel);
-    p_desg = new YearCurriculumPanel(*this, subject_page);
+    p_desg = new YearCurriculumPanel(m_context, DM, subject_page);
     subject_page->lay_over_grid(p_desg);
     subject_overlap_page = place_page<SubjectOverlapPage>(tab_subj_overlap);
     print_page = place_page<PrintPage>(Tab_prt);
-    cmb_bs_prt = print_page->cmb_bs_prt;
-    // After the subject page: they answer its two buttons.
     group_assignment_page = place_page<GroupAssignmentPage>(tab_bs_subject_grp);
     subject_use_page = place_page<SubjectUsePage>(tab_bs_subject_use);
-    unit_panel = place_page<UnitPanel>(p_tr);
+    unit_panel = place_shell_page<UnitPanel>(p_tr);
     unit_load = new UnitLoad(*this, *unit_panel);
     connect_guarded(top_panel->ColorButton13, &QAbstractButton::clicked, this, &Tf_kestrova::ColorButton13Click);
+    wire_pages();
+}
+
+void Tf_kestrova::wire_pages()
+{
+    connect(subject_page, &SubjectPage::program_chosen, this, &Tf_kestrova::set_program);
+    connect(subject_page, &SubjectPage::subject_shown, this, &Tf_kestrova::set_shown_subject);
+    wire_program_pages();
+    wire_subject_pages();
+}
+
+// The programs tab: its grid's loader refills the program lists of the
+// other tabs, and the program rule is shown on the rule definition.
+void Tf_kestrova::wire_program_pages()
+{
+    connect(program_page, &ProgramPage::programs_listed, this, [this](const QStringList &programs) {
+        subject_page->set_program_items(programs);
+        p_desg->set_program_items(programs);
+        subject_sel_page->set_program_items(programs);
+        print_page->set_program_items(programs);
+        set_program({}); // no program is chosen until the user chooses one
+    });
+    connect(program_page, &ProgramPage::departments_shown, p_program_dep, &ProgramDepPanel::show_program_deps);
+    connect(program_page, &ProgramPage::fields_cleared, subject_page, &SubjectPage::clear_placement);
+    connect_guarded(program_page->btn_program_dep, &QAbstractButton::clicked, this,
+                    [this] { p_program_dep->btn_program_depClick(program_page->program_type_text()); });
+    connect(p_program_dep, &ProgramDepPanel::departments_chosen, program_page, &ProgramPage::set_program_departments);
+    connect(rule_definition_page, &RuleDefinitionPage::fields_cleared, program_sel_page,
+            &ProgramSelPage::clear_rule_key);
+    connect(program_sel_page, &ProgramSelPage::rule_saved, this, [this](const QString &rule_text) {
+        rule_definition_page->show_program_rule(rule_text);
+        load_program_grid();
+    });
+    // A change made from code leads away from the rule page as well, so it
+    // may reset the language too: the user only ever sees the page after a change.
+    connect_guarded(Page_bs, &QTabWidget::currentChanged, rule_definition_page, &RuleDefinitionPage::Page_bsChange);
+    connect_guarded(desg_bs_page, &QTabWidget::currentChanged, rule_definition_page,
+                    &RuleDefinitionPage::desg_bs_pageChange);
+    print_page->overview_print.rule_definition = [this] { return rule_definition_page->shown_definition(); };
+}
+
+// The subject tab and the pages it opens for its program and subject: each
+// sub-page takes what it keeps from the context and hands back through here.
+void Tf_kestrova::wire_subject_pages()
+{
+    subject_page->picker = [this] { return Form1; };
+    subject_page->store_pre_subjects = [this](const QString &program_id, const QString &subject_sysno,
+                                              const lookups::PreSubjects &items) {
+        pre_subject_page->store_pre_subjects(program_id, subject_sysno, items);
+    };
+    connect_guarded(subject_page->btn_pre_subj, &QAbstractButton::clicked, pre_subject_page,
+                    &PreSubjectPage::btn_pre_subjClick);
+    connect_guarded(subject_page->btn_subject_grp, &QAbstractButton::clicked, group_assignment_page,
+                    &GroupAssignmentPage::btn_subject_grpClick);
+    connect_guarded(subject_page->btn_subject_use, &QAbstractButton::clicked, subject_use_page,
+                    &SubjectUsePage::btn_subject_useClick);
+    connect_guarded(subject_page->btn_desg, &QAbstractButton::clicked, p_desg, &YearCurriculumPanel::btn_desgClick);
+    connect_guarded(subject_page->btn_voerlap, &QAbstractButton::clicked, this, [this] {
+        subject_overlap_page->btn_voerlapClick(subject_page->typed_subject_name(), subject_page->typed_credit());
+    });
+
+    connect(pre_subject_page, &PreSubjectPage::stored, subject_page, &SubjectPage::show_pre_names);
+    connect(group_assignment_page, &GroupAssignmentPage::summary_changed, subject_page,
+            &SubjectPage::show_group_summary);
+    connect(subject_use_page, &SubjectUsePage::summary_changed, subject_page, &SubjectPage::show_use_summary);
+    connect(p_desg, &YearCurriculumPanel::subject_taken, subject_page, &SubjectPage::take_over);
+    // Leaving a sub-page shows the subject tab with its grid reloaded.
+    const auto back_to_subjects = [this](const QString &program_id) {
+        activate_tab(tab_bs_det);
+        subject_page->load_subject_grid(program_id);
+    };
+    connect(pre_subject_page, &PreSubjectPage::left, this, back_to_subjects);
+    connect(group_assignment_page, &GroupAssignmentPage::left, this, back_to_subjects);
+    connect(subject_use_page, &SubjectUsePage::left, this, back_to_subjects);
+    connect(subject_overlap_page, &SubjectOverlapPage::left, this, [this] { activate_tab(tab_bs_det); });
+    connect(subject_sel_page, &SubjectSelPage::rules_saved, subject_page, &SubjectPage::rules_changed);
 }
 
 void Tf_kestrova::attach_page(QWidget *container, QWidget *page)
@@ -243,6 +292,41 @@ void Tf_kestrova::attach_page(QWidget *container, QWidget *page)
     container->layout()->addWidget(page);
 }
 
+void Tf_kestrova::set_session(const WorkContext::Session &session)
+{
+    m_context.set_session(session);
+}
+
+void Tf_kestrova::set_unit(const WorkContext::Unit &unit)
+{
+    m_context.set_unit(unit);
+}
+
+void Tf_kestrova::drop_unit()
+{
+    set_rule_year(m_context.cur_rule_year());
+}
+
+void Tf_kestrova::set_rule_year(const QString &rule_year)
+{
+    WorkContext::Unit year_only;
+    year_only.rule_year = rule_year;
+    m_context.set_unit(year_only);
+    unit_panel->clear_unit_texts();
+    status_panel(1)->clear();
+    top_panel->lab_d_type->clear();
+}
+
+void Tf_kestrova::set_program(const WorkContext::Program &program)
+{
+    m_context.set_program(program);
+}
+
+void Tf_kestrova::set_shown_subject(const WorkContext::Subject &subject)
+{
+    m_context.set_subject(subject);
+}
+
 QLabel *Tf_kestrova::status_panel(int index) const
 {
     return m_status_panels.at(index);
@@ -250,24 +334,22 @@ QLabel *Tf_kestrova::status_panel(int index) const
 
 void Tf_kestrova::show_tab(QWidget *page)
 {
-    set_tab_visible(page, true);
+    ::show_tab(page);
 }
 
 void Tf_kestrova::hide_tab(QWidget *page)
 {
-    set_tab_visible(page, false);
+    ::hide_tab(page);
 }
 
 bool Tf_kestrova::tab_shown(QWidget *page)
 {
-    QTabWidget *pages = tab_owner(page);
-    return pages && pages->isTabVisible(pages->indexOf(page));
+    return ::tab_shown(page);
 }
 
 void Tf_kestrova::activate_tab(QWidget *page)
 {
-    show_tab(page);
-    tab_owner(page)->setCurrentWidget(page);
+    ::activate_tab(page);
 }
 
 void Tf_kestrova::FormCreate()
@@ -289,4 +371,165 @@ void Tf_kestrova::ColorButton10Click()
 void Tf_kestrova::fill_rule_years(int plan_year)
 {
     unit_panel->fill_rule_years(plan_year);
+}
+
+// Routines of the pages by the window's names.
+
+void Tf_kestrova::load_program_grid()
+{
+    program_page->load_program_grid();
+}
+
+QString Tf_kestrova::get_max_program_id()
+{
+    return program_page->get_max_program_id();
+}
+
+void Tf_kestrova::show_program(const QString &program_id)
+{
+    program_page->show_program(program_id);
+}
+
+void Tf_kestrova::clear_program_fields()
+{
+    program_page->clear_program_fields();
+}
+
+void Tf_kestrova::clear_program_grid()
+{
+    program_page->clear_program_grid();
+}
+
+void Tf_kestrova::hide_program_departments()
+{
+    p_program_dep->hide();
+}
+
+void Tf_kestrova::btn_getprgselClick()
+{
+    program_sel_page->btn_getprgselClick();
+}
+
+void Tf_kestrova::btn_getseleClick()
+{
+    subject_sel_page->btn_getseleClick();
+}
+
+void Tf_kestrova::clear_subjsel_fields()
+{
+    subject_sel_page->clear_subjsel_fields();
+}
+
+void Tf_kestrova::clear_rule_fields()
+{
+    rule_definition_page->clear_rule_fields();
+}
+
+void Tf_kestrova::load_rule_definition()
+{
+    rule_definition_page->load_rule_definition();
+}
+
+void Tf_kestrova::hide_year_curriculum()
+{
+    p_desg->hide();
+}
+
+void Tf_kestrova::get_pre_subjects(QString rule_year, QString dep_id, QString depyr_code, QString program_id,
+                                   QString subject_sysno, QString &pre_names)
+{
+    pre_names = lookups::get_pre_subjects(DM, rule_year, dep_id, depyr_code, program_id, subject_sysno).names;
+}
+
+void Tf_kestrova::get_subject_use(QString rule_year, QString college_id, QString college_depyr_code,
+                                  QString program_id, QString subject_sysno, QString &subject_use)
+{
+    subject_use = lookups::get_subject_use(DM, rule_year, college_id, college_depyr_code, program_id, subject_sysno);
+}
+
+void Tf_kestrova::get_subject_groups(QString rule_year, QString dep_id, QString depyr_code, QString program_id,
+                                     QString subject_sysno, QString &subject_groups)
+{
+    subject_groups = lookups::get_subject_groups(DM, rule_year, dep_id, depyr_code, program_id, subject_sysno);
+}
+
+void Tf_kestrova::get_program_type_name(QString program_type_id, QString &program_type_name)
+{
+    program_type_name = lookups::get_program_type_name(DM, program_type_id);
+}
+
+void Tf_kestrova::get_dep_names(QString dep_ids, QString &dep_names)
+{
+    dep_names = lookups::get_dep_names(DM, dep_ids).names;
+}
+
+void Tf_kestrova::get_degree_name(QString depyr_code, QString &degree_name)
+{
+    if (const std::optional<QString> found = lookups::get_degree_name(DM, m_context.cur_rule_year(), depyr_code))
+        degree_name = *found;
+}
+
+void Tf_kestrova::clear_college_use_fields()
+{
+    college_use_page->clear_college_use_fields();
+}
+
+void Tf_kestrova::btn_get_depClick()
+{
+    college_use_page->btn_get_depClick();
+}
+
+void Tf_kestrova::hide_college_subjects()
+{
+    college_use_page->grp_college->hide_list();
+}
+
+void Tf_kestrova::clear_dna_fields()
+{
+    lineage_page->clear_dna_fields();
+}
+
+void Tf_kestrova::load_subject_grid(const QString &program_id)
+{
+    subject_page->load_subject_grid(program_id);
+}
+
+void Tf_kestrova::show_subject(const QString &rel_ident)
+{
+    subject_page->show_subject(rel_ident);
+}
+
+void Tf_kestrova::clear_subject_fields()
+{
+    subject_page->clear_subject_fields();
+}
+
+void Tf_kestrova::clear_subject_grid()
+{
+    subject_page->clear_subject_grid();
+}
+
+void Tf_kestrova::reset_det_owner()
+{
+    subject_page->det_owner = true;
+}
+
+void Tf_kestrova::clear_group_fields()
+{
+    subject_group_page->clear_group_fields();
+}
+
+void Tf_kestrova::load_group_grid()
+{
+    subject_group_page->load_group_grid();
+}
+
+QString Tf_kestrova::get_max_group_id()
+{
+    return subject_group_page->get_max_group_id();
+}
+
+void Tf_kestrova::show_group(const QString &subject_group_id)
+{
+    subject_group_page->show_group(subject_group_id);
 }

@@ -1,19 +1,14 @@
 #pragma once
 #include "core/handler_guard.h"
-#include "core/unit_kind.h"
+#include "workspace/common/work_context.h"
 
 #include <QList>
 #include <QMainWindow>
 #include <QString>
 
 #include <array>
-#include <functional>
-#include <type_traits>
 
-class QComboBox;
 class QLabel;
-class QLineEdit;
-class QListWidget;
 class QStatusBar;
 class QTabWidget;
 class QWidget;
@@ -26,7 +21,6 @@ class PreSubjectPage;
 class PrintPage;
 class ProgramPage;
 class ProgramSelPage;
-class StringGrid;
 class SubjectOverlapPage;
 class SubjectSelPage;
 class TDM;
@@ -41,16 +35,18 @@ class UnitLoad;
 class UnitPanel;
 class YearCurriculumPanel;
 
-// The main window. It owns the log-in state, the tab pages and one page
-// object per tab; each page object lives in its own file, keeps the
-// system's component and handler names, and reaches other pages only
-// through this window.
+// The main window. It owns the work context (the log-in state, the current
+// unit, the chosen program and the shown subject), the tab pages and one
+// page object per tab. Each page lives in its own file, keeps the system's
+// component and handler names, reads the context and offers methods and
+// signals; the window alone wires one page to another, so that families of
+// pages meet only here.
 //
 // Adding a page: construct it in create_pages() with place_page, e.g.
 //     login_page = place_page<LoginPage>(Tab_login);
-// place_page builds `new Page(*this, container)` and fills the container.
+// place_page builds `new Page(context, DM, container)` and fills the container.
 // Connecting a handler: one line per signal, always through the guard,
-//     Tf_kestrova::connect_guarded(btn_add, &QAbstractButton::clicked, this, &ProgramPage::btn_addClick);
+//     connect_guarded(btn_add, &QAbstractButton::clicked, this, &ProgramPage::btn_addClick);
 // A handler that runs another handler (a hidden button "clicked from code")
 // calls that handler's method directly, so an error ends both.
 class Tf_kestrova : public QMainWindow {
@@ -62,19 +58,18 @@ public:
     TDM &DM;
     TForm1 *Form1 = nullptr; // the subject picker, created by the program body
 
-    // Log-in state: set at log-in and when a unit is chosen; never reset at log-out.
-    QString cur_rule_year;
-    QString cur_dep_id;
-    QString cur_depyr_code;
-    QString cur_unit_kind; // "院" or "系"
-    QString cur_s1_class;
-    QString is_office;     // "true", "false" or empty (rights of "false")
-    int plan_year = 0;
-    QString plan_control;
-    QString user_ident;
-    QString user_cname;
-    QString login_account; // the account typed at log-in
-    bool office_user() const { return is_office == QLatin1String("true"); }
+    // What the user works on. Changed only through the methods below and the
+    // pages' announcements the window connects; every change is signalled.
+    const WorkContext &context() const { return m_context; }
+    // The log-in state of the person admitted (and of one refused on the way).
+    void set_session(const WorkContext::Session &session);
+    // The chosen class, its rule year and kind; also the tests' way to a unit.
+    void set_unit(const WorkContext::Unit &unit);
+    // No unit: the rule year stays; the unit boxes, the unit-year code, the
+    // class type and status panel 1 are emptied.
+    void drop_unit();
+    // Another year, and no unit of the year before: emptied as by drop_unit.
+    void set_rule_year(const QString &rule_year);
 
     // Components of the window frame.
     QStatusBar *sb1;
@@ -121,37 +116,30 @@ public:
     YearCurriculumPanel *p_desg = nullptr; // tab_bs_det: the year curriculum browser over the subject grid, hidden until opened
     SubjectOverlapPage *subject_overlap_page = nullptr; // tab_subj_overlap
 
-    // Widgets that look-ups fill for pages not built yet; kept hidden here
-    // until their page takes them over.
-    QListWidget *list_program_dep; // tab_prgdep: the departments a program applies to
-    // The program grid's loader refills these program lists and the subject page's chooser.
-    QComboBox *cmb_bs_prt = nullptr; // print_page's program chooser of the detail report
+    // The window's routines by their usual names; each runs the page's own.
 
-    // Programs (workspace/program_page.cpp).
+    // Programs.
     void load_program_grid();
     void clear_program_fields();
     QString get_max_program_id(); // str_program_id of the unit's newest own program; empty when none
     void show_program(const QString &program_id);
     void clear_program_grid();       // empties adg_program
     void hide_program_departments(); // hides p_program_dep
-    // get_dep_names adds each department of a program through this, so that
-    // the item carries its class code (workspace/program_dep_panel.cpp).
-    void add_program_dep_item(const QString &class_id, const QString &college, const QString &short_name);
 
-    // N-choose-M rules (workspace/rules): the loaders the unit load runs.
+    // N-choose-M rules: the loaders the unit load runs.
     void btn_getprgselClick();   // 專業選修學程N選M
     void btn_getseleClick();     // 科目N選M
     void clear_subjsel_fields(); // 科目N選M: the set editor and its subject list
 
-    // Rule definition (workspace/rule_definition_page.cpp).
+    // Rule definition.
     void clear_rule_fields();
     void load_rule_definition(); // the definition query on DM.q_title; the caller reads it
 
-    // Year curriculum browser (workspace/subjects/year_curriculum_panel.cpp).
+    // Year curriculum browser.
     void hide_year_curriculum(); // hides p_desg
 
-    // Look-up routines (workspace/lookups.cpp). Each runs its query on a
-    // scratch data set (q_tmp1 or q_tmp) and assigns the last argument.
+    // Look-up routines: each runs its query on a scratch data set (q_tmp1 or
+    // q_tmp) and assigns the last argument.
     void get_pre_subjects(QString rule_year, QString dep_id, QString depyr_code, QString program_id,
                           QString subject_sysno, QString &pre_names);
     void get_subject_use(QString rule_year, QString college_id, QString college_depyr_code, QString program_id,
@@ -179,15 +167,15 @@ public:
     // every year below it down to 96, without building the unit tree.
     void fill_rule_years(int plan_year);
 
-    // College use (workspace/college/college_use_page.cpp).
+    // College use.
     void clear_college_use_fields();
     void btn_get_depClick();      // reloads the page
     void hide_college_subjects(); // hides grp_college
 
-    // Lineage (workspace/college/lineage_page.cpp).
+    // Lineage.
     void clear_dna_fields();
 
-    // Log-out (workspace/log_out.cpp): back to the log-in tab, every editor,
+    // Log-out (shell/log_out.cpp): back to the log-in tab, every editor,
     // the unit boxes and the tree emptied, the connection closed.
     void ColorButton13Click();
     void btn_exitClick();
@@ -199,36 +187,31 @@ public:
     // work a lost connection left when the same person logs in again.
     void open_workspace();
 
-    // Program subjects (workspace/subjects/subject_page.cpp).
+    // Program subjects.
     void load_subject_grid(const QString &program_id); // the one refresh of adg_bs_det
     void show_subject(const QString &rel_ident);
     void clear_subject_fields();
     void clear_subject_grid(); // empties adg_bs_det
     void reset_det_owner();    // det_owner := "true"
 
-    // Subject groups (workspace/groups/subject_group_page.cpp).
+    // Subject groups.
     void clear_group_fields();
     void load_group_grid();
     QString get_max_group_id(); // str_subject_group_id of the unit's newest group; empty when none
     void show_group(const QString &subject_group_id);
 
-    // Connects a signal to a member handler run through the guard: an
-    // exception ends the handler with an error box and never reaches Qt.
-    // The handler may take the signal's leading arguments or none.
-    template <typename Sender, typename Signal, typename Receiver, typename Owner, typename... Args>
-    static QMetaObject::Connection connect_guarded(Sender *sender, Signal signal, Receiver *receiver,
-                                                   void (Owner::*handler)(Args...))
-    {
-        static_assert(std::is_base_of_v<Owner, Receiver>, "the handler must be a member of the receiver");
-        return QObject::connect(sender, signal, receiver, [receiver, handler](Args... args) {
-            run_guarded([&] { std::invoke(handler, receiver, args...); });
-        });
-    }
-
 private:
     // Fills a panel or tab page with the page object that owns its content.
     template <typename Page>
     Page *place_page(QWidget *container)
+    {
+        auto *page = new Page(m_context, DM, container);
+        attach_page(container, page);
+        return page;
+    }
+    // The same for the window's own panels, which work on the window itself.
+    template <typename Page>
+    Page *place_shell_page(QWidget *container)
     {
         auto *page = new Page(*this, container);
         attach_page(container, page);
@@ -236,7 +219,16 @@ private:
     }
     static void attach_page(QWidget *container, QWidget *page);
     void create_pages();
+    // Where one page acts on another: each page's announcement to the
+    // method of the page that owns what changes.
+    void wire_pages();
+    void wire_subject_pages();
+    void wire_program_pages();
 
+    void set_program(const WorkContext::Program &program);
+    void set_shown_subject(const WorkContext::Subject &subject);
+
+    WorkContext m_context;
     std::array<QLabel *, 2> m_status_panels;
     LostConnection *m_lost_connection = nullptr;
 };

@@ -4,9 +4,9 @@
 #include "core/number_text.h"
 #include "core/settings.h"
 #include "core/sql_literal.h"
+#include "core/statement.h"
 #include "core/tdm.h"
 #include "core/text_trim.h"
-#include "core/statement.h"
 #include "widgets/color_button.h"
 #include "widgets/sgm_captcha.h"
 #include "workspace/common/widget_factory.h"
@@ -108,11 +108,11 @@ LoginPage::LoginPage(Tf_kestrova &owner, QWidget *parent) : QWidget(parent), f_k
     QWidget::setTabOrder(ColorButton9, ColorButton10);
     QWidget::setTabOrder(ColorButton10, tbNewCaptchar);
 
-    Tf_kestrova::connect_guarded(ColorButton9, &QAbstractButton::clicked, this, &LoginPage::ColorButton9Click);
+    connect_guarded(ColorButton9, &QAbstractButton::clicked, this, &LoginPage::ColorButton9Click);
     // Enter after typing the picture code logs in, as 確定 does.
-    Tf_kestrova::connect_guarded(edVerifyCode, &QLineEdit::returnPressed, this, &LoginPage::ColorButton9Click);
-    Tf_kestrova::connect_guarded(ColorButton10, &QAbstractButton::clicked, &f_kestrova, &Tf_kestrova::ColorButton10Click);
-    Tf_kestrova::connect_guarded(tbNewCaptchar, &QAbstractButton::clicked, this, &LoginPage::tbNewCaptcharClick);
+    connect_guarded(edVerifyCode, &QLineEdit::returnPressed, this, &LoginPage::ColorButton9Click);
+    connect_guarded(ColorButton10, &QAbstractButton::clicked, &f_kestrova, &Tf_kestrova::ColorButton10Click);
+    connect_guarded(tbNewCaptchar, &QAbstractButton::clicked, this, &LoginPage::tbNewCaptcharClick);
 }
 
 void LoginPage::tbNewCaptcharClick()
@@ -208,8 +208,10 @@ bool LoginPage::client_version_current()
 void LoginPage::read_planning_year()
 {
     open_config_item(QStringLiteral("學程課規規劃學年"));
-    f_kestrova.plan_year = DM.q_tmp.FieldByName(QStringLiteral("ITEM_VALUE")).AsInteger();
-    f_kestrova.fill_rule_years(f_kestrova.plan_year);
+    WorkContext::Session session = f_kestrova.context().session();
+    session.plan_year = DM.q_tmp.FieldByName(QStringLiteral("ITEM_VALUE")).AsInteger();
+    f_kestrova.set_session(session);
+    f_kestrova.fill_rule_years(session.plan_year);
 }
 
 bool LoginPage::read_person()
@@ -224,33 +226,41 @@ bool LoginPage::read_person()
         show_message(QStringLiteral("已離職，未授權使用!!"));
         return false;
     }
-    f_kestrova.user_ident = field_text(DM.q_tmp, "ident");
-    f_kestrova.user_cname = field_text(DM.q_tmp, "p_cname");
-    f_kestrova.login_account = e_account->text();
+    WorkContext::Session session = f_kestrova.context().session();
+    session.user_ident = field_text(DM.q_tmp, "ident");
+    session.user_cname = field_text(DM.q_tmp, "p_cname");
+    session.login_account = e_account->text();
+    f_kestrova.set_session(session);
     return true;
 }
 
 // The roles come in the order they apply: the last one decides.
 void LoginPage::read_office_flag()
 {
-    f_kestrova.is_office.clear();
-    open_query(DM.q_tmp, QStringLiteral("exec VELMCC_DB..velm_role_query 0,") + sql_int(str_to_int(f_kestrova.user_ident)));
+    WorkContext::Session session = f_kestrova.context().session();
+    session.is_office.clear();
+    f_kestrova.set_session(session);
+    open_query(DM.q_tmp,
+               QStringLiteral("exec VELMCC_DB..velm_role_query 0,") + sql_int(str_to_int(session.user_ident)));
     for (int row = 0; row < DM.q_tmp.RecordCount(); ++row) {
         const QString role = field_text(DM.q_tmp, "role_name");
         if (role == office_role || role == programmer_role)
-            f_kestrova.is_office = QStringLiteral("true");
+            session.is_office = QStringLiteral("true");
         else if (role == staff_role)
-            f_kestrova.is_office = QStringLiteral("false");
+            session.is_office = QStringLiteral("false");
         else
-            f_kestrova.is_office.clear();
+            session.is_office.clear();
         DM.q_tmp.Next();
     }
+    f_kestrova.set_session(session);
 }
 
 void LoginPage::read_planning_control()
 {
     open_config_item(QStringLiteral("學程課規規劃控制"));
-    f_kestrova.plan_control = AllTrim(field_text(DM.q_tmp, "ITEM_VALUE"));
+    WorkContext::Session session = f_kestrova.context().session();
+    session.plan_control = AllTrim(field_text(DM.q_tmp, "ITEM_VALUE"));
+    f_kestrova.set_session(session);
 }
 
 // The work tabs stay hidden: the tree is empty until a year is queried

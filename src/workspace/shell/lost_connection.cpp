@@ -1,6 +1,7 @@
 #include "workspace/shell/lost_connection.h"
 #include "core/dialogs.h"
 #include "core/tdm.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/shell/f_kestrova.h"
 #include "workspace/shell/login_page.h"
 #include "workspace/shell/unit_panel.h"
@@ -32,7 +33,7 @@ void LostConnection::report(const QString &message)
         return;
     m_reported = true;
     Dialogs::instance().error(msg_connection_lost);
-    if (Tf_kestrova::tab_shown(f_kestrova.Tab_login))
+    if (tab_shown(f_kestrova.Tab_login))
         return; // lost during the log-in: no work to keep
     keep_work();
     show_log_in();
@@ -42,15 +43,16 @@ void LostConnection::keep_work()
 {
     Tf_kestrova &w = f_kestrova;
     KeptWork kept;
-    kept.user_ident = w.user_ident;
-    kept.is_office = w.is_office;
-    kept.plan_year = w.plan_year;
-    kept.plan_control = w.plan_control;
+    const WorkContext::Session &session = w.context().session();
+    kept.user_ident = session.user_ident;
+    kept.is_office = session.is_office;
+    kept.plan_year = session.plan_year;
+    kept.plan_control = session.plan_control;
     kept.rule_year_text = w.unit_panel->e_rule_year->currentText();
     kept.unit_status = w.status_panel(1)->text();
     kept.page_control_shown = !w.Page_bs->isHidden();
     for (QWidget *tab : w.work_tabs())
-        if (Tf_kestrova::tab_shown(tab))
+        if (tab_shown(tab))
             kept.shown_tabs << tab;
     kept.current_tab = w.Page_bs->currentWidget();
     m_kept = kept;
@@ -73,8 +75,9 @@ void LostConnection::return_to_work()
         return;
     const KeptWork kept = *std::exchange(m_kept, std::nullopt);
     Tf_kestrova &w = f_kestrova;
-    if (kept.user_ident != w.user_ident || kept.is_office != w.is_office || kept.plan_year != w.plan_year
-        || kept.plan_control != w.plan_control) {
+    const WorkContext::Session &session = w.context().session();
+    if (kept.user_ident != session.user_ident || kept.is_office != session.is_office
+        || kept.plan_year != session.plan_year || kept.plan_control != session.plan_control) {
         w.leave_workspace();
         return;
     }
@@ -82,7 +85,7 @@ void LostConnection::return_to_work()
     w.unit_panel->e_rule_year->setEditText(kept.rule_year_text);
     w.status_panel(1)->setText(kept.unit_status);
     for (QWidget *tab : kept.shown_tabs)
-        Tf_kestrova::show_tab(tab);
+        show_tab(tab);
     if (kept.current_tab)
         w.Page_bs->setCurrentWidget(kept.current_tab);
     w.Page_bs->setVisible(kept.page_control_shown);

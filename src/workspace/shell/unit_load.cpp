@@ -2,16 +2,17 @@
 #include "core/dialogs.h"
 #include "core/number_text.h"
 #include "core/sql_literal.h"
-#include "core/tdm.h"
-#include "core/text_trim.h"
 #include "core/statement.h"
-#include "workspace/shell/drop_down_box.h"
+#include "core/tdm.h"
+#include "core/unit_kind.h"
+#include "core/text_trim.h"
 #include "workspace/print/print_page.h"
-#include "workspace/shell/f_kestrova.h"
 #include "workspace/programs/program_page.h"
 #include "workspace/programs/rule_definition_page.h"
 #include "workspace/rules/n_choose_m.h"
 #include "workspace/rules/program_sel_page.h"
+#include "workspace/shell/drop_down_box.h"
+#include "workspace/shell/f_kestrova.h"
 #include "workspace/shell/tnodedata.h"
 #include "workspace/shell/top_panel.h"
 #include "workspace/shell/unit_panel.h"
@@ -19,10 +20,7 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QThread>
@@ -73,7 +71,7 @@ UnitLoad::UnitLoad(Tf_kestrova &owner, UnitPanel &panel)
 
     show1 = owner.print_page->show1;
 
-    Tf_kestrova::connect_guarded(panel.tr, &QTreeWidget::itemClicked, this, &UnitLoad::trClick);
+    connect_guarded(panel.tr, &QTreeWidget::itemClicked, this, &UnitLoad::trClick);
 
     // Only the user's choice of a tab reloads it; tabs shown or hidden from
     // code move the current tab without a load.
@@ -87,6 +85,11 @@ UnitLoad::UnitLoad(Tf_kestrova &owner, UnitPanel &panel)
     });
 }
 
+const WorkContext &UnitLoad::context() const
+{
+    return f_kestrova.context();
+}
+
 void UnitLoad::trClick()
 {
     reset_workspace();
@@ -98,11 +101,13 @@ void UnitLoad::trClick()
         drop_unit();
         return;
     }
-    const Tnodedata unit = *record;
-    f_kestrova.cur_dep_id = unit.dep_code;
-    f_kestrova.cur_depyr_code = unit.depyr_code;
+    const Tnodedata node_unit = *record;
+    WorkContext::Unit unit;
+    unit.rule_year = context().cur_rule_year();
+    unit.dep_id = node_unit.dep_code;
+    unit.depyr_code = node_unit.depyr_code;
     f_kestrova.Page_bs->show();
-    unit_panel.login_depyr_code->setText(f_kestrova.cur_depyr_code);
+    unit_panel.login_depyr_code->setText(unit.depyr_code);
 
     open_query(DM.q_tempget, 
         QStringLiteral(
@@ -115,8 +120,7 @@ void UnitLoad::trClick()
             "inner join ACADEMIC..tbZT_DEPYEAR b on c.parent=b.DEPYR_ID "
             "inner join ACADEMIC..tbZT_DEPYEAR a on b.parent=a.DEPYR_ID "
             "where c.YEAR=")
-        + sql_rule_year(f_kestrova.cur_rule_year) + QStringLiteral(" and c.DEPYR_CODE=")
-        + sql_text(f_kestrova.cur_depyr_code));
+        + sql_rule_year(unit.rule_year) + QStringLiteral(" and c.DEPYR_CODE=") + sql_text(unit.depyr_code));
     QThread::msleep(10); // the short pause the workspace has always made after the chain
 
     if (DM.q_tempget.RecordCount() == 0) {
@@ -124,27 +128,27 @@ void UnitLoad::trClick()
         drop_unit();
         return;
     }
-    const QString class_d_type = field_text(DM.q_tempget, "class_d_type");
-    const QString unit_kind =
-        unit_kind_of(field_text(DM.q_tempget, "department_d_type"), class_d_type);
-    if (unit_kind.isEmpty()) {
+    unit.d_type = field_text(DM.q_tempget, "class_d_type");
+    unit.unit_kind = unit_kind_of(field_text(DM.q_tempget, "department_d_type"), unit.d_type);
+    if (unit.unit_kind.isEmpty()) {
         drop_unit();
         return;
     }
-    f_kestrova.cur_unit_kind = unit_kind;
+    unit.college_name = field_text(DM.q_tempget, "college_name");
+    unit.department_name = field_text(DM.q_tempget, "department_name");
+    unit.class_name = node_unit.dep_name;
+    unit.s1_class = node_unit.s1_class;
 
-    QString chosen = f_kestrova.cur_dep_id + QLatin1Char(':') + f_kestrova.cur_depyr_code;
-    if (f_kestrova.is_office != QLatin1String("false"))
-        chosen += QLatin1Char('(') + AllTrim(f_kestrova.login_account) + QLatin1Char(')');
+    QString chosen = unit.dep_id + QLatin1Char(':') + unit.depyr_code;
+    if (context().is_office() != QLatin1String("false"))
+        chosen += QLatin1Char('(') + AllTrim(context().login_account()) + QLatin1Char(')');
     f_kestrova.status_panel(1)->setText(chosen);
-    unit_panel.login_college->setEditText(field_text(DM.q_tempget, "college_name"));
-    unit_panel.login_dep->setEditText(field_text(DM.q_tempget, "department_name"));
-    unit_panel.login_class->setEditText(unit.dep_name);
-    f_kestrova.top_panel->lab_d_type->setText(class_d_type);
+    unit_panel.show_unit_texts(unit.college_name, unit.department_name, unit.class_name);
+    f_kestrova.top_panel->lab_d_type->setText(unit.d_type);
 
     // A load that stops or fails leaves no unit whose rights were not decided.
     try {
-        if (!btn_getClick()) {
+        if (!btn_getClick(unit)) {
             drop_unit();
             return;
         }
@@ -152,9 +156,8 @@ void UnitLoad::trClick()
         drop_unit();
         throw;
     }
-    f_kestrova.status_panel(1)->setText(f_kestrova.cur_dep_id + QLatin1Char(':') + f_kestrova.cur_depyr_code
-                                        + QLatin1Char(':') + f_kestrova.user_cname);
-    f_kestrova.cur_s1_class = unit.s1_class;
+    f_kestrova.status_panel(1)->setText(unit.dep_id + QLatin1Char(':') + unit.depyr_code + QLatin1Char(':')
+                                        + context().user_cname());
 }
 
 // Every editor and list of the workspace forgets the unit chosen before.
@@ -179,19 +182,10 @@ void UnitLoad::reset_workspace()
 void UnitLoad::drop_unit()
 {
     f_kestrova.Page_bs->hide();
-    f_kestrova.cur_dep_id.clear();
-    f_kestrova.cur_depyr_code.clear();
-    f_kestrova.cur_unit_kind.clear();
-    f_kestrova.cur_s1_class.clear();
-    unit_panel.login_depyr_code->clear();
-    f_kestrova.status_panel(1)->clear();
-    unit_panel.login_college->setEditText(QString());
-    unit_panel.login_dep->setEditText(QString());
-    unit_panel.login_class->setEditText(QString());
-    f_kestrova.top_panel->lab_d_type->clear();
+    f_kestrova.drop_unit();
 }
 
-bool UnitLoad::btn_getClick()
+bool UnitLoad::btn_getClick(WorkContext::Unit unit)
 {
     if (unit_panel.e_rule_year->currentText().isEmpty()) {
         Dialogs::instance().notice(QStringLiteral("請填寫『課規年度』!!"));
@@ -201,8 +195,11 @@ bool UnitLoad::btn_getClick()
         Dialogs::instance().notice(QStringLiteral("院系別不可空白，請確認!!"));
         return false;
     }
-    f_kestrova.cur_rule_year = unit_panel.e_rule_year->currentText();
-    const int rule_year = str_to_int(f_kestrova.cur_rule_year);
+    unit.rule_year = unit_panel.e_rule_year->currentText();
+    const int rule_year = str_to_int(unit.rule_year);
+    // From here on every loader reads the new unit; whatever was armed or
+    // opened for the one before has ended.
+    f_kestrova.set_unit(unit);
 
     load_program_types(rule_year);
     show_work_tabs();
@@ -211,7 +208,7 @@ bool UnitLoad::btn_getClick()
     f_kestrova.clear_program_fields();
     f_kestrova.show_program(f_kestrova.get_max_program_id());
 
-    if (f_kestrova.cur_unit_kind == unit_kind::college) {
+    if (context().cur_unit_kind() == unit_kind::college) {
         Tf_kestrova::hide_tab(f_kestrova.Tab_prgsel);
         Tf_kestrova::show_tab(f_kestrova.tab_prgdep);
     } else {
@@ -236,14 +233,14 @@ bool UnitLoad::btn_getClick()
 
 void UnitLoad::load_program_types(int rule_year)
 {
-    QComboBox *types = f_kestrova.program_page->e_program_type_id;
-    types->clear();
+    f_kestrova.program_page->set_program_types({});
     open_query(DM.q_tmp, QStringLiteral("select * from velm_dbase..rule_program_type where program_type_id in (")
-                    + program_types_of(f_kestrova.cur_unit_kind, rule_year)
+                    + program_types_of(context().cur_unit_kind(), rule_year)
                     + QStringLiteral(") order by program_type_id"));
+    QStringList types;
     for (DM.q_tmp.First(); !DM.q_tmp.Eof(); DM.q_tmp.Next())
-        types->addItem(field_text(DM.q_tmp, "program_type_id") + QLatin1Char(':')
-                       + field_text(DM.q_tmp, "program_type_name"));
+        types << field_text(DM.q_tmp, "program_type_id") + QLatin1Char(':') + field_text(DM.q_tmp, "program_type_name");
+    f_kestrova.program_page->set_program_types(types);
 }
 
 void UnitLoad::show_work_tabs()
@@ -262,60 +259,31 @@ void UnitLoad::show_rule_definition()
 {
     f_kestrova.clear_rule_fields();
     f_kestrova.load_rule_definition();
-    RuleDefinitionPage &page = *f_kestrova.rule_definition_page;
-    if (DM.q_title.RecordCount() == 0) {
-        f_kestrova.clear_rule_fields();
-        page.e_graduate_credit->setText(QStringLiteral("128"));
-        return;
-    }
-    page.e_bs_general_credit->setText(field_text(DM.q_title, "bs_general_credit"));
-    page.e_graduate_credit->setText(field_text(DM.q_title, "graduate_credit"));
-    page.e_rule_memo->setPlainText(field_text(DM.q_title, "rule_memo"));
-    page.e_rule_engmemo->setPlainText(field_text(DM.q_title, "rule_engmemo"));
-    page.e_bs_must_credit->setText(field_text(DM.q_title, "bs_must_credit"));
+    f_kestrova.rule_definition_page->show_rule_definition();
 }
 
 // The unit's program N-choose-M rule, as 三選二.
 void UnitLoad::show_program_rule()
 {
     open_query(DM.q_tmp, QStringLiteral("select * from velm_dbase..rule_program_selmas where rule_year=")
-                    + sql_rule_year(f_kestrova.cur_rule_year) + QStringLiteral(" and dep_id=")
-                    + sql_text(f_kestrova.cur_dep_id) + QStringLiteral(" and depyr_code=")
-                    + sql_text(f_kestrova.cur_depyr_code));
-    QLineEdit *rule_text = f_kestrova.rule_definition_page->e_program_nm;
+                    + sql_rule_year(context().cur_rule_year()) + QStringLiteral(" and dep_id=")
+                    + sql_text(context().cur_dep_id()) + QStringLiteral(" and depyr_code=")
+                    + sql_text(context().cur_depyr_code()));
     if (DM.q_tmp.RecordCount() == 0) {
-        rule_text->clear();
+        f_kestrova.rule_definition_page->show_program_rule({});
         return;
     }
-    f_kestrova.program_sel_page->e_selmas_id->setText(field_text(DM.q_tmp, "program_selmas_id"));
-    rule_text->setText(chinese_n_choose_m(DM.q_tmp.FieldByName(QStringLiteral("program_n")).AsInteger(),
-                                          DM.q_tmp.FieldByName(QStringLiteral("program_m")).AsInteger()));
-}
-
-// Full maintenance for the office, and for department staff in the planning
-// year while the office keeps maintenance open; the report tab alone otherwise.
-bool UnitLoad::may_maintain() const
-{
-    if (f_kestrova.cur_depyr_code.isEmpty())
-        return false;
-    return f_kestrova.is_office == QLatin1String("true")
-           || (f_kestrova.plan_control != QLatin1String("OFF")
-               && f_kestrova.cur_rule_year == QString::number(f_kestrova.plan_year));
-}
-
-bool UnitLoad::check_maintenance(const QString &kind) const
-{
-    const bool allowed = may_maintain() && (kind.isEmpty() || f_kestrova.cur_unit_kind == kind);
-    if (!allowed)
-        Dialogs::instance().notice(msg_no_maintenance);
-    return allowed;
+    f_kestrova.program_sel_page->set_rule_key(field_text(DM.q_tmp, "program_selmas_id"));
+    f_kestrova.rule_definition_page->show_program_rule(
+        chinese_n_choose_m(DM.q_tmp.FieldByName(QStringLiteral("program_n")).AsInteger(),
+                           DM.q_tmp.FieldByName(QStringLiteral("program_m")).AsInteger()));
 }
 
 void UnitLoad::decide_rights()
 {
-    const QString planning_year = QString::number(f_kestrova.plan_year);
-    const bool closed = f_kestrova.plan_control == QLatin1String("OFF");
-    if (may_maintain()) {
+    const QString planning_year = QString::number(context().plan_year());
+    const bool closed = context().plan_control() == QLatin1String("OFF");
+    if (context().may_maintain()) {
         Tf_kestrova::show_tab(f_kestrova.Tab_program);
         Tf_kestrova::show_tab(f_kestrova.Tab_bs);
         Tf_kestrova::show_tab(f_kestrova.Tab_prt);
@@ -323,10 +291,10 @@ void UnitLoad::decide_rights()
         show1->clear();
         return;
     }
-    if (f_kestrova.cur_rule_year != planning_year)
+    if (context().cur_rule_year() != planning_year)
         Dialogs::instance().notice(Dialogs::lines(
             {QStringLiteral("目前規劃年為") + planning_year + QStringLiteral("年，您取出的資料為")
-                 + f_kestrova.cur_rule_year + QStringLiteral("年；"),
+                 + context().cur_rule_year() + QStringLiteral("年；"),
              QStringLiteral("因此僅有報表查詢功能，請確認!!")}));
     if (closed) {
         show1->setText(QStringLiteral("課務組尚未開放維護權限，目前僅有報表查詢功能!!"));

@@ -1,4 +1,6 @@
 #pragma once
+#include "workspace/common/work_context.h"
+
 #include <QObject>
 #include <QString>
 
@@ -6,10 +8,6 @@ class QLineEdit;
 class TDM;
 class Tf_kestrova;
 class UnitPanel;
-
-// Shown when a handler that writes finds that the current unit may not be
-// maintained (no unit chosen, report-only rights, or a unit of another kind).
-inline const QString msg_no_maintenance = QStringLiteral("目前單位無維護權限，請確認!!");
 
 // The current unit: a click on the unit tree chooses a class, looks up its
 // college and department, loads everything of that unit and rule year into
@@ -26,19 +24,13 @@ public:
     QLineEdit *show1; // the report page's notice of report-only mode
 
     void trClick();
-    // Loads the current unit; false when a check stopped it before loading.
-    bool btn_getClick();
+    // Makes the chosen class the current unit, with the rule year of the
+    // year selector, and loads it; false when a check stopped it before.
+    bool btn_getClick(WorkContext::Unit unit);
     void Page_prgChange();
 
-    // Full maintenance of the current unit: a unit is chosen, and the office
-    // flag, or the planning year and control, allow changes.
-    bool may_maintain() const;
-    // The check a handler makes before it writes: full maintenance, and,
-    // when a kind is named, a current unit of that kind. Shows
-    // msg_no_maintenance and returns false otherwise.
-    bool check_maintenance(const QString &kind = {}) const;
-
 private:
+    const WorkContext &context() const;
     void reset_workspace();
     void drop_unit();
     void load_program_types(int rule_year);

@@ -2,9 +2,9 @@
 #include "core/dialogs.h"
 #include "core/number_text.h"
 #include "core/sql_literal.h"
+#include "core/statement.h"
 #include "core/tdm.h"
 #include "core/text_trim.h"
-#include "core/statement.h"
 #include "workspace/shell/drop_down_box.h"
 #include "workspace/shell/f_kestrova.h"
 
@@ -92,31 +92,33 @@ UnitPanel::UnitPanel(Tf_kestrova &owner, QWidget *parent) : QWidget(parent), f_k
     column->addLayout(boxes);
     column->addWidget(login_depyr_code);
 
-    Tf_kestrova::connect_guarded(btn_supper, &QPushButton::clicked, this, &UnitPanel::btn_supperClick);
+    connect_guarded(btn_supper, &QPushButton::clicked, this, &UnitPanel::btn_supperClick);
     // A year chosen from the list builds the tree; a typed one waits for
     // 年度查詢, so a half-typed year is never taken. Filling the list from
     // code builds nothing.
-    Tf_kestrova::connect_guarded(e_rule_year, &QComboBox::activated, this, &UnitPanel::e_rule_yearChange);
-    Tf_kestrova::connect_guarded(login_college, &QComboBox::activated, this, &UnitPanel::login_collegeChange);
-    Tf_kestrova::connect_guarded(login_college->lineEdit(), &QLineEdit::textEdited, this,
+    connect_guarded(e_rule_year, &QComboBox::activated, this, &UnitPanel::e_rule_yearChange);
+    connect_guarded(login_college, &QComboBox::activated, this, &UnitPanel::login_collegeChange);
+    connect_guarded(login_college->lineEdit(), &QLineEdit::textEdited, this,
                                  &UnitPanel::login_collegeChange);
-    Tf_kestrova::connect_guarded(login_dep, &DropDownBox::DropDown, this, &UnitPanel::login_depDropDown);
-    Tf_kestrova::connect_guarded(login_class, &DropDownBox::DropDown, this, &UnitPanel::login_depDropDown);
+    connect_guarded(login_dep, &DropDownBox::DropDown, this, &UnitPanel::login_depDropDown);
+    connect_guarded(login_class, &DropDownBox::DropDown, this, &UnitPanel::login_depDropDown);
 }
 
 UnitPanel::~UnitPanel() = default;
 
 void UnitPanel::btn_supperClick()
 {
-    f_kestrova.cur_rule_year = e_rule_year->currentText();
-    // Nothing is maintained under a year whose rights are not decided, and
-    // no node of the year before stays clickable, whatever happens below.
+    // No unit of the year before stays named, nothing is maintained under a
+    // year whose rights are not decided, and no node of the year before stays
+    // clickable, whatever happens below.
+    const QString rule_year = e_rule_year->currentText();
+    f_kestrova.set_rule_year(rule_year);
     Tf_kestrova::hide_tab(f_kestrova.Tab_program);
     Tf_kestrova::hide_tab(f_kestrova.Tab_bs);
     Tf_kestrova::hide_tab(f_kestrova.Tab_prt);
     clear_nodes(tr);
     try {
-        str_to_int(f_kestrova.cur_rule_year);
+        str_to_int(rule_year);
     } catch (const ConversionError &) {
         Dialogs::instance().notice(QStringLiteral("『年度』須為整數，請重新輸入!!"));
         e_rule_year->setFocus();
@@ -130,18 +132,18 @@ void UnitPanel::btn_supperClick()
                       "inner join ACADEMIC..tbZT_DEPYEAR d2 on d1.parent=d2.depyr_id "
                       "left outer join academic..tbZT_DEPYEAR_DTYPE d on d1.d_type=d.d_type "
                       "where d1.year=")
-                  + sql_rule_year(f_kestrova.cur_rule_year)
+                  + sql_rule_year(rule_year)
                   + QStringLiteral(" and d1.d_type in ('X','Y','C','D','B','G') and d2.d_type not in ('M','P')"
                                    " and d1.DEP_CODE not in (")
                   + sql_text_list(excluded_dep_codes) + QStringLiteral(")");
-    if (f_kestrova.is_office != QLatin1String("true")) {
+    if (f_kestrova.context().is_office() != QLatin1String("true")) {
         sql += QStringLiteral(" and d1.DEPYR_CODE in (select pmd.DEPYR_CODE from velmcc_db..prog_role pr with (nolock)"
                               " inner join velmcc_db..prog_role_member prm with (nolock) on prm.role_ident=pr.ident"
                               " inner join velmcc_db..prog_member_depyr pmd with (nolock) on pmd.member_ident=prm.ident"
                               " where pr.ver_ident=0 and pr.role_name=")
                + sql_text(QStringLiteral("課務系統使用人員")) + QStringLiteral(" and prm.user_ident=")
-               + sql_text(f_kestrova.user_ident) + QStringLiteral(" and pmd.year=")
-               + sql_rule_year(f_kestrova.cur_rule_year) + QStringLiteral(")");
+               + sql_text(f_kestrova.context().user_ident()) + QStringLiteral(" and pmd.year=")
+               + sql_rule_year(rule_year) + QStringLiteral(")");
     }
     sql += QStringLiteral(" order by d1.dep_level,d1.parent,d.d_order,d1.dorder");
     open_query(DM.q1, sql);
@@ -247,6 +249,19 @@ void UnitPanel::fill_rule_years(int plan_year)
         e_rule_year->addItem(QString::number(year));
     if (e_rule_year->count() > 0)
         e_rule_year->setCurrentIndex(0);
+}
+
+void UnitPanel::show_unit_texts(const QString &college, const QString &department, const QString &class_name)
+{
+    login_college->setEditText(college);
+    login_dep->setEditText(department);
+    login_class->setEditText(class_name);
+}
+
+void UnitPanel::clear_unit_texts()
+{
+    show_unit_texts({}, {}, {});
+    login_depyr_code->clear();
 }
 
 void UnitPanel::clear_unit_boxes()

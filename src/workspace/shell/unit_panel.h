@@ -48,6 +48,10 @@ public:
 
     // The planning year, chosen, and every year below it down to 96.
     void fill_rule_years(int plan_year);
+    // The names of the chosen college, department and class.
+    void show_unit_texts(const QString &college, const QString &department, const QString &class_name);
+    // The texts of the unit boxes (their items stay) and the unit-year code.
+    void clear_unit_texts();
     // Items and texts of the unit boxes, and the unit-year code.
     void clear_unit_boxes();
 

@@ -1,15 +1,15 @@
 #include "workspace/subjects/form1.h"
 #include "core/dialogs.h"
+#include "core/handler_guard.h"
 #include "core/number_text.h"
 #include "core/sql_literal.h"
 #include "core/statement.h"
 #include "core/tdm.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
+#include "workspace/common/lookups.h"
 #include "workspace/common/unit_sql.h"
 #include "workspace/common/widget_factory.h"
-#include "workspace/shell/f_kestrova.h"
-#include "workspace/subjects/pre_subject_page.h"
 #include "workspace/subjects/subject_rows.h"
 
 #include <QCloseEvent>
@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
@@ -56,8 +57,7 @@ QLabel *make_hint(const QString &name, const QString &caption, const QColor &col
 
 } // namespace
 
-TForm1::TForm1(Tf_kestrova &owner)
-    : QDialog(&owner, Qt::Dialog | Qt::FramelessWindowHint), f_kestrova(owner), DM(owner.DM)
+TForm1::TForm1(TDM &dm, QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), DM(dm)
 {
     setObjectName(QStringLiteral("Form1"));
     setModal(true);
@@ -111,18 +111,17 @@ TForm1::TForm1(Tf_kestrova &owner)
     whole->setContentsMargins(0, 0, 0, 0);
     whole->addWidget(panel);
 
-    using W = Tf_kestrova;
-    W::connect_guarded(ColorButton23, &QAbstractButton::clicked, this, &TForm1::ColorButton23Click);
-    W::connect_guarded(adg_subj, &StringGrid::ClickCell, this, &TForm1::adg_subjClickCell);
-    W::connect_guarded(btn_insert_subj, &QAbstractButton::clicked, this, &TForm1::btn_insert_subjClick);
-    W::connect_guarded(btn_add_subj, &QAbstractButton::clicked, this, &TForm1::btn_add_subjClick);
-    W::connect_guarded(btn_add_cls, &QAbstractButton::clicked, this, &TForm1::btn_add_clsClick);
+    connect_guarded(ColorButton23, &QAbstractButton::clicked, this, &TForm1::ColorButton23Click);
+    connect_guarded(adg_subj, &StringGrid::ClickCell, this, &TForm1::adg_subjClickCell);
+    connect_guarded(btn_insert_subj, &QAbstractButton::clicked, this, &TForm1::btn_insert_subjClick);
+    connect_guarded(btn_add_subj, &QAbstractButton::clicked, this, &TForm1::btn_add_subjClick);
+    connect_guarded(btn_add_cls, &QAbstractButton::clicked, this, &TForm1::btn_add_clsClick);
 }
 
 void TForm1::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (const QScreen *screen = f_kestrova.screen())
+    if (const QScreen *screen = parentWidget() ? parentWidget()->screen() : this->screen())
         move(screen->availableGeometry().center() - rect().center());
     // Filled from the modal loop, once the window is up.
     QTimer::singleShot(0, this, [this] { run_guarded([this] { FormShow(); }); });
@@ -133,6 +132,7 @@ void TForm1::FormShow()
     e_sysno->clear();
     sel_sysno.clear();
     sel_pre_names.clear();
+    sel_pre_subjects = {};
     stored_sysno.clear();
     if (hand_over.pick_mode == SubjectPick::SingleConfirm)
         show_single_confirm_layout();
@@ -224,8 +224,8 @@ void TForm1::list_rows()
         const QString depyr_code = field_text(query, "depyr_code");
         const QString program_id = field_text(query, "program_id");
         const QString subject_sysno = field_text(query, "subject_sysno");
-        QString pre_names;
-        f_kestrova.get_pre_subjects(rule_year, dep_id, depyr_code, program_id, subject_sysno, pre_names);
+        const QString pre_names =
+            lookups::get_pre_subjects(DM, rule_year, dep_id, depyr_code, program_id, subject_sysno).names;
         const QString cells[grid_columns] = {
             subject_sysno,
             field_text(query, "dep_name"),
@@ -257,9 +257,10 @@ void TForm1::adg_subjClickCell(int row, int)
     if (row == 0)
         return;
     e_sysno->setText(adg_subj->Cells(col_sysno, row));
-    f_kestrova.get_pre_subjects(adg_subj->Cells(col_rule_year, row), adg_subj->Cells(col_dep_id, row),
-                                adg_subj->Cells(col_depyr_code, row), adg_subj->Cells(col_program_id, row),
-                                adg_subj->Cells(col_sysno, row), sel_pre_names);
+    sel_pre_subjects = lookups::get_pre_subjects(DM, adg_subj->Cells(col_rule_year, row),
+                                                 adg_subj->Cells(col_dep_id, row), adg_subj->Cells(col_depyr_code, row),
+                                                 adg_subj->Cells(col_program_id, row), adg_subj->Cells(col_sysno, row));
+    sel_pre_names = sel_pre_subjects.names;
 }
 
 void TForm1::join_subject(const QString &subject_sysno)
@@ -281,20 +282,21 @@ void TForm1::btn_insert_subjClick()
         Dialogs::instance().notice(msg_no_row_clicked);
         return;
     }
+    auto failed = qScopeGuard([this] { offer_cancel(); });
     if (hand_over.pick_mode == SubjectPick::JoinOrAdd) {
         join_subject(hand_over.pick_subject_sysno);
     } else {
         sel_sysno = chosen;
-        if (use_sel == true_text) {
-            f_kestrova.pre_subject_page->e_subjsysno->setText(sel_sysno);
+        if (use_sel == true_text)
             join_subject(sel_sysno);
-        }
     }
+    failed.dismiss();
     close_picker();
 }
 
 void TForm1::btn_add_subjClick()
 {
+    auto failed = qScopeGuard([this] { offer_cancel(); });
     const ProgramOfUnit program{hand_over.pick_rule_year, hand_over.pick_dep_id, hand_over.pick_depyr_code,
                                 hand_over.pick_program_id};
     const qint64 seq = next_subject_seq(DM.q_tmp, program);
@@ -307,6 +309,7 @@ void TForm1::btn_add_subjClick()
         Dialogs::instance().notice(msg_new_subject_failed);
         return;
     }
+    failed.dismiss();
     stored_sysno = key;
     close_picker();
 }
@@ -328,6 +331,11 @@ void TForm1::closeEvent(QCloseEvent *event)
 {
     event->ignore();
     reject();
+}
+
+void TForm1::offer_cancel()
+{
+    btn_add_cls->show();
 }
 
 void TForm1::close_picker()

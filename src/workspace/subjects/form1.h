@@ -1,4 +1,6 @@
 #pragma once
+#include "workspace/common/lookups.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -8,7 +10,6 @@ class QLineEdit;
 class StringGrid;
 class TColorButton;
 class TDM;
-class Tf_kestrova;
 
 // What the subject editor hands the picker before each showing; the picker
 // reads it and never changes it.
@@ -39,13 +40,13 @@ struct SubjectPick {
 // the subject editor's 確定 while adding. It lists the program-subject rows
 // of the subject being added and either reports the chosen row (確定) or
 // writes the new program-subject row itself (加入 joins the listed subject,
-// 新增 creates a new subject with its row).
+// 新增 creates a new subject with its row). Once 加入 or 新增 has failed,
+// 取消 is offered, so that the showing can always be left.
 class TForm1 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm1(Tf_kestrova &owner);
+    TForm1(TDM &dm, QWidget *parent);
 
-    Tf_kestrova &f_kestrova;
     TDM &DM;
 
     SubjectPick hand_over;
@@ -55,7 +56,8 @@ public:
     QString cancelled;     // "true" after 取消; only the caller sets it back
     QString use_sel;       // "true" when the single-confirm layout switched to join-or-add
     QString sel_pre_names; // prerequisite names of the last clicked row
-    QString stored_sysno;  // subject of the program-subject row the picker wrote; empty when none
+    lookups::PreSubjects sel_pre_subjects; // the picker's own copy of that row's prerequisite items
+    QString stored_sysno;  // subject of the program-subject row the picker wrote (加入 or 新增); empty when none
 
     QGroupBox *GroupBox8;
     StringGrid *adg_subj;
@@ -90,5 +92,6 @@ private:
     QString list_query(const QString &condition) const;
     void list_rows();
     void join_subject(const QString &subject_sysno);
+    void offer_cancel(); // a way out after a failed 加入 or 新增
     void close_picker();
 };

@@ -1,16 +1,17 @@
 #include "workspace/subjects/pre_subject_page.h"
 #include "core/dialogs.h"
+#include "core/handler_guard.h"
 #include "core/number_text.h"
 #include "core/sql_literal.h"
 #include "core/statement.h"
 #include "core/tdm.h"
 #include "core/text_trim.h"
 #include "widgets/color_button.h"
+#include "workspace/common/lookups.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/common/unit_sql.h"
 #include "workspace/common/widget_factory.h"
-#include "workspace/programs/lookups.h"
-#include "workspace/shell/f_kestrova.h"
-#include "workspace/subjects/subject_page.h"
+#include "workspace/common/work_context.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -74,8 +75,8 @@ bool is_number(const QString &text)
 
 } // namespace
 
-PreSubjectPage::PreSubjectPage(Tf_kestrova &owner, QWidget *parent)
-    : QWidget(parent), f_kestrova(owner), DM(owner.DM)
+PreSubjectPage::PreSubjectPage(const WorkContext &context, TDM &dm, QWidget *parent)
+    : QWidget(parent), context(context), DM(dm)
 {
     setObjectName(QStringLiteral("pre_subject_page"));
 
@@ -129,13 +130,16 @@ PreSubjectPage::PreSubjectPage(Tf_kestrova &owner, QWidget *parent)
 
     list_pre_subj2->installEventFilter(this);
     list_pre_subj3->installEventFilter(this);
-    using W = Tf_kestrova;
-    W::connect_guarded(btn_qpre_subj, &QAbstractButton::clicked, this, &PreSubjectPage::btn_qpre_subjClick);
-    W::connect_guarded(list_pre_subj, &QListWidget::itemDoubleClicked, this, &PreSubjectPage::list_pre_subjDblClick);
-    W::connect_guarded(ColorButton1, &QAbstractButton::clicked, this, &PreSubjectPage::ColorButton1Click);
-    W::connect_guarded(ColorButton2, &QAbstractButton::clicked, this, &PreSubjectPage::ColorButton2Click);
+    connect_guarded(btn_qpre_subj, &QAbstractButton::clicked, this, &PreSubjectPage::btn_qpre_subjClick);
+    connect_guarded(list_pre_subj, &QListWidget::itemDoubleClicked, this, &PreSubjectPage::list_pre_subjDblClick);
+    connect_guarded(ColorButton1, &QAbstractButton::clicked, this, &PreSubjectPage::ColorButton1Click);
+    connect_guarded(ColorButton2, &QAbstractButton::clicked, this, &PreSubjectPage::ColorButton2Click);
 
-    Tf_kestrova::hide_tab(parent);
+    m_tab = parent;
+    hide_tab(m_tab);
+    // Opened for one subject of one program: another of either closes it.
+    connect(&context, &WorkContext::program_changed, this, &PreSubjectPage::close_for_another_subject);
+    connect(&context, &WorkContext::subject_changed, this, &PreSubjectPage::close_for_another_subject);
 }
 
 bool PreSubjectPage::eventFilter(QObject *watched, QEvent *event)
@@ -161,33 +165,33 @@ void PreSubjectPage::clear_lists()
 
 void PreSubjectPage::btn_pre_subjClick()
 {
-    SubjectPage &subjects = *f_kestrova.subject_page;
-    if (!subjects.editor().loaded) {
+    if (!context.has_subject()) {
         Dialogs::instance().notice(msg_no_subject);
         return;
     }
-    if (!subjects.det_can_edit && !f_kestrova.office_user()) {
+    const WorkContext::Subject &subject = context.subject();
+    if (subject.unit_level != context.cur_unit_kind() && !context.office_user()) {
         Dialogs::instance().notice(msg_no_right);
         return;
     }
-    Tf_kestrova::activate_tab(f_kestrova.Tab_bs_pre_subj);
+    activate_tab(m_tab);
     list_pre_subj->clear();
-    const QString shown_sysno = AllTrim(subjects.e_subject_sysno->text());
-    if (!shown_sysno.isEmpty())
-        e_subjsysno->setText(shown_sysno);
-    // Other look-ups refill the lists for other subjects: they show the
-    // stored items of this subject again, so 確定 never stores another's.
-    QString pre_names;
-    f_kestrova.get_pre_subjects(f_kestrova.cur_rule_year, f_kestrova.cur_dep_id, f_kestrova.cur_depyr_code,
-                                e_programid->text(), e_subjsysno->text(), pre_names);
+    e_programid->setText(context.program().program_id);
+    e_subjsysno->setText(subject.subject_sysno);
+    // The lists are this page's own: they hold the stored items of this
+    // subject, whatever other look-ups ran since.
+    const lookups::PreSubjects stored =
+        lookups::get_pre_subjects(DM, context.cur_rule_year(), context.cur_dep_id(), context.cur_depyr_code(),
+                                  e_programid->text(), e_subjsysno->text());
+    show_items(stored);
     btn_qpre_subjClick();
 }
 
 void PreSubjectPage::btn_qpre_subjClick()
 {
-    Tf_kestrova::show_tab(f_kestrova.Tab_bs_pre_subj);
+    show_tab(m_tab);
     list_pre_subj->clear();
-    QString condition = unit_condition(f_kestrova, QStringLiteral("a."));
+    QString condition = unit_condition(context, QStringLiteral("a."));
     if (!Edit2->text().isEmpty())
         condition += QStringLiteral(" and d.subject_name like ") + sql_text(u'%' + Edit2->text() + u'%');
     ClientDataSet &query = DM.q_tmp;
@@ -242,22 +246,22 @@ bool PreSubjectPage::check_subject_keys() const
     return false;
 }
 
-QStringList PreSubjectPage::pre_subject_values(const QString &pre_type, const QString &item) const
+QStringList PreSubjectPage::pre_subject_values(const QString &program_id, const QString &subject_sysno,
+                                               const QString &pre_type, const QString &item) const
 {
     return {
-        sql_rule_year(f_kestrova.cur_rule_year),
-        sql_text(f_kestrova.cur_dep_id),
-        sql_text(f_kestrova.cur_depyr_code),
-        sql_int(str_to_int(e_programid->text())),
-        sql_int(str_to_int(e_subjsysno->text())),
+        sql_rule_year(context.cur_rule_year()),
+        sql_text(context.cur_dep_id()),
+        sql_text(context.cur_depyr_code()),
+        sql_int(str_to_int(program_id)),
+        sql_int(str_to_int(subject_sysno)),
         sql_text(pre_type),
         sql_int(str_to_int(pre_subject_item_sysno(item))),
     };
 }
 
-QString PreSubjectPage::pre_subject_condition(const QString &pre_type, const QString &item) const
+QString PreSubjectPage::pre_subject_condition(const QStringList &values)
 {
-    const QStringList values = pre_subject_values(pre_type, item);
     QStringList terms;
     for (int i = 0; i < values.size(); ++i)
         terms << pre_subject_columns[i] + QStringLiteral(" = ") + values[i];
@@ -282,7 +286,8 @@ void PreSubjectPage::delete_pre_subject(QListWidget *list, const QString &pre_ty
         return;
     if (!check_subject_keys())
         return;
-    const QString condition = pre_subject_condition(pre_type, item);
+    const QString condition =
+        pre_subject_condition(pre_subject_values(e_programid->text(), e_subjsysno->text(), pre_type, item));
     open_query(DM.q_tmp1, QStringLiteral("select * from velm_dbase..rule_subject_previous where ") + condition);
     const bool stored = DM.q_tmp1.RecordCount() > 0;
     if (stored)
@@ -291,32 +296,52 @@ void PreSubjectPage::delete_pre_subject(QListWidget *list, const QString &pre_ty
     Dialogs::instance().notice(stored ? msg_deleted : msg_removed_unstored.arg(item));
 }
 
+void PreSubjectPage::store_pre_subjects(const QString &program_id, const QString &subject_sysno,
+                                        const lookups::PreSubjects &items)
+{
+    // Every row is composed before the first request: a number that cannot
+    // be read stores none of them.
+    struct Row {
+        QString condition;
+        QString values;
+    };
+    QList<Row> rows;
+    const std::pair<const QStringList *, const QString *> lists[] = {
+        {&items.prerequisites, &pre_type_prerequisite},
+        {&items.backgrounds, &pre_type_background},
+    };
+    for (const auto &[list, pre_type] : lists) {
+        for (const QString &item : *list) {
+            const QStringList values = pre_subject_values(program_id, subject_sysno, *pre_type, item);
+            rows.append({pre_subject_condition(values), values.join(QStringLiteral(", "))});
+        }
+    }
+    for (const Row &row : rows) {
+        open_query(DM.q_tmp1, QStringLiteral("select * from velm_dbase..rule_subject_previous where ") + row.condition);
+        if (DM.q_tmp1.RecordCount() == 0)
+            exec_statement(DM.q_tmp, QStringLiteral("insert into velm_dbase..rule_subject_previous (%1, "
+                                                    "create_date, update_date) values (%2, getdate(), getdate())")
+                                         .arg(pre_subject_columns.join(QStringLiteral(", ")), row.values));
+    }
+}
+
 void PreSubjectPage::ColorButton1Click()
 {
     if (!check_subject_keys())
         return;
+    lookups::PreSubjects listed;
     QString pre_names;
-    const std::pair<QListWidget *, const QString *> lists[] = {
-        {list_pre_subj2, &pre_type_prerequisite},
-        {list_pre_subj3, &pre_type_background},
-    };
-    for (const auto &[list, pre_type] : lists) {
-        for (int row = 0; row < list->count(); ++row) {
-            const QString item = list->item(row)->text();
-            const QString condition = pre_subject_condition(*pre_type, item);
-            open_query(DM.q_tmp1, QStringLiteral("select * from velm_dbase..rule_subject_previous where ") + condition);
-            if (DM.q_tmp1.RecordCount() == 0)
-                exec_statement(DM.q_tmp, QStringLiteral("insert into velm_dbase..rule_subject_previous (%1, "
-                                                        "create_date, update_date) values (%2, getdate(), getdate())")
-                                             .arg(pre_subject_columns.join(QStringLiteral(", ")),
-                                                  pre_subject_values(*pre_type, item).join(QStringLiteral(", "))));
-            pre_names += *pre_type + pre_subject_item_name(item) + u'/';
-        }
+    for (int row = 0; row < list_pre_subj2->count(); ++row) {
+        listed.prerequisites << list_pre_subj2->item(row)->text();
+        pre_names += pre_type_prerequisite + pre_subject_item_name(listed.prerequisites.last()) + u'/';
     }
-    SubjectPage &subjects = *f_kestrova.subject_page;
-    subjects.e_pre_name->setText(pre_names);
+    for (int row = 0; row < list_pre_subj3->count(); ++row) {
+        listed.backgrounds << list_pre_subj3->item(row)->text();
+        pre_names += pre_type_background + pre_subject_item_name(listed.backgrounds.last()) + u'/';
+    }
+    store_pre_subjects(e_programid->text(), e_subjsysno->text(), listed);
+    emit stored(pre_names);
     back_to_subjects();
-    subjects.btn_pre_subj->hide();
 }
 
 void PreSubjectPage::ColorButton2Click()
@@ -326,7 +351,23 @@ void PreSubjectPage::ColorButton2Click()
 
 void PreSubjectPage::back_to_subjects()
 {
-    Tf_kestrova::hide_tab(f_kestrova.Tab_bs_pre_subj);
-    Tf_kestrova::activate_tab(f_kestrova.tab_bs_det);
-    f_kestrova.subject_page->load_subject_grid(e_programid->text());
+    hide_tab(m_tab);
+    emit left(e_programid->text());
+}
+
+void PreSubjectPage::show_items(const lookups::PreSubjects &items)
+{
+    list_pre_subj2->clear();
+    list_pre_subj2->addItems(items.prerequisites);
+    list_pre_subj3->clear();
+    list_pre_subj3->addItems(items.backgrounds);
+}
+
+void PreSubjectPage::close_for_another_subject()
+{
+    if (tab_shown(m_tab))
+        hide_tab(m_tab);
+    clear_lists();
+    e_subjsysno->clear();
+    e_programid->setText(context.program().program_id);
 }

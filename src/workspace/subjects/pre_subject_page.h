@@ -1,4 +1,6 @@
 #pragma once
+#include "workspace/common/lookups.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -9,19 +11,21 @@ class QListWidget;
 class QRadioButton;
 class TColorButton;
 class TDM;
-class Tf_kestrova;
+class WorkContext;
 
 // The page 先修科目或背景科目 (Tab_bs_pre_subj): the prerequisite ("*") and
 // background ("#") subjects of one program subject of the current unit. The
 // unit's subjects are listed as candidates; a double-click adds one to a
 // list, the Delete key removes a stored row at once, and 確定 stores the
-// added items. The tab is hidden until the subject editor opens it.
+// added items. The tab is hidden until the subject editor opens it for the
+// subject it shows, and goes away when another subject or program is chosen;
+// its lists are its own, so that 確定 never stores another subject's items.
 class PreSubjectPage : public QWidget {
     Q_OBJECT
 public:
-    PreSubjectPage(Tf_kestrova &owner, QWidget *parent);
+    PreSubjectPage(const WorkContext &context, TDM &dm, QWidget *parent);
 
-    Tf_kestrova &f_kestrova;
+    const WorkContext &context;
     TDM &DM;
 
     QLineEdit *Edit2;             // 科目名稱: filter of the candidates
@@ -37,19 +41,29 @@ public:
     TColorButton *ColorButton1;   // "確定&S"
     TColorButton *ColorButton2;   // "離開&X"
 
-    // Shows the tab for the subject in the editor: its stored items and the
-    // unit's candidates.
+    // Shows the tab for the subject the editor shows: its stored items and
+    // the unit's candidates.
     void btn_pre_subjClick();
     void btn_qpre_subjClick();
     void list_pre_subjDblClick();
     void list_pre_subj2KeyDown();
     void list_pre_subj3KeyDown();
     // Stores the items of both lists that have no row yet and returns to the
-    // subject tab; the subject editor's 確定 also runs it from code.
+    // subject tab.
     void ColorButton1Click();
     void ColorButton2Click();
 
     void clear_lists(); // the three lists emptied (a new unit was chosen)
+
+    // The rows of the items that the subject has no row for yet, for one
+    // subject of a program of the current unit; the closing of an add uses
+    // it for the prerequisites of the subject it stored.
+    void store_pre_subjects(const QString &program_id, const QString &subject_sysno,
+                            const lookups::PreSubjects &items);
+
+signals:
+    void stored(const QString &pre_names); // "*name/#name/" of the lists as stored
+    void left(const QString &program_id);  // back to the subject tab
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -58,8 +72,13 @@ private:
     void delete_pre_subject(QListWidget *list, const QString &pre_type, const QString &item);
     // The row of rule_subject_previous that stores an item of a list: its
     // values, and the condition that finds it.
-    QStringList pre_subject_values(const QString &pre_type, const QString &item) const;
-    QString pre_subject_condition(const QString &pre_type, const QString &item) const;
+    QStringList pre_subject_values(const QString &program_id, const QString &subject_sysno, const QString &pre_type,
+                                   const QString &item) const;
+    static QString pre_subject_condition(const QStringList &values);
     bool check_subject_keys() const;
     void back_to_subjects();
+    void show_items(const lookups::PreSubjects &items);
+    void close_for_another_subject();
+
+    QWidget *m_tab; // the tab page that holds this page
 };

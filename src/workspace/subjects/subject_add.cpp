@@ -6,13 +6,14 @@
 #include "core/tdm.h"
 #include "core/text_trim.h"
 #include "workspace/common/unit_sql.h"
-#include "workspace/shell/f_kestrova.h"
+#include "workspace/common/whole_write.h"
+#include "workspace/common/work_context.h"
 #include "workspace/subjects/form1.h"
-#include "workspace/subjects/pre_subject_page.h"
-#include "workspace/subjects/year_curriculum_panel.h"
 
 #include <QLabel>
 #include <QLineEdit>
+
+#include <stdexcept>
 
 // 確定 in add mode: the same subject is looked for in the rule year before a
 // new one is made, so that programs and units share one subject row.
@@ -44,10 +45,13 @@ void SubjectPage::add_subject()
         return;
 
     ClientDataSet &candidates = DM.q1;
-    const QString unit_kind = AllTrim(f_kestrova.p_desg->lab_mp->text());
-    const bool from_class_without_category = unit_kind == u"M" || unit_kind == u"P";
+    const QString class_kind = AllTrim(lab_mp->text());
+    const bool from_class_without_category = class_kind == u"M" || class_kind == u"P";
     QString subject_sysno;
-    QString picker_pre_names; // of the row chosen in the picker, when it was shown
+    // The prerequisites the new program subject gets: those of the row
+    // clicked in the picker when it was shown and a row was clicked, else
+    // those of the subject taken over (none for a typed subject).
+    lookups::PreSubjects pre_subjects = m_taken_pre_subjects;
     if (candidates.RecordCount() == 0 || from_class_without_category) {
         const NewSubject subject{values.code, values.name, escape_sql_text(values.engname), values.credit,
                                  values.eptype, !from_class_without_category};
@@ -62,9 +66,12 @@ void SubjectPage::add_subject()
         if (candidates.RecordCount() > 1) {
             if (!show_picker(SubjectPick::SingleConfirm, SubjectPick::ByCodeOrName, subject_sysno, values))
                 return;
-            subject_sysno = f_kestrova.Form1->sel_sysno;
-            picker_pre_names = f_kestrova.Form1->sel_pre_names;
-            stored_by_picker = f_kestrova.Form1->use_sel == true_text;
+            const TForm1 &picker = chosen_picker();
+            // After the switch the picker stored the row itself, joined or new.
+            stored_by_picker = picker.use_sel == true_text;
+            subject_sysno = stored_by_picker ? picker.stored_sysno : picker.sel_sysno;
+            if (!picker.sel_pre_names.isEmpty())
+                pre_subjects = picker.sel_pre_subjects;
         }
         if (!stored_by_picker) {
             ClientDataSet &in_program = DM.q2;
@@ -72,14 +79,14 @@ void SubjectPage::add_subject()
                                        + program_rows_condition(program) + QStringLiteral(" and subject_sysno = ")
                                        + sql_int(str_to_int(subject_sysno)));
             if (in_program.RecordCount() > 0) {
-                Dialogs::instance().notice(f_kestrova.cur_rule_year + QStringLiteral("年度") + values.program_name
+                Dialogs::instance().notice(context.cur_rule_year() + QStringLiteral("年度") + values.program_name
                                            + QStringLiteral("學程") + values.name
                                            + QStringLiteral("科目已維護，請確認!!"));
                 return;
             }
             ClientDataSet &in_unit = DM.q3;
             open_query(in_unit, QStringLiteral("select * from velm_dbase..rule_program_relation where ")
-                                    + unit_condition(f_kestrova, {}) + QStringLiteral(" and subject_sysno = ")
+                                    + unit_condition(context, {}) + QStringLiteral(" and subject_sysno = ")
                                     + sql_int(str_to_int(subject_sysno)));
             if (in_unit.RecordCount() > 0) {
                 // The unit already uses the subject in another program: joined as it is.
@@ -88,17 +95,19 @@ void SubjectPage::add_subject()
             } else {
                 if (!show_picker(SubjectPick::JoinOrAdd, SubjectPick::BySysno, subject_sysno, values))
                     return;
-                subject_sysno = f_kestrova.Form1->stored_sysno;
-                picker_pre_names = f_kestrova.Form1->sel_pre_names;
+                const TForm1 &picker = chosen_picker();
+                subject_sysno = picker.stored_sysno;
+                if (!picker.sel_pre_names.isEmpty())
+                    pre_subjects = picker.sel_pre_subjects;
             }
         }
     }
-    close_add(values.program_id, place, subject_sysno, picker_pre_names);
+    close_add(values.program_id, place, subject_sysno, pre_subjects);
 }
 
 bool SubjectPage::find_candidates(const SubjectValues &values)
 {
-    const QString &year = f_kestrova.cur_rule_year;
+    const QString &year = context.cur_rule_year();
     QString condition;
     if (!values.code.isEmpty() && !e_subject_id->text().contains(u'@')) {
         condition = QStringLiteral("a.subject_id = ") + sql_text(values.code);
@@ -115,7 +124,7 @@ bool SubjectPage::find_candidates(const SubjectValues &values)
                                         "where a.rule_year = %2 and c.depyr_code = %3 and d.subject_name = %4 "
                                         "and d.subject_credit = %5 "
                                         "and (e.D_TYPE = 'B' or (e.D_TYPE = 'G' and f.D_TYPE = 'B'))")
-                               .arg(unit_program_set(), sql_rule_year(year), sql_text(f_kestrova.cur_depyr_code),
+                               .arg(unit_program_set(), sql_rule_year(year), sql_text(context.cur_depyr_code()),
                                     sql_text(values.name), sql_number(values.credit)));
         if (same.RecordCount() > 0) {
             Dialogs::instance().notice(QStringLiteral("【%1,%2學分】已存在本班別,請使用FROM『該學年課規』新增科目!!")
@@ -124,7 +133,7 @@ bool SubjectPage::find_candidates(const SubjectValues &values)
         }
         condition = QStringLiteral("(isnull(a.subject_id, '') = '' or a.subject_id like '%@%') "
                                    "and a.subject_name = %1 and a.subject_credit = %2 and a.dep_id = %3")
-                        .arg(sql_text(values.name), sql_number(values.credit), sql_text(f_kestrova.cur_dep_id));
+                        .arg(sql_text(values.name), sql_number(values.credit), sql_text(context.cur_dep_id()));
     } else {
         condition = QStringLiteral("a.subject_name = %1 and a.subject_credit = %2")
                         .arg(sql_text(values.name), sql_number(values.credit));
@@ -133,13 +142,21 @@ bool SubjectPage::find_candidates(const SubjectValues &values)
     return true;
 }
 
+TForm1 &SubjectPage::chosen_picker() const
+{
+    TForm1 *form = picker ? picker() : nullptr;
+    if (!form)
+        throw std::logic_error("the subject picker is not there");
+    return *form;
+}
+
 bool SubjectPage::show_picker(int mode, int query, const QString &subject_sysno, const SubjectValues &values)
 {
-    TForm1 &picker = *f_kestrova.Form1;
+    TForm1 &picker = chosen_picker();
     SubjectPick &pick = picker.hand_over;
-    pick.pick_rule_year = f_kestrova.cur_rule_year;
-    pick.pick_dep_id = f_kestrova.cur_dep_id;
-    pick.pick_depyr_code = f_kestrova.cur_depyr_code;
+    pick.pick_rule_year = context.cur_rule_year();
+    pick.pick_dep_id = context.cur_dep_id();
+    pick.pick_depyr_code = context.cur_depyr_code();
     pick.pick_program_id = values.program_id;
     pick.pick_subject_sysno = subject_sysno;
     pick.pick_subject_id = values.code;
@@ -163,21 +180,23 @@ bool SubjectPage::show_picker(int mode, int query, const QString &subject_sysno,
 }
 
 void SubjectPage::close_add(const QString &program_id, const SubjectPlace &place, const QString &subject_sysno,
-                            const QString &picker_pre_names)
+                            const lookups::PreSubjects &pre_subjects)
 {
-    if (!e_pre_name->text().isEmpty() || !picker_pre_names.isEmpty()) {
-        // The stored subject's own number, never the candidate it was chosen over.
-        PreSubjectPage &prerequisites = *f_kestrova.pre_subject_page;
-        prerequisites.e_subjsysno->setText(subject_sysno);
-        prerequisites.ColorButton1Click();
-    }
-    if (college_basic_program()) {
-        walk_using_classes(program_id, subject_sysno, [&](const ProgramOfUnit &using_class, int held) {
-            if (held == 0)
-                exec_statement(DM.q_tmp1, relation_insert(using_class, sql_int(str_to_int(subject_sysno)), place,
-                                                          next_subject_seq(DM.q_tmp1, using_class)));
-        });
-    }
+    // The copies for the classes that adopt a college's basic program are
+    // composed before anything of the closing is sent.
+    WholeWrite copies;
+    if (college_basic_program() && !copies.compose([&](WholeWrite &statements) {
+            for (const UsingClass &using_class : using_classes(program_id, subject_sysno))
+                if (using_class.held == 0)
+                    statements.add(DM.q_tmp1,
+                                   relation_insert(using_class.program, sql_int(str_to_int(subject_sysno)), place,
+                                                   next_subject_seq(DM.q_tmp1, using_class.program)));
+        }))
+        return;
+    // The stored subject's own number, never the candidate it was chosen over.
+    if (!pre_subjects.prerequisites.isEmpty() || !pre_subjects.backgrounds.isEmpty())
+        store_pre_subjects(program_id, subject_sysno, pre_subjects);
+    copies.send();
     load_subject_grid(program_id);
     show_subject(get_max_rel_ident(program_id));
     Dialogs::instance().notice(msg_added);

@@ -6,7 +6,7 @@
 #include "core/tdm.h"
 #include "core/text_trim.h"
 #include "widgets/color_button.h"
-#include "workspace/shell/f_kestrova.h"
+#include "workspace/common/work_context.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -97,41 +97,36 @@ SubjectPage::SubjectValues SubjectPage::subject_values() const
 
 ProgramOfUnit SubjectPage::unit_program(const QString &program_id) const
 {
-    return {f_kestrova.cur_rule_year, f_kestrova.cur_dep_id, f_kestrova.cur_depyr_code, program_id};
+    return {context.cur_rule_year(), context.cur_dep_id(), context.cur_depyr_code(), program_id};
 }
 
-void SubjectPage::walk_using_classes(const QString &program_id, const QString &subject_sysno,
-                                     const std::function<void(const ProgramOfUnit &, int)> &act)
+QList<SubjectPage::UsingClass> SubjectPage::using_classes(const QString &program_id, const QString &subject_sysno)
 {
+    QList<UsingClass> classes;
     ClientDataSet &uses = DM.q_tmp;
     open_query(uses, QStringLiteral("select * from velm_dbase..rule_college_use where rule_year = %1 "
                                     "and college_id = %2 and college_depyr_code = %3 and program_id = %4 "
                                     "order by class_id, depyr_code")
-                         .arg(sql_rule_year(f_kestrova.cur_rule_year), sql_text(f_kestrova.cur_dep_id),
-                              sql_text(f_kestrova.cur_depyr_code), sql_int(str_to_int(program_id))));
+                         .arg(sql_rule_year(context.cur_rule_year()), sql_text(context.cur_dep_id()),
+                              sql_text(context.cur_depyr_code()), sql_int(str_to_int(program_id))));
     for (uses.First(); !uses.Eof(); uses.Next()) {
-        const ProgramOfUnit using_class{f_kestrova.cur_rule_year, field_text(uses, "class_id"),
+        const ProgramOfUnit using_class{context.cur_rule_year(), field_text(uses, "class_id"),
                                         field_text(uses, "depyr_code"), field_text(uses, "program_id")};
         ClientDataSet &held = DM.q3;
         open_query(held, QStringLiteral("select * from velm_dbase..rule_program_relation where ")
                              + program_rows_condition(using_class) + QStringLiteral(" and subject_sysno = ")
                              + sql_int(str_to_int(subject_sysno)) + QStringLiteral(" order by subject_seq"));
-        act(using_class, held.RecordCount());
+        classes.append({using_class, held.RecordCount()});
     }
+    return classes;
 }
 
 void SubjectPage::closing_steps()
 {
     end_subject_edit();
-    const QList<QWidget *> prerequisites = {Label51, e_pre_name, btn_pre_subj};
-    for (QWidget *shown : prerequisites)
+    for (QWidget *shown : {static_cast<QWidget *>(Label51), static_cast<QWidget *>(e_pre_name),
+                           static_cast<QWidget *>(btn_pre_subj)})
         shown->show();
-    const bool college_basic = college_basic_program();
-    const QList<QWidget *> use = {panel_subj_use, btn_subject_use, e_subj_use, lab_subj_use};
-    for (QWidget *part : use)
-        part->setVisible(college_basic);
-    const bool basic = basic_program();
-    const QList<QWidget *> groups = {e_subj_grp, lab_subject_group_id, panel_subj_grp};
-    for (QWidget *part : groups)
-        part->setVisible(!basic);
+    btn_subject_use->setVisible(college_basic_program());
+    arrange_editor_panels();
 }

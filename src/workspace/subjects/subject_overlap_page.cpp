@@ -1,5 +1,6 @@
 #include "workspace/subjects/subject_overlap_page.h"
 #include "core/dialogs.h"
+#include "core/handler_guard.h"
 #include "core/number_text.h"
 #include "core/sql_literal.h"
 #include "core/statement.h"
@@ -7,10 +8,11 @@
 #include "core/text_trim.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
+#include "workspace/common/lookups.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/common/unit_sql.h"
 #include "workspace/common/widget_factory.h"
-#include "workspace/shell/f_kestrova.h"
-#include "workspace/subjects/subject_page.h"
+#include "workspace/common/work_context.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,8 +29,8 @@ const QString msg_credit_not_number = QStringLiteral("『學分數』須為數�
 
 } // namespace
 
-SubjectOverlapPage::SubjectOverlapPage(Tf_kestrova &owner, QWidget *parent)
-    : QWidget(parent), f_kestrova(owner), DM(owner.DM)
+SubjectOverlapPage::SubjectOverlapPage(const WorkContext &context, TDM &dm, QWidget *parent)
+    : QWidget(parent), context(context), DM(dm)
 {
     setObjectName(QStringLiteral("subject_overlap_page"));
 
@@ -51,23 +53,21 @@ SubjectOverlapPage::SubjectOverlapPage(Tf_kestrova &owner, QWidget *parent)
     auto *rows = new QVBoxLayout(this);
     rows->addWidget(GroupBox8, 1);
     rows->addWidget(Panel28);
+    m_tab = parent;
 
-    Tf_kestrova::connect_guarded(ColorButton22, &QAbstractButton::clicked, this,
+    connect_guarded(ColorButton22, &QAbstractButton::clicked, this,
                                  &SubjectOverlapPage::ColorButton22Click);
-    Tf_kestrova::connect_guarded(owner.subject_page->btn_voerlap, &QAbstractButton::clicked, this,
-                                 &SubjectOverlapPage::btn_voerlapClick);
 }
 
-void SubjectOverlapPage::btn_voerlapClick()
+void SubjectOverlapPage::btn_voerlapClick(const QString &typed_name, const QString &typed_credit)
 {
-    const SubjectPage &editor = *f_kestrova.subject_page;
-    const QString subject_name = AllTrim(editor.e_subject_name->text());
-    const std::optional<double> credit = credit_value(AllTrim(editor.e_subject_credit->text()));
+    const QString subject_name = AllTrim(typed_name);
+    const std::optional<double> credit = credit_value(AllTrim(typed_credit));
     if (!credit) {
         Dialogs::instance().notice(msg_credit_not_number);
         return;
     }
-    Tf_kestrova::activate_tab(f_kestrova.tab_subj_overlap);
+    activate_tab(m_tab);
 
     // Every program row of a class ("B", or "G" under a "B") that holds a
     // subject of this name and credit, whoever maintains the subject.
@@ -87,7 +87,7 @@ void SubjectOverlapPage::btn_voerlapClick()
             "where a.rule_year = %1 and (e.D_TYPE = 'B' or (e.D_TYPE = 'G' and f.D_TYPE = 'B')) "
             "and d.subject_name = %2 and d.subject_credit = %3 "
             "order by e.dep_level, a.dep_id, a.depyr_code, b.program_seq, c.subject_seq, c.subject_must_sele")
-            .arg(sql_rule_year(f_kestrova.cur_rule_year), sql_text(subject_name), sql_number(*credit),
+            .arg(sql_rule_year(context.cur_rule_year()), sql_text(subject_name), sql_number(*credit),
                  unit_program_set()));
 
     adg_overlap->Clear();
@@ -99,9 +99,10 @@ void SubjectOverlapPage::btn_voerlapClick()
         const QString dep_id = field_text(query, "dep_id");
         const QString subject_sysno = field_text(query, "subject_sysno");
         const QString credit_text = field_text(query, "subject_credit");
-        QString pre_names;
-        f_kestrova.get_pre_subjects(field_text(query, "rule_year"), dep_id, field_text(query, "depyr_code"),
-                                    field_text(query, "program_id"), subject_sysno, pre_names);
+        const QString pre_names = lookups::get_pre_subjects(DM, field_text(query, "rule_year"), dep_id,
+                                                            field_text(query, "depyr_code"),
+                                                            field_text(query, "program_id"), subject_sysno)
+                                      .names;
         const QString cells[grid_columns] = {
             subject_sysno,
             dep_id,
@@ -126,6 +127,6 @@ void SubjectOverlapPage::btn_voerlapClick()
 
 void SubjectOverlapPage::ColorButton22Click()
 {
-    Tf_kestrova::activate_tab(f_kestrova.tab_bs_det);
-    Tf_kestrova::hide_tab(f_kestrova.tab_subj_overlap);
+    emit left();
+    hide_tab(m_tab);
 }

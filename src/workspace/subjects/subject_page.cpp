@@ -1,20 +1,19 @@
 #include "workspace/subjects/subject_page.h"
 #include "core/dialogs.h"
+#include "core/handler_guard.h"
 #include "core/number_text.h"
 #include "core/sql_literal.h"
 #include "core/statement.h"
 #include "core/tdm.h"
 #include "core/text_trim.h"
+#include "core/unit_kind.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
 #include "workspace/common/enter_key_filter.h"
+#include "workspace/common/lookups.h"
 #include "workspace/common/unit_sql.h"
+#include "workspace/common/whole_write.h"
 #include "workspace/common/widget_factory.h"
-#include "workspace/groups/group_assignment_page.h"
-#include "workspace/groups/subject_use_page.h"
-#include "workspace/shell/f_kestrova.h"
-#include "workspace/subjects/pre_subject_page.h"
-#include "workspace/subjects/year_curriculum_panel.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,7 +22,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,11 +32,12 @@ const char *const grid_headers[grid_columns] = {
     "先修科目", "課群學群", "基礎必修科目適用系所", "課程分類", "備註", "rel流水號", "sub流水號", "科目系統號",
     "科目分類",
 };
-constexpr int col_seq = 0;
 constexpr int col_first_moved = 1;
 constexpr int col_rel_ident = 14;
 constexpr int col_subject_sysno = 16;
 constexpr int col_last = grid_columns - 1;
+// The short pause the workspace has always made after each renumbering statement.
+constexpr std::chrono::milliseconds reorder_pause(10);
 
 const QString msg_choose_program_kind = QStringLiteral("請點選『學程分類』!!");
 const QString msg_choose_program = QStringLiteral("請點選學程!!");
@@ -106,18 +105,16 @@ struct RowLookups {
     QString use;
 };
 
-RowLookups look_up_row(Tf_kestrova &window, const ClientDataSet &row)
+RowLookups look_up_row(TDM &dm, const ClientDataSet &row)
 {
     const QString rule_year = field_text(row, "rule_year");
     const QString dep_id = field_text(row, "dep_id");
     const QString depyr_code = field_text(row, "depyr_code");
     const QString program_id = field_text(row, "program_id");
     const QString sysno = field_text(row, "subject_sysno");
-    RowLookups found;
-    window.get_pre_subjects(rule_year, dep_id, depyr_code, program_id, sysno, found.pre_names);
-    window.get_subject_groups(rule_year, dep_id, depyr_code, program_id, sysno, found.groups);
-    window.get_subject_use(rule_year, dep_id, depyr_code, program_id, sysno, found.use);
-    return found;
+    return {lookups::get_pre_subjects(dm, rule_year, dep_id, depyr_code, program_id, sysno).names,
+            lookups::get_subject_groups(dm, rule_year, dep_id, depyr_code, program_id, sysno),
+            lookups::get_subject_use(dm, rule_year, dep_id, depyr_code, program_id, sysno)};
 }
 
 // A field's look outside the pattern's own open and locked looks.
@@ -158,7 +155,8 @@ QString subject_grid_statement(int rule_year, const QString &dep_id, const QStri
                                         "c.subject_must_sele"));
 }
 
-SubjectPage::SubjectPage(Tf_kestrova &owner, QWidget *parent) : QWidget(parent), f_kestrova(owner), DM(owner.DM)
+SubjectPage::SubjectPage(const WorkContext &context, TDM &dm, QWidget *parent)
+    : QWidget(parent), context(context), DM(dm)
 {
     setObjectName(QStringLiteral("subject_page"));
 
@@ -217,6 +215,8 @@ SubjectPage::SubjectPage(Tf_kestrova &owner, QWidget *parent) : QWidget(parent),
     e_rel_ident = make_field<QLineEdit>(QStringLiteral("e_rel_ident"), fields_parent);
     e_rel_ident->hide();
     e_subj_ident = make_field<QLineEdit>(QStringLiteral("e_subj_ident"), fields_parent);
+    lab_mp = make_field<QLabel>(QStringLiteral("lab_mp"), fields_parent);
+    lab_mp->hide();
 
     Label51 = make_label(QStringLiteral("先修科目"), fields_parent);
     Label51->setObjectName(QStringLiteral("Label51"));
@@ -286,16 +286,28 @@ SubjectPage::SubjectPage(Tf_kestrova &owner, QWidget *parent) : QWidget(parent),
     fields->addWidget(Label51, 5, 0);
     fields->addWidget(e_pre_name, 5, 1, 1, 5);
     fields->addWidget(btn_pre_subj, 5, 6);
-    fields->addWidget(panel_subj_grp, 6, 0, 1, 8);
-    fields->addWidget(panel_subj_use, 7, 0, 1, 8);
-    fields->addWidget(panel_subj_eptype, 8, 0, 1, 8);
+    // One row for the panels the program decides: the groups or the required
+    // use (never both) on the left, the category on the right.
+    fields->addWidget(panel_subj_grp, 6, 0, 1, 6);
+    fields->addWidget(panel_subj_use, 6, 0, 1, 6);
+    fields->addWidget(panel_subj_eptype, 6, 6, 1, 2);
     for (int col : {1, 3, 5})
         fields->setColumnStretch(col, 1);
+    // What comes and goes between browse and update, and from one program to
+    // the next, keeps its room: the editor, and the button bar above it, stay
+    // where they are.
+    for (QWidget *kept : {static_cast<QWidget *>(btn_pre_subj), static_cast<QWidget *>(btn_subject_use),
+                          static_cast<QWidget *>(btn_subject_grp), panel_subj_grp, panel_subj_use, panel_subj_eptype}) {
+        QSizePolicy policy = kept->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        kept->setSizePolicy(policy);
+    }
 
     auto *det_rows = new QVBoxLayout(p_det);
     det_rows->setContentsMargins(0, 0, 0, 0);
     det_rows->addWidget(p_btn_det);
     det_rows->addWidget(p_bs_det);
+    p_det->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     p_det->hide();
 
     auto *bands = new QVBoxLayout(this);
@@ -330,23 +342,27 @@ SubjectPage::SubjectPage(Tf_kestrova &owner, QWidget *parent) : QWidget(parent),
         });
     m_editor->follow_in_grid(adg_bs_det, col_rel_ident);
     m_editor->end_edit();
+    arrange_editor_panels();
 
     EnterKeyFilter::install({e_subject_name, e_subject_engname, e_subject_credit, e_subject_level, e_subject_seme,
                              e_subject_must, e_subject_agree_count, e_pre_name});
 
-    using W = Tf_kestrova;
-    W::connect_guarded(cmb_program_id, &QComboBox::activated, this, &SubjectPage::cmb_program_idChange);
-    W::connect_guarded(adg_bs_det, &StringGrid::ClickCell, this, &SubjectPage::adg_bs_detClickCell);
-    W::connect_guarded(det_btn_add, &QAbstractButton::clicked, this, &SubjectPage::det_btn_addClick);
-    W::connect_guarded(det_btn_upd, &QAbstractButton::clicked, this, &SubjectPage::det_btn_updClick);
-    W::connect_guarded(det_btn_del, &QAbstractButton::clicked, this, &SubjectPage::det_btn_delClick);
-    W::connect_guarded(det_btn_sure, &QAbstractButton::clicked, this, &SubjectPage::det_btn_sureClick);
-    W::connect_guarded(det_btn_cls, &QAbstractButton::clicked, this, &SubjectPage::det_btn_clsClick);
-    W::connect_guarded(btn_pre_subj, &QAbstractButton::clicked, owner.pre_subject_page,
-                       &PreSubjectPage::btn_pre_subjClick);
-    W::connect_guarded(btn_det_up, &QAbstractButton::clicked, this, &SubjectPage::btn_det_upClick);
-    W::connect_guarded(btn_det_down, &QAbstractButton::clicked, this, &SubjectPage::btn_det_downClick);
-    W::connect_guarded(btn_det_save, &QAbstractButton::clicked, this, &SubjectPage::btn_det_saveClick);
+    connect_guarded(cmb_program_id, &QComboBox::activated, this, &SubjectPage::cmb_program_idChange);
+    connect_guarded(adg_bs_det, &StringGrid::ClickCell, this, &SubjectPage::adg_bs_detClickCell);
+    connect_guarded(det_btn_add, &QAbstractButton::clicked, this, &SubjectPage::det_btn_addClick);
+    connect_guarded(det_btn_upd, &QAbstractButton::clicked, this, &SubjectPage::det_btn_updClick);
+    connect_guarded(det_btn_del, &QAbstractButton::clicked, this, &SubjectPage::det_btn_delClick);
+    connect_guarded(det_btn_sure, &QAbstractButton::clicked, this, &SubjectPage::det_btn_sureClick);
+    connect_guarded(det_btn_cls, &QAbstractButton::clicked, this, &SubjectPage::det_btn_clsClick);
+    connect_guarded(btn_det_up, &QAbstractButton::clicked, this, &SubjectPage::btn_det_upClick);
+    connect_guarded(btn_det_down, &QAbstractButton::clicked, this, &SubjectPage::btn_det_downClick);
+    connect_guarded(btn_det_save, &QAbstractButton::clicked, this, &SubjectPage::btn_det_saveClick);
+
+    connect(&context, &WorkContext::unit_changed, this, &SubjectPage::end_armed_edit);
+    connect(&context, &WorkContext::program_changed, this, [this] {
+        if (this->context.program().program_id != m_program_id)
+            drop_program();
+    });
 }
 
 SubjectPage::~SubjectPage() = default;
@@ -359,15 +375,15 @@ QString SubjectPage::chosen_program_id() const
 void SubjectPage::load_subject_grid(const QString &program_id)
 {
     ClientDataSet &query = DM.q_bs_det;
-    open_query(query, subject_grid_statement(str_to_int(f_kestrova.cur_rule_year), f_kestrova.cur_dep_id,
-                                             f_kestrova.cur_depyr_code, program_id));
+    open_query(query, subject_grid_statement(str_to_int(context.cur_rule_year()), context.cur_dep_id(),
+                                             context.cur_depyr_code(), program_id));
     adg_bs_det->Clear();
     adg_bs_det->SetRowCount(query.RecordCount() + 1);
     for (int col = 0; col < grid_columns; ++col)
         adg_bs_det->SetCells(col, 0, QString::fromUtf8(grid_headers[col]));
     int row = 1;
     for (query.First(); !query.Eof(); query.Next(), ++row) {
-        const RowLookups found = look_up_row(f_kestrova, query);
+        const RowLookups found = look_up_row(DM, query);
         const QString cells[grid_columns] = {
             field_text(query, "subject_seq"),
             field_text(query, "subject_id"),
@@ -405,8 +421,8 @@ QString SubjectPage::get_max_rel_ident(const QString &program_id)
     ClientDataSet &query = DM.q_abs_det;
     open_query(query, QStringLiteral("select max(ident) as str_ident from velm_dbase..rule_program_relation "
                                      "where rule_year = %1 and program_id = %2 and dep_id = %3 and depyr_code = %4")
-                          .arg(sql_rule_year(f_kestrova.cur_rule_year), sql_text(program_id),
-                               sql_text(f_kestrova.cur_dep_id), sql_text(f_kestrova.cur_depyr_code)));
+                          .arg(sql_rule_year(context.cur_rule_year()), sql_text(program_id),
+                               sql_text(context.cur_dep_id()), sql_text(context.cur_depyr_code())));
     return field_text(query, "str_ident");
 }
 
@@ -416,7 +432,7 @@ void SubjectPage::show_subject(const QString &rel_ident)
     bool found = false;
     if (!rel_ident.isEmpty()) {
         ClientDataSet &query = DM.q_abs_det;
-        open_query(query, subject_query(unit_condition(f_kestrova, QStringLiteral("a."))
+        open_query(query, subject_query(unit_condition(context, QStringLiteral("a."))
                                             + QStringLiteral(" and c.ident = ") + sql_int(str_to_int(rel_ident)),
                                         QStringLiteral("e.college, e.dep_level, b.program_seq, c.subject_seq, "
                                                        "c.subject_must_sele")));
@@ -440,16 +456,20 @@ void SubjectPage::show_subject(const QString &rel_ident)
                        field_text(query, "subj_depyr_code"), field_text(query, "subject_sysno"),
                        field_text(query, "subject_name")};
             // The look-ups run on other data sets; the texts above were read first.
-            const RowLookups lookups = look_up_row(f_kestrova, query);
-            e_pre_name->setText(lookups.pre_names);
-            e_subj_grp->setText(lookups.groups);
-            e_subj_use->setText(lookups.use);
+            const RowLookups found_texts = look_up_row(DM, query);
+            e_pre_name->setText(found_texts.pre_names);
+            e_subj_grp->setText(found_texts.groups);
+            e_subj_use->setText(found_texts.use);
             e_subject_note->setText(note);
-            det_can_edit = f_kestrova.cur_unit_kind == m_shown.unit_level;
+            det_can_edit = context.cur_unit_kind() == m_shown.unit_level;
         }
     }
     editor().shown(rel_ident, found);
     browse();
+    arrange_editor_panels();
+    emit subject_shown(found ? WorkContext::Subject{rel_ident, m_shown.subject_sysno, m_shown.subject_name,
+                                                    m_shown.unit_level}
+                             : WorkContext::Subject{});
 }
 
 void SubjectPage::lay_over_grid(QWidget *panel)
@@ -467,16 +487,15 @@ void SubjectPage::clear_subject_fields()
     for (QComboBox *list : {e_subject_level, e_subject_seme, e_subject_must, e_subject_eptype})
         RecordEditor::clear_field(list);
     e_subject_agree_count->setCurrentIndex(0);
-    f_kestrova.pre_subject_page->list_pre_subj2->clear();
-    f_kestrova.pre_subject_page->list_pre_subj3->clear();
-    f_kestrova.p_desg->lab_mp->clear();
+    lab_mp->clear();
+    m_taken_pre_subjects = {};
 }
 
 void SubjectPage::open_subject_fields()
 {
     // The pattern opens every field but the code and the agree count, which
     // only office users change.
-    const bool office = f_kestrova.office_user();
+    const bool office = context.office_user();
     e_subject_id->setReadOnly(!office);
     e_subject_id->setEnabled(office);
     e_subject_agree_count->setEnabled(office);
@@ -500,6 +519,116 @@ void SubjectPage::end_subject_edit()
     from_desg = false;
 }
 
+// The unit or program the edit was armed for is left: the edit ends, and the
+// buttons that open pages for the shown subject go with it.
+void SubjectPage::end_armed_edit()
+{
+    if (editor().editing())
+        end_subject_edit();
+    for (QWidget *button : {btn_pre_subj, btn_subject_use, btn_subject_grp})
+        button->hide();
+}
+
+void SubjectPage::drop_program()
+{
+    end_armed_edit();
+    m_program_id.clear();
+    cur_program_type.clear();
+    det_can_edit = false;
+    clear_subject_grid();
+    clear_subject_fields();
+    editor().loaded = false;
+    arrange_editor_panels();
+}
+
+void SubjectPage::set_program_items(const QStringList &programs)
+{
+    cmb_program_id->clear();
+    cmb_program_id->addItems(programs);
+    cmb_program_id->setCurrentIndex(-1);
+    clear_subject_grid();
+}
+
+void SubjectPage::clear_placement()
+{
+    for (QComboBox *list : {e_subject_level, e_subject_seme, e_subject_must})
+        list->setCurrentIndex(-1);
+}
+
+void SubjectPage::show_pre_names(const QString &pre_names)
+{
+    e_pre_name->setText(pre_names);
+    btn_pre_subj->hide();
+}
+
+void SubjectPage::show_group_summary(const QString &groups)
+{
+    e_subj_grp->setText(groups);
+}
+
+void SubjectPage::show_use_summary(const QString &use)
+{
+    e_subj_use->setText(use);
+}
+
+void SubjectPage::take_over(const SubjectTakeOver &subject)
+{
+    det_btn_addClick();
+    // 新增 may refuse with its own notice; then nothing is taken over.
+    if (editor().mode() != RecordEditor::Add)
+        return;
+    from_desg = true;
+    e_subject_id->setText(subject.subject_id);
+    e_subject_name->setText(subject.subject_name);
+    e_subject_engname->setText(subject.subject_engname);
+    e_subject_credit->setText(subject.subject_credit);
+    e_subject_note->setText(subject.subject_note);
+    e_pre_name->setText(subject.pre_subjects.names);
+    // Kept with the add: whatever the other pages look up meanwhile, these
+    // are the prerequisites the new subject gets.
+    m_taken_pre_subjects = subject.pre_subjects;
+    // A subject of a "B" class is joined by its number; one of an "M" or
+    // "P" class is saved as a new subject.
+    if (subject.class_kind == u"B") {
+        e_subject_sysno->setText(subject.subject_sysno);
+        lab_mp->clear();
+    } else if (subject.class_kind == u"M" || subject.class_kind == u"P") {
+        lab_mp->setText(subject.class_kind);
+    }
+    for (QWidget *field : {e_subject_id, e_subject_name, e_subject_credit})
+        RecordEditor::set_look(field, false, RecordEditor::locked_background);
+    // Level, semester and required or elective are the user's for the own program.
+    clear_placement();
+}
+
+// The grid shows the rules' program: reloaded when it is the chosen one,
+// else that program is chosen, so that the grid and the editor never belong
+// to two programs.
+void SubjectPage::rules_changed(const QString &program_id)
+{
+    if (program_id.isEmpty())
+        return;
+    if (program_id == m_program_id) {
+        load_subject_grid(program_id);
+        return;
+    }
+    const int index = cmb_program_id->findText(program_id + u':', Qt::MatchStartsWith);
+    if (index < 0)
+        return;
+    cmb_program_id->setCurrentIndex(index);
+    cmb_program_idChange();
+}
+
+QString SubjectPage::typed_subject_name() const
+{
+    return e_subject_name->text();
+}
+
+QString SubjectPage::typed_credit() const
+{
+    return e_subject_credit->text();
+}
+
 void SubjectPage::show_newest_subject()
 {
     show_subject(get_max_rel_ident(chosen_program_id()));
@@ -508,18 +637,15 @@ void SubjectPage::show_newest_subject()
 void SubjectPage::cmb_program_idChange()
 {
     // An armed edit never outlives the program it was armed on.
-    if (editor().editing()) {
-        end_subject_edit();
-        for (QWidget *button : {btn_pre_subj, btn_subject_use, btn_subject_grp})
-            button->hide();
-    }
+    end_armed_edit();
     adg_bs_det->Clear();
     clear_subject_fields();
     p_det->show();
-    btn_pre_subj->hide(); // its prerequisites belong to the program left
 
     const QString chosen = cmb_program_id->currentText();
     if (chosen.isEmpty()) {
+        m_program_id.clear();
+        emit program_chosen({});
         Dialogs::instance().notice(msg_choose_program_kind);
         return;
     }
@@ -529,8 +655,12 @@ void SubjectPage::cmb_program_idChange()
                             .arg(sql_text(program_id)));
     const bool program_found = program.RecordCount() > 0;
     cur_program_type = program_found ? field_text(program, "program_type_id") : QStringLiteral("0");
+    const QString unit_level = program_found ? field_text(program, "unit_level") : QString();
     // Decided here for every choice, so that no earlier program's right lingers.
-    det_can_edit = program_found && field_text(program, "unit_level") == f_kestrova.cur_unit_kind;
+    det_can_edit = program_found && unit_level == context.cur_unit_kind();
+    // Whatever the pages opened for the program before hold ends here.
+    m_program_id = program_id;
+    emit program_chosen({program_id, chosen.section(u':', 1), cur_program_type, unit_level});
 
     load_subject_grid(program_id);
     if (DM.q_bs_det.RecordCount() == 0) {
@@ -544,24 +674,24 @@ void SubjectPage::cmb_program_idChange()
 
     btn_subject_use->hide();
     btn_subject_grp->hide();
-    for (QLineEdit *program_field : {f_kestrova.pre_subject_page->e_programid,
-                                     f_kestrova.subject_use_page->use_program_id,
-                                     f_kestrova.group_assignment_page->grp_program_id})
-        program_field->setText(program_id);
-    if (!f_kestrova.office_user() && f_kestrova.plan_control == u"OFF")
+    if (!context.office_user() && context.plan_control() == u"OFF")
         p_btn_det->hide();
+    if (context.cur_unit_kind() == unit_kind::college && context.cur_dep_id() == category_unit && det_can_edit)
+        refill_categories();
     arrange_editor_panels();
 }
 
+// The one place that shows and hides the editor's panels, each whole, with
+// its caption and field: after every choice of a program, every show and
+// every closing.
 void SubjectPage::arrange_editor_panels()
 {
-    const bool college = f_kestrova.cur_unit_kind == unit_kind::college;
+    const bool college = context.cur_unit_kind() == unit_kind::college;
     const bool basic = cur_program_type == basic_program_type;
-    if (college && f_kestrova.cur_dep_id == category_unit && det_can_edit) {
+    if (college && context.cur_dep_id() == category_unit && det_can_edit) {
         panel_subj_eptype->show();
         panel_subj_grp->hide();
         panel_subj_use->setVisible(basic);
-        refill_categories();
     } else {
         panel_subj_use->setVisible(college && basic);
         panel_subj_grp->setVisible(!basic);
@@ -574,7 +704,7 @@ void SubjectPage::refill_categories()
     ClientDataSet &query = DM.q_tmp;
     open_query(query, QStringLiteral("select program_name from velm_dbase..rule_program_basic "
                                      "where dep_id = 'TH__' and rule_year = %1")
-                          .arg(sql_rule_year(f_kestrova.cur_rule_year)));
+                          .arg(sql_rule_year(context.cur_rule_year())));
     // The shown category stays, also when the new list does not hold it.
     const QString shown_category = e_subject_eptype->currentText();
     const QSignalBlocker quiet(e_subject_eptype);
@@ -589,9 +719,9 @@ void SubjectPage::adg_bs_detClickCell(int row, int)
     if (row < 1 || !editor().check_grid_click())
         return;
     show_subject(adg_bs_det->Cells(col_rel_ident, row));
-    if (!editor().loaded || f_kestrova.office_user())
+    if (!editor().loaded || context.office_user())
         return;
-    if (f_kestrova.cur_unit_kind != m_shown.unit_level) {
+    if (context.cur_unit_kind() != m_shown.unit_level) {
         Dialogs::instance().notice(QStringLiteral("此筆資料只有『%1』才有權限修改、刪除!!").arg(m_shown.unit_level));
         det_can_edit = false;
     }
@@ -599,20 +729,20 @@ void SubjectPage::adg_bs_detClickCell(int row, int)
 
 void SubjectPage::det_btn_addClick()
 {
-    f_kestrova.p_desg->lab_mp->clear();
+    lab_mp->clear();
     if (cmb_program_id->currentText().isEmpty()) {
         Dialogs::instance().notice(msg_choose_program);
         return;
     }
     from_desg = false;
-    if (!f_kestrova.office_user() && !det_can_edit) {
+    if (!context.office_user() && !det_can_edit) {
         Dialogs::instance().notice(msg_college_only_add);
         return;
     }
     clear_subject_fields();
+    emit subject_shown({}); // the editor holds the new subject, none stored yet
     editor().start_add();
     open_subject_fields();
-    f_kestrova.pre_subject_page->e_subjsysno->clear();
     for (QWidget *button : {btn_pre_subj, btn_subject_use, btn_subject_grp})
         button->hide();
     // Typing starts in the first field the user may write: the code is the office's.
@@ -634,7 +764,7 @@ void SubjectPage::det_btn_updClick()
     e_pre_name->show();
     btn_pre_subj->show();
     btn_subject_grp->show();
-    btn_subject_use->setVisible(f_kestrova.cur_unit_kind == unit_kind::college
+    btn_subject_use->setVisible(context.cur_unit_kind() == unit_kind::college
                                 && cur_program_type == basic_program_type);
     apply_update_rights();
 }
@@ -642,7 +772,7 @@ void SubjectPage::det_btn_updClick()
 void SubjectPage::apply_update_rights()
 {
     const bool owns = m_shown.depyr_code == m_shown.subj_depyr_code;
-    if (f_kestrova.office_user()) {
+    if (context.office_user()) {
         for (QWidget *field : {e_subject_id, e_subject_name, e_subject_engname, e_subject_credit})
             set_open(field, true);
         e_subject_engname->setFocus();
@@ -667,8 +797,8 @@ void SubjectPage::apply_update_rights()
         e_subject_id->setEnabled(false);
     } else {
         det_owner = false;
-        QString owner_name;
-        f_kestrova.get_degree_name(m_shown.subj_depyr_code, owner_name);
+        const QString owner_name =
+            lookups::get_degree_name(DM, context.cur_rule_year(), m_shown.subj_depyr_code).value_or(QString());
         Dialogs::instance().notice(
             QStringLiteral("此科目有多系所共同使用(overlap)，科目代碼、科目名稱、學分三欄位由『%1』有維護權，"
                            "其餘欄位皆可自行修改，有任何問題，請參考overlap資料或洽課務組!!")
@@ -690,7 +820,7 @@ void SubjectPage::det_btn_delClick()
 {
     if (!editor().check_loaded_for_delete())
         return;
-    if (!f_kestrova.office_user() && !det_can_edit) {
+    if (!context.office_user() && !det_can_edit) {
         Dialogs::instance().notice(msg_college_only_change);
         return;
     }
@@ -719,7 +849,7 @@ bool SubjectPage::refuse_delete_when_held()
          QStringLiteral("select * from velm_dbase..rule_subject_selmas a left join velm_dbase..rule_subject_seldet b "
                         "on a.subject_selmas_id = b.subject_selmas_id where b.subject_sysno = %1 "
                         "and a.program_id = %2 and %3")
-             .arg(sysno, program, unit_condition(f_kestrova, QStringLiteral("a."))),
+             .arg(sysno, program, unit_condition(context, QStringLiteral("a."))),
          "科目n選m已維護『", "請先刪除科目n選m『"},
         {DM.q_tmp,
          QStringLiteral("select * from velm_dbase..rule_program_subject_use where subject_sysno = %1 "
@@ -754,7 +884,7 @@ bool SubjectPage::basic_program() const
 
 bool SubjectPage::college_basic_program() const
 {
-    return f_kestrova.cur_unit_kind == unit_kind::college && basic_program();
+    return context.cur_unit_kind() == unit_kind::college && basic_program();
 }
 
 void SubjectPage::det_btn_clsClick()
@@ -765,9 +895,8 @@ void SubjectPage::det_btn_clsClick()
             show_newest_subject();
         },
         [this](const QString &key) { show_subject(key); });
+    end_armed_edit();
     end_subject_edit();
-    for (QWidget *button : {btn_pre_subj, btn_subject_use, btn_subject_grp})
-        button->hide();
 }
 
 void SubjectPage::btn_det_upClick()
@@ -785,55 +914,32 @@ void SubjectPage::btn_det_saveClick()
     if (!editor().check_loaded_for_move())
         return;
     const QString program_id = chosen_program_id();
-    for (int row = 1; row < adg_bs_det->RowCount(); ++row) {
-        exec_statement(DM.q_tmp, QStringLiteral("update velm_dbase..rule_program_relation with (rowlock) "
-                                                "set subject_seq = %1 where ident = %2")
-                                     .arg(sql_int(row * 10),
-                                          sql_int(str_to_int(adg_bs_det->Cells(col_rel_ident, row)))));
-        QThread::msleep(10);
-    }
-    load_subject_grid(program_id);
-    // The classes that adopted a college's basic program take its order on their copies.
-    if (f_kestrova.cur_unit_kind == unit_kind::college && cur_program_type == basic_program_type) {
-        for (int row = 1; row < adg_bs_det->RowCount(); ++row) {
-            exec_statement(DM.q_tmp,
+    // Row r takes the order r × 10; the classes that adopted a college's
+    // basic program give their copy of each subject the same order. Every
+    // update is composed before the first is sent.
+    WholeWrite order;
+    WholeWrite copies;
+    const bool composed = order.compose([&](WholeWrite &statements) {
+        for (int row = 1; row < adg_bs_det->RowCount(); ++row)
+            statements.add(DM.q_tmp, QStringLiteral("update velm_dbase..rule_program_relation with (rowlock) "
+                                                    "set subject_seq = %1 where ident = %2")
+                                         .arg(sql_int(row * 10),
+                                              sql_int(str_to_int(adg_bs_det->Cells(col_rel_ident, row)))));
+    }) && (!college_basic_program() || copies.compose([&](WholeWrite &statements) {
+        for (int row = 1; row < adg_bs_det->RowCount(); ++row)
+            statements.add(DM.q_tmp,
                 QStringLiteral("update velm_dbase..rule_program_relation with (rowlock) set subject_seq = %1 "
                                "where ident in (select b.ident from velm_dbase..rule_program_relation b "
                                "inner join velm_dbase..rule_college_use a "
                                "on a.program_id = b.program_id and a.depyr_code = b.depyr_code "
                                "where a.rule_year = %2 and a.program_id = %3 and b.subject_sysno = %4)")
-                    .arg(sql_int(str_to_int(adg_bs_det->Cells(col_seq, row))),
-                         sql_rule_year(f_kestrova.cur_rule_year), sql_text(program_id),
+                    .arg(sql_int(row * 10), sql_rule_year(context.cur_rule_year()), sql_text(program_id),
                          sql_text(adg_bs_det->Cells(col_subject_sysno, row))));
-            QThread::msleep(10);
-        }
-    }
+    }));
+    if (!composed)
+        return;
+    order.send(reorder_pause);
+    load_subject_grid(program_id);
+    copies.send(reorder_pause);
     Dialogs::instance().notice(record_editor_msg::order_saved);
-}
-
-// Routines of the main window that other pages call.
-
-void Tf_kestrova::load_subject_grid(const QString &program_id)
-{
-    subject_page->load_subject_grid(program_id);
-}
-
-void Tf_kestrova::show_subject(const QString &rel_ident)
-{
-    subject_page->show_subject(rel_ident);
-}
-
-void Tf_kestrova::clear_subject_fields()
-{
-    subject_page->clear_subject_fields();
-}
-
-void Tf_kestrova::clear_subject_grid()
-{
-    subject_page->clear_subject_grid();
-}
-
-void Tf_kestrova::reset_det_owner()
-{
-    subject_page->det_owner = true;
 }

@@ -1,6 +1,9 @@
 #pragma once
+#include "workspace/common/lookups.h"
 #include "workspace/common/record_editor.h"
+#include "workspace/common/work_context.h"
 #include "workspace/subjects/subject_rows.h"
+#include "workspace/subjects/subject_take_over.h"
 
 #include <QString>
 #include <QWidget>
@@ -15,7 +18,7 @@ class QLineEdit;
 class StringGrid;
 class TColorButton;
 class TDM;
-class Tf_kestrova;
+class TForm1;
 
 // The statement load_subject_grid sends for one program of a unit of a rule
 // year: the program's subjects in grid order.
@@ -28,13 +31,17 @@ QString subject_grid_statement(int rule_year, const QString &dep_id, const QStri
 //
 // 確定 (det_btn_sureClick) runs add_subject, update_subject or delete_subject
 // by the armed mode; each ends the edit.
+//
+// The page announces the program chosen and the subject shown (the work
+// context's lower levels), and ends an armed edit when the unit or the
+// program changes under it.
 class SubjectPage : public QWidget {
     Q_OBJECT
 public:
-    SubjectPage(Tf_kestrova &owner, QWidget *parent);
+    SubjectPage(const WorkContext &context, TDM &dm, QWidget *parent);
     ~SubjectPage() override;
 
-    Tf_kestrova &f_kestrova;
+    const WorkContext &context;
     TDM &DM;
 
     // Program choice and reorder bar, above the grid.
@@ -72,6 +79,7 @@ public:
     QLineEdit *e_subj_use;
     QLineEdit *e_rel_ident;           // hidden
     QLineEdit *e_subj_ident;
+    QLabel *lab_mp;                   // hidden: the class kind "M" or "P" of a subject taken over, else empty
 
     QWidget *panel_subj_eptype;
     QLabel *lab_subject_eptype;
@@ -110,6 +118,30 @@ public:
     // The program id of the chosen program: the combo text before its first ":".
     QString chosen_program_id() const;
 
+    // What the window provides: the subject picker, and the prerequisite
+    // store that keeps the items of a new subject.
+    std::function<TForm1 *()> picker;
+    std::function<void(const QString &program_id, const QString &subject_sysno, const lookups::PreSubjects &items)>
+        store_pre_subjects;
+
+    // The program grid's loader: "program_id:program_name" per program, none
+    // chosen; the subject grid is emptied with it.
+    void set_program_items(const QStringList &programs);
+    // The program editor was emptied: level, semester and required or
+    // elective lose their choice.
+    void clear_placement();
+    // Summaries written back by the pages opened for the shown subject.
+    void show_pre_names(const QString &pre_names); // and 先修科目維護 goes away
+    void show_group_summary(const QString &groups);
+    void show_use_summary(const QString &use);
+    // Arms an add with a subject of the year curriculum.
+    void take_over(const SubjectTakeOver &subject);
+    // The subject rules of a program changed: the grid shows that program with them.
+    void rules_changed(const QString &program_id);
+    // The editor's name and credit as they stand, for the overlap check.
+    QString typed_subject_name() const;
+    QString typed_credit() const;
+
     void load_subject_grid(const QString &program_id);
     void show_subject(const QString &rel_ident);
     QString get_max_rel_ident(const QString &program_id); // str_ident; empty when the program has none
@@ -130,6 +162,10 @@ public:
     void btn_det_upClick();
     void btn_det_downClick();
     void btn_det_saveClick();
+
+signals:
+    void program_chosen(const WorkContext::Program &program);
+    void subject_shown(const WorkContext::Subject &subject); // empty: no subject shown
 
 private:
     // The editor's values as 確定 writes them: trimmed, the credit parsed.
@@ -157,24 +193,29 @@ private:
     void closing_steps();
     // Each class that uses the college's program, with the number of its
     // rows of the subject in that program.
-    void walk_using_classes(const QString &program_id, const QString &subject_sysno,
-                            const std::function<void(const ProgramOfUnit &, int)> &act);
+    struct UsingClass {
+        ProgramOfUnit program;
+        int held = 0;
+    };
+    QList<UsingClass> using_classes(const QString &program_id, const QString &subject_sysno);
 
     // Adding (subject_add.cpp).
     void add_subject();
     bool find_candidates(const SubjectValues &values); // onto q1; false when refused
+    TForm1 &chosen_picker() const;
     bool show_picker(int mode, int query, const QString &subject_sysno, const SubjectValues &values); // false: cancelled
     void close_add(const QString &program_id, const SubjectPlace &place, const QString &subject_sysno,
-                   const QString &picker_pre_names);
+                   const lookups::PreSubjects &pre_subjects);
 
     // Updating and deleting (subject_update_delete.cpp).
     void update_subject();
-    void log_subject_update(bool subject_written, bool code_written);
+    QString subject_log_statement(bool subject_written, bool code_written) const;
     void delete_subject();
-    bool delete_relation_row(const QString &statement);
 
     void browse();           // locked, browse buttons, mode 0
     void end_subject_edit(); // browse() and from_desg "false"
+    void end_armed_edit();   // an edit armed for a unit or program left: ended, its buttons gone
+    void drop_program();     // the program lists were refilled: no program, no subject
     void show_newest_subject();
     void arrange_editor_panels();
     void refill_categories();
@@ -183,5 +224,7 @@ private:
 
     std::unique_ptr<RecordEditor> m_editor;
     ShownRow m_shown;
+    QString m_program_id;                 // the program this page shows
+    lookups::PreSubjects m_taken_pre_subjects; // of the subject taken over for the armed add
     QGridLayout *m_grid_place; // the grid, and the panels laid over it
 };

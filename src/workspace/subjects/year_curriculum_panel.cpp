@@ -1,5 +1,6 @@
 #include "workspace/subjects/year_curriculum_panel.h"
 #include "core/dialogs.h"
+#include "core/handler_guard.h"
 #include "core/input_screen.h"
 #include "core/sql_literal.h"
 #include "core/statement.h"
@@ -7,12 +8,10 @@
 #include "core/text_trim.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
-#include "workspace/common/record_editor.h"
+#include "workspace/common/lookups.h"
 #include "workspace/common/unit_sql.h"
 #include "workspace/common/widget_factory.h"
-#include "workspace/shell/f_kestrova.h"
-#include "workspace/subjects/pre_subject_page.h"
-#include "workspace/subjects/subject_page.h"
+#include "workspace/common/work_context.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -50,8 +49,8 @@ QComboBox *make_box(const QString &name, bool editable, int shown_chars, QWidget
 
 } // namespace
 
-YearCurriculumPanel::YearCurriculumPanel(Tf_kestrova &owner, QWidget *parent)
-    : QWidget(parent), f_kestrova(owner), DM(owner.DM)
+YearCurriculumPanel::YearCurriculumPanel(const WorkContext &context, TDM &dm, QWidget *parent)
+    : QWidget(parent), context(context), DM(dm)
 {
     setObjectName(QStringLiteral("p_desg"));
     setAutoFillBackground(true); // it lies over the subject grid and must hide it
@@ -87,27 +86,21 @@ YearCurriculumPanel::YearCurriculumPanel(Tf_kestrova &owner, QWidget *parent)
     for (int col = shown_columns; col < column_count; ++col)
         adg_desg->table()->setColumnHidden(col, true);
 
-    lab_mp = make_field<QLabel>(QStringLiteral("lab_mp"), this);
-    lab_mp->hide();
-
     auto *rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->addWidget(Panel21);
     rows->addWidget(adg_desg, 1);
 
-    using W = Tf_kestrova;
-    W::connect_guarded(cmb_frdep, &QComboBox::activated, this, &YearCurriculumPanel::cmb_frdepChange);
-    W::connect_guarded(cmb_frdep->lineEdit(), &QLineEdit::textEdited, this, &YearCurriculumPanel::cmb_frdepChange);
-    W::connect_guarded(cmb_class, &QComboBox::activated, this, &YearCurriculumPanel::cmb_classChange);
-    W::connect_guarded(cmb_desg_program, &QComboBox::activated, this,
+    connect_guarded(cmb_frdep, &QComboBox::activated, this, &YearCurriculumPanel::cmb_frdepChange);
+    connect_guarded(cmb_frdep->lineEdit(), &QLineEdit::textEdited, this, &YearCurriculumPanel::cmb_frdepChange);
+    connect_guarded(cmb_class, &QComboBox::activated, this, &YearCurriculumPanel::cmb_classChange);
+    connect_guarded(cmb_desg_program, &QComboBox::activated, this,
                        &YearCurriculumPanel::cmb_desg_programChange);
-    W::connect_guarded(cmb_desg_program->lineEdit(), &QLineEdit::textEdited, this,
+    connect_guarded(cmb_desg_program->lineEdit(), &QLineEdit::textEdited, this,
                        &YearCurriculumPanel::cmb_desg_programChange);
-    W::connect_guarded(ColorButton7, &QAbstractButton::clicked, this, &YearCurriculumPanel::ColorButton7Click);
-    W::connect_guarded(ColorButton8, &QAbstractButton::clicked, this, &YearCurriculumPanel::ColorButton8Click);
-    W::connect_guarded(adg_desg, &StringGrid::DblClickCell, this, &YearCurriculumPanel::adg_desgDblClickCell);
-    W::connect_guarded(owner.subject_page->btn_desg, &QAbstractButton::clicked, this,
-                       &YearCurriculumPanel::btn_desgClick);
+    connect_guarded(ColorButton7, &QAbstractButton::clicked, this, &YearCurriculumPanel::ColorButton7Click);
+    connect_guarded(ColorButton8, &QAbstractButton::clicked, this, &YearCurriculumPanel::ColorButton8Click);
+    connect_guarded(adg_desg, &StringGrid::DblClickCell, this, &YearCurriculumPanel::adg_desgDblClickCell);
     hide();
 }
 
@@ -138,8 +131,6 @@ void YearCurriculumPanel::clear_boxes()
 
 void YearCurriculumPanel::btn_desgClick()
 {
-    lab_mp->clear();
-    f_kestrova.pre_subject_page->e_subjsysno->clear();
     clear_grid();
     clear_boxes();
     fill_departments();
@@ -149,7 +140,7 @@ void YearCurriculumPanel::btn_desgClick()
 // Colleges with a class of type "B" and departments with any class.
 void YearCurriculumPanel::fill_departments()
 {
-    const QString year = sql_rule_year(f_kestrova.cur_rule_year);
+    const QString year = sql_rule_year(context.cur_rule_year());
     ClientDataSet &query = DM.q1;
     open_query(query,
         QStringLiteral(
@@ -186,7 +177,7 @@ void YearCurriculumPanel::cmb_frdepChange()
         "inner join ACADEMIC..tbZT_DEPYEAR b (nolock) on b.PARENT = a.DEPYR_ID "
         "inner join ACADEMIC..tbZT_DEPYEAR c (nolock) on c.PARENT = b.DEPYR_ID "
         "where b.YEAR = %1 and ");
-    const QString year = sql_rule_year(f_kestrova.cur_rule_year);
+    const QString year = sql_rule_year(context.cur_rule_year());
     ClientDataSet &query = DM.q_tmp;
     open_query(query,
         chain.arg(year) + QStringLiteral("b.D_TYPE = 'C' and b.DEPYR_CODE = %1 and c.D_TYPE = 'B' union ")
@@ -224,7 +215,7 @@ void YearCurriculumPanel::cmb_classChange()
                        "left join velm_dbase..sub_class d (nolock) on a.dep_id = d.class_id "
                        "where a.rule_year = %2 and a.depyr_code = %3 "
                        "order by d.college, d.dep_level, a.dep_id, b.program_seq")
-            .arg(unit_program_set(), sql_rule_year(f_kestrova.cur_rule_year), sql_text(class_code())));
+            .arg(unit_program_set(), sql_rule_year(context.cur_rule_year()), sql_text(class_code())));
     const QSignalBlocker quiet(cmb_desg_program);
     for (query.First(); !query.Eof(); query.Next())
         cmb_desg_program->addItem(field_text(query, "program_id") + u':' + field_text(query, "program_name"));
@@ -253,7 +244,7 @@ void YearCurriculumPanel::ColorButton7Click()
     }
 
     QString conditions = QStringLiteral("a.rule_year = %1 and a.depyr_code = %2")
-                             .arg(sql_rule_year(f_kestrova.cur_rule_year), sql_text(class_code()));
+                             .arg(sql_rule_year(context.cur_rule_year()), sql_text(class_code()));
     if (!cmb_desg_program->currentText().isEmpty())
         conditions += QStringLiteral(" and a.program_id = %1")
                           .arg(sql_text(code_before_colon(cmb_desg_program->currentText())));
@@ -290,9 +281,9 @@ void YearCurriculumPanel::ColorButton7Click()
         const QString dep_id = field_text(query, "dep_id");
         const QString program_id = field_text(query, "program_id");
         const QString subject_sysno = field_text(query, "subject_sysno");
-        QString pre_names;
-        f_kestrova.get_pre_subjects(rule_year, dep_id, field_text(query, "depyr_code"), program_id,
-                                    subject_sysno, pre_names);
+        const QString pre_names =
+            lookups::get_pre_subjects(DM, rule_year, dep_id, field_text(query, "depyr_code"), program_id, subject_sysno)
+                .names;
         const QString credit = field_text(query, "subject_credit");
         const QString cells[column_count] = {
             AllTrim(field_text(query, "holder_name")),
@@ -319,41 +310,28 @@ void YearCurriculumPanel::adg_desgDblClickCell(int row, int)
 {
     if (row < 1)
         return;
-    SubjectPage &page = *f_kestrova.subject_page;
-    page.det_btn_addClick();
-    // 新增 may refuse with its own notice; then nothing is taken over.
-    if (page.editor().mode() != RecordEditor::Add)
-        return;
-    page.from_desg = true;
-
     const auto cell = [&](Column col) { return adg_desg->Cells(col, row); };
     const QString subject_id = cell(col_subject_id);
-    page.e_subject_id->setText(subject_id.contains(u'@') ? QString() : subject_id);
-    page.e_subject_name->setText(cell(col_subject_name));
-    page.e_subject_engname->setText(cell(col_subject_engname));
-    page.e_subject_credit->setText(cell(col_subject_credit));
-    page.e_subject_note->setText(cell(col_subject_note));
-    QString pre_names;
-    f_kestrova.get_pre_subjects(f_kestrova.cur_rule_year, cell(col_dep_id), class_code(), cell(col_program_id),
-                                cell(col_subject_sysno), pre_names);
-    page.e_pre_name->setText(pre_names);
-
-    // A subject of a "B" class is joined by its number; one of an "M" or
-    // "P" class is saved as a new subject.
     const QString kind = class_kind();
-    if (kind == u"B") {
-        page.e_subject_sysno->setText(cell(col_subject_sysno));
-        f_kestrova.pre_subject_page->e_subjsysno->setText(cell(col_subject_sysno));
-        lab_mp->clear();
-    } else if (kind == u"M" || kind == u"P") {
-        lab_mp->setText(kind);
-    }
+    emit subject_taken({
+        subject_id.contains(u'@') ? QString() : subject_id,
+        cell(col_subject_name),
+        cell(col_subject_engname),
+        cell(col_subject_credit),
+        cell(col_subject_note),
+        lookups::get_pre_subjects(DM, context.cur_rule_year(), cell(col_dep_id), class_code(), cell(col_program_id),
+                                  cell(col_subject_sysno)),
+        kind == u"B" ? cell(col_subject_sysno) : QString(),
+        kind,
+    });
+}
 
-    for (QWidget *field : {page.e_subject_id, page.e_subject_name, page.e_subject_credit})
-        RecordEditor::set_look(field, false, RecordEditor::locked_background);
-    // Level, semester and required or elective are the user's for the own program.
-    for (QComboBox *list : {page.e_subject_level, page.e_subject_seme, page.e_subject_must})
-        list->setCurrentIndex(-1);
+void YearCurriculumPanel::set_program_items(const QStringList &programs)
+{
+    const QSignalBlocker quiet(cmb_desg_program);
+    cmb_desg_program->clear();
+    cmb_desg_program->addItems(programs);
+    cmb_desg_program->setCurrentIndex(-1);
 }
 
 void YearCurriculumPanel::ColorButton8Click()
@@ -362,11 +340,4 @@ void YearCurriculumPanel::ColorButton8Click()
     clear_grid();
     clear_boxes();
     hide();
-}
-
-// Routines of the main window that other pages call.
-
-void Tf_kestrova::hide_year_curriculum()
-{
-    p_desg->hide();
 }

@@ -1,19 +1,20 @@
 #pragma once
+#include "workspace/subjects/subject_take_over.h"
+
 #include <QString>
 #include <QWidget>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class StringGrid;
 class TColorButton;
 class TDM;
-class Tf_kestrova;
+class WorkContext;
 
 // The panel p_desg over the subject grid (該學年課規): what any college or
 // department class of the rule year holds in its programs, by department,
-// class, program and part of a subject name. A double click takes a subject
-// into the subject editor as a new program subject, flagged from_desg, for
+// class, program and part of a subject name. A double click hands a subject
+// over to the subject editor as a new program subject (subject_taken), for
 // the subject page's 確定 to save. The panel only reads.
 //
 // Each item of the class box carries its class code as item data
@@ -21,7 +22,7 @@ class Tf_kestrova;
 class YearCurriculumPanel : public QWidget {
     Q_OBJECT
 public:
-    YearCurriculumPanel(Tf_kestrova &owner, QWidget *parent);
+    YearCurriculumPanel(const WorkContext &context, TDM &dm, QWidget *parent);
 
     static constexpr int class_code_role = Qt::UserRole;
 
@@ -44,7 +45,7 @@ public:
     };
     static constexpr int shown_columns = 10;
 
-    Tf_kestrova &f_kestrova;
+    const WorkContext &context;
     TDM &DM;
 
     QWidget *Panel21;              // the top row of boxes and buttons
@@ -55,7 +56,6 @@ public:
     TColorButton *ColorButton7;    // "查詢"
     TColorButton *ColorButton8;    // "離開"
     StringGrid *adg_desg;
-    QLabel *lab_mp; // hidden: the class kind "M" or "P" of a subject taken over, else empty
 
     // The class code of the class box's current item; empty when none.
     QString class_code() const;
@@ -69,6 +69,12 @@ public:
     void ColorButton7Click();
     void adg_desgDblClickCell(int row, int col);
     void ColorButton8Click();
+
+    // The program grid's loader: "program_id:program_name" per program of the unit.
+    void set_program_items(const QStringList &programs);
+
+signals:
+    void subject_taken(const SubjectTakeOver &subject);
 
 private:
     void clear_grid();

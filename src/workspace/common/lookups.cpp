@@ -1,16 +1,10 @@
-#include "workspace/programs/lookups.h"
+#include "workspace/common/lookups.h"
 #include "core/number_text.h"
 #include "core/sql_literal.h"
 #include "core/statement.h"
 #include "core/tdm.h"
 #include "core/text_trim.h"
 #include "workspace/common/unit_sql.h"
-#include "workspace/shell/f_kestrova.h"
-#include "workspace/subjects/pre_subject_page.h"
-#include "workspace/subjects/subject_page.h"
-
-#include <QLineEdit>
-#include <QListWidget>
 
 namespace {
 
@@ -60,16 +54,14 @@ QString dep_list_item(const QString &college, const QString &short_name)
     return u'[' + college + QStringLiteral("]:") + short_name;
 }
 
-void Tf_kestrova::get_pre_subjects(QString rule_year, QString dep_id, QString depyr_code, QString program_id,
-                                   QString subject_sysno, QString &pre_names)
+namespace lookups {
+
+PreSubjects get_pre_subjects(TDM &dm, const QString &rule_year, const QString &dep_id, const QString &depyr_code,
+                             const QString &program_id, const QString &subject_sysno)
 {
-    QListWidget *const list_pre_subj2 = pre_subject_page->list_pre_subj2;
-    QListWidget *const list_pre_subj3 = pre_subject_page->list_pre_subj3;
-    list_pre_subj2->clear();
-    list_pre_subj3->clear();
     // f pairs every stored prerequisite row with every unit that stores rows
     // for the program or uses it, so a class sees its college's prerequisites.
-    ClientDataSet &query = DM.q_tmp1;
+    ClientDataSet &query = dm.q_tmp1;
     open_query(query,
         QStringLiteral(
             "select a.program_id, b.program_name, c.subject_sysno, d.subject_name, e.short_name, "
@@ -100,6 +92,7 @@ void Tf_kestrova::get_pre_subjects(QString rule_year, QString dep_id, QString de
             .arg(sql_rule_year(rule_year), sql_text(dep_id), sql_text(depyr_code), sql_text(program_id),
                  sql_text(subject_sysno), unit_program_set()));
 
+    PreSubjects found;
     QString prerequisites;
     QString backgrounds;
     for (query.First(); !query.Eof(); query.Next()) {
@@ -108,21 +101,21 @@ void Tf_kestrova::get_pre_subjects(QString rule_year, QString dep_id, QString de
                                               field_text(query, "pre_subject_sysno"),
                                               name);
         if (field_text(query, "pre_type") == u"*") {
-            list_pre_subj2->addItem(item);
+            found.prerequisites << item;
             prerequisites += u'*' + name + u'/';
         } else {
-            list_pre_subj3->addItem(item);
+            found.backgrounds << item;
             backgrounds += u'#' + name + u'/';
         }
     }
-    pre_names = joined_without_last_slash(prerequisites + backgrounds);
+    found.names = joined_without_last_slash(prerequisites + backgrounds);
+    return found;
 }
 
-void Tf_kestrova::get_subject_use(QString rule_year, QString college_id, QString college_depyr_code,
-                                  QString program_id, QString subject_sysno, QString &subject_use)
+QString get_subject_use(TDM &dm, const QString &rule_year, const QString &college_id,
+                        const QString &college_depyr_code, const QString &program_id, const QString &subject_sysno)
 {
-    subject_page->e_subj_use->clear();
-    ClientDataSet &query = DM.q_tmp1;
+    ClientDataSet &query = dm.q_tmp1;
     open_query(query,
         QStringLiteral(
             "select a.*, e.short_name, d.dep_name "
@@ -141,14 +134,13 @@ void Tf_kestrova::get_subject_use(QString rule_year, QString college_id, QString
     for (query.First(); !query.Eof(); query.Next())
         uses += field_text(query, "short_name")
             + field_text(query, "dep_name") + u'/';
-    subject_use = joined_without_last_slash(uses);
+    return joined_without_last_slash(uses);
 }
 
-void Tf_kestrova::get_subject_groups(QString rule_year, QString dep_id, QString depyr_code, QString program_id,
-                                     QString subject_sysno, QString &subject_groups)
+QString get_subject_groups(TDM &dm, const QString &rule_year, const QString &dep_id, const QString &depyr_code,
+                           const QString &program_id, const QString &subject_sysno)
 {
-    subject_page->e_subj_grp->clear();
-    ClientDataSet &query = DM.q_tmp1;
+    ClientDataSet &query = dm.q_tmp1;
     open_query(query,
         QStringLiteral(
             "select a.*, g.subject_group_name "
@@ -165,22 +157,22 @@ void Tf_kestrova::get_subject_groups(QString rule_year, QString dep_id, QString 
     QString groups;
     for (query.First(); !query.Eof(); query.Next())
         groups += field_text(query, "subject_group_name") + u'/';
-    subject_groups = joined_without_last_slash(groups);
+    return joined_without_last_slash(groups);
 }
 
-void Tf_kestrova::get_program_type_name(QString program_type_id, QString &program_type_name)
+QString get_program_type_name(TDM &dm, const QString &program_type_id)
 {
-    ClientDataSet &query = DM.q_tmp;
+    ClientDataSet &query = dm.q_tmp;
     open_query(query,
         QStringLiteral("select * from velm_dbase..rule_program_type where program_type_id = %1")
             .arg(sql_text(program_type_id)));
-    program_type_name = field_text(query, "program_type_name"); // "" when no row
+    return field_text(query, "program_type_name"); // "" when no row
 }
 
-void Tf_kestrova::get_dep_names(QString dep_ids, QString &dep_names)
+Departments get_dep_names(TDM &dm, QString dep_ids)
 {
-    ClientDataSet &query = DM.q_tmp;
-    QString names;
+    ClientDataSet &query = dm.q_tmp;
+    Departments found;
     // Only ids closed by "/" count; a text after the last "/" is ignored.
     for (qsizetype slash = dep_ids.indexOf(u'/'); slash >= 0; slash = dep_ids.indexOf(u'/')) {
         const QString class_id = dep_ids.left(slash);
@@ -192,18 +184,17 @@ void Tf_kestrova::get_dep_names(QString dep_ids, QString &dep_names)
         if (query.RecordCount() == 0)
             continue;
         const QString short_name = field_text(query, "short_name");
-        add_program_dep_item(field_text(query, "class_id"),
-                             field_text(query, "college"), short_name);
-        names += short_name + u'/';
+        found.items << Department{field_text(query, "class_id"), field_text(query, "college"), short_name};
+        found.names += short_name + u'/';
     }
-    dep_names = names;
+    return found;
 }
 
-void Tf_kestrova::get_degree_name(QString depyr_code, QString &degree_name)
+std::optional<QString> get_degree_name(TDM &dm, const QString &rule_year, const QString &depyr_code)
 {
     if (depyr_code.isEmpty())
-        return;
-    ClientDataSet &query = DM.q_tmp;
+        return std::nullopt;
+    ClientDataSet &query = dm.q_tmp;
     open_query(query,
         QStringLiteral(
             "select a.year, b.dep_name as degree_name, b.depyr_code as depyr_code1, "
@@ -211,9 +202,10 @@ void Tf_kestrova::get_degree_name(QString depyr_code, QString &degree_name)
             "from ACADEMIC..tbZT_DEPYEAR a (nolock) "
             "inner join ACADEMIC..tbZT_DEPYEAR b (nolock) on a.depyr_id = b.parent "
             "where b.d_type = 'B' and a.year = %1 and b.depyr_code = %2 order by a.year")
-            .arg(sql_rule_year(cur_rule_year), sql_text(depyr_code)));
+            .arg(sql_rule_year(rule_year), sql_text(depyr_code)));
     if (query.RecordCount() == 0)
-        return;
-    degree_name = AllTrim(field_text(query, "department_name")
-                          + field_text(query, "degree_name"));
+        return std::nullopt;
+    return AllTrim(field_text(query, "department_name") + field_text(query, "degree_name"));
 }
+
+} // namespace lookups
