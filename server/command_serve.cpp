@@ -45,7 +45,7 @@ int command_serve(const AdminArguments &args)
 
     std::unique_ptr<BatchExecutor> executor;
     try {
-        executor = make_batch_executor(dataDir);
+        executor = make_batch_executor(dataDir, 4);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "Cannot open the databases in %s: %s\n", qPrintable(dataDir), e.what());
         return 1;

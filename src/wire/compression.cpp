@@ -29,10 +29,32 @@ private:
     bool m_ok = false;
 };
 
+// A small body travels as one stored block of a zlib stream: any inflater
+// reads it, and it costs a copy and a checksum instead of setting up the
+// compressor, which for a request of a hundred bytes costs more than the
+// bytes it would save.
+QByteArray stored_stream(const QByteArray &plain)
+{
+    const quint16 length = quint16(plain.size());
+    const uLong checksum = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef *>(plain.constData()), uInt(plain.size()));
+    QByteArray out;
+    out.reserve(2 + 5 + plain.size() + 4);
+    out.append(char(0x78)).append(char(0x01));                 // deflate, 32 KiB window, no dictionary
+    out.append(char(0x01));                                     // last block, stored
+    out.append(char(length & 0xff)).append(char(length >> 8)); // LEN, then its complement
+    out.append(char(~length & 0xff)).append(char((~length >> 8) & 0xff));
+    out.append(plain);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(char((checksum >> shift) & 0xff));
+    return out;
+}
+
 } // namespace
 
 QByteArray deflate_body(const QByteArray &plain)
 {
+    if (plain.size() <= kStoredBodyBytes)
+        return stored_stream(plain);
     thread_local Deflater deflater;
     z_stream *stream = deflater.ready();
     if (!stream)
