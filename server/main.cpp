@@ -43,6 +43,9 @@ int usage(const QString &problem)
 
 int main(int argc, char **argv)
 {
+    // Qt's own event loop, not GLib's: it wakes itself less often, which a
+    // request path of a few system calls notices.
+    qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     const QStringList words = app.arguments().mid(1);
     if (words.isEmpty())
