@@ -7,7 +7,7 @@
 // bytes as the real reply. Rounds of the floor and of the server alternate,
 // so both see the same machine; `of_floor` is the server's rate as a share
 // of the floor's (1 would be a server that costs nothing).
-#include "bench/blocking_wire_client.h"
+#include "tests/support/blocking_wire_client.h"
 #include "middleware/client_dataset.h"
 #include "middleware/client_socket.h"
 #include "tests/support/seeded_server.h"

@@ -42,7 +42,7 @@ LoginThrottle::Ruling LoginThrottle::rule(const QString &account, const QString 
     return ruling;
 }
 
-void LoginThrottle::record(const QString &account, const QString &address, bool passwordRight, qint64 nowMs)
+void LoginThrottle::record(const QString &account, const QString &address, bool passwordRight, qint64 verdictMs)
 {
     const QString accountKey = QStringLiteral("a:") + account;
     const QString addressKey = QStringLiteral("p:") + address;
@@ -55,11 +55,11 @@ void LoginThrottle::record(const QString &account, const QString &address, bool 
         Track &t = track(isAddress ? addressKey : accountKey);
         const Limits limits = limitsFor(isAddress);
         ++t.failures;
-        t.lastFailureMs = nowMs;
-        t.nextVerdictMs = std::max(t.nextVerdictMs, nowMs + delayAfter(t.failures, limits));
+        t.lastFailureMs = verdictMs;
+        t.nextVerdictMs = std::max(t.nextVerdictMs, verdictMs + delayAfter(t.failures, limits));
         if (t.failures >= limits.pauseAfter) {
             // After the pause the count starts again, the delays with it.
-            t.pausedUntilMs = nowMs + m_settings.pauseMs;
+            t.pausedUntilMs = verdictMs + m_settings.pauseMs;
             t.failures = 0;
             t.nextVerdictMs = t.pausedUntilMs;
         }

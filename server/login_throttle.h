@@ -28,9 +28,10 @@ public:
     // An attempt whose proof has come in; reserves its place among the
     // attempts of its account and address.
     Ruling rule(const QString &account, const QString &address, qint64 nowMs);
-    // The attempt's outcome: `passwordRight` false for a wrong password or
-    // an unknown account. An attempt that was refused unchecked is not recorded.
-    void record(const QString &account, const QString &address, bool passwordRight, qint64 nowMs);
+    // The attempt's outcome, as its verdict goes out at `verdictMs`:
+    // `passwordRight` false for a wrong password or an unknown account. An
+    // attempt that was refused unchecked is not recorded.
+    void record(const QString &account, const QString &address, bool passwordRight, qint64 verdictMs);
 
 private:
     struct Track {

@@ -183,7 +183,7 @@ void Session::judge(const wire::Proof &proof, quint32 requestId)
         verdict = m_login.refusal(QStringLiteral("too many failed log-ins of the account or from the address"));
     } else {
         verdict = m_login.verdict(proof);
-        m_context.throttle.record(account, address, m_login.passwordRight(), now);
+        m_context.throttle.record(account, address, m_login.passwordRight(), ruling.notBeforeMs);
     }
     const qint64 wait = ruling.notBeforeMs - now;
     if (wait <= 0)

@@ -1,6 +1,8 @@
 #pragma once
 // A client of the wire on a blocking socket, with no event loop: the lean
-// caller the request-path benchmarks need, on its own thread if they like.
+// caller the request-path benchmarks need, on a thread of its own if they
+// like. It reads only when asked, so it also stands for a peer that never
+// reads its replies.
 #include "wire/messages.h"
 #include "wire/scram.h"
 
@@ -33,6 +35,8 @@ public:
     BlockingWireClient &operator=(const BlockingWireClient &) = delete;
 
     int descriptor() const { return m_fd; }
+    // Replies the kernel holds for this end before the server's writes stall.
+    void shrinkReceiveBuffer(int bytes) { ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes); }
 
     void send(const QByteArray &bytes)
     {
