@@ -1,10 +1,16 @@
 #include "server/request_turns.h"
 #include "server/session.h"
 
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <algorithm>
 #include <poll.h>
 #include <vector>
+
+namespace {
+constexpr qint64 kDirectRunNs = 2'000'000;  // a statement slower than this goes to the pool from then on
+constexpr qsizetype kSlowStatements = 1024; // remembered at most, then forgotten all at once
+} // namespace
 
 RequestTurns::RequestTurns(BatchExecutor &executor, QObject *parent) : QObject(parent), m_executor(executor)
 {
@@ -52,7 +58,8 @@ bool RequestTurns::othersOnTheirWay(const Session *session) const
 
 bool RequestTurns::direct(const Session *session) const
 {
-    return idle() && m_round.empty() && session->nextRequest().statement.has_value() && !othersOnTheirWay(session);
+    const std::optional<QString> &statement = session->nextRequest().statement;
+    return idle() && m_round.empty() && statement && !m_slowStatements.contains(*statement) && !othersOnTheirWay(session);
 }
 
 void RequestTurns::ask(Session *session)
@@ -103,7 +110,14 @@ void RequestTurns::runHere(Session *session)
     BatchRequest request = session->takeRequest();
     m_serving.insert(session);
     m_runningHere = true;
+    QElapsedTimer clock;
+    clock.start();
     RequestOutcome outcome = run_request(m_executor, request);
+    if (clock.nsecsElapsed() > kDirectRunNs) {
+        if (m_slowStatements.size() >= kSlowStatements)
+            m_slowStatements.clear();
+        m_slowStatements.insert(*request.statement);
+    }
     m_runningHere = false;
     m_serving.remove(session);
     session->deliver(std::move(outcome));

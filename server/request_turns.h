@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QString>
 #include <QThreadPool>
 #include <deque>
 
@@ -14,7 +15,8 @@ class Session;
 //
 // Direct path: when nothing runs, no session waits and no other session has
 // bytes on their way, a request runs at once on the thread that read it and
-// its reply is written at once.
+// its reply is written at once; unless its statement was slow before, which
+// would keep that thread from reading other sessions' requests meanwhile.
 //
 // Otherwise the sessions take turns: one request of a session, then one of
 // each other session that has one waiting, each on a worker of the pool.
@@ -55,6 +57,7 @@ private:
     std::deque<Session *> m_round;
     QSet<Session *> m_serving; // a request of the session runs
     QList<Session *> m_present;
+    QSet<QString> m_slowStatements; // recently took longer than a direct run may
     int m_readersBusy = 0;
     bool m_writerBusy = false;
     bool m_runningHere = false;
