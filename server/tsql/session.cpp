@@ -20,6 +20,9 @@ constexpr size_t kCachedStatements = 256;
 constexpr size_t kCachedBatches = 256;
 constexpr size_t kCachedShapes = 256;
 constexpr size_t kProgramsPerShape = 4;
+// Longer batch texts are compiled afresh each time: the caches keep their
+// texts as keys, and what one peer sends must not stay in the server.
+constexpr qsizetype kCachedBatchChars = 64 * 1024;
 constexpr int kBusyMilliseconds = 5000;
 
 // The key counters of ACADEMIC..pGetUniqueKey.
@@ -126,15 +129,18 @@ std::shared_ptr<const Session::CompiledBatch> Session::compiled(const QString &b
         }
         if (!entry->program) {
             entry->program = compileShape(batch, tokens, shape, m_catalog);
-            if (!programs)
-                programs = &m_shapes.insert(shape.key, {});
-            if (programs->size() >= kProgramsPerShape)
-                programs->erase(programs->begin());
-            programs->push_back(entry->program);
+            if (batch.size() <= kCachedBatchChars) {
+                if (!programs)
+                    programs = &m_shapes.insert(shape.key, {});
+                if (programs->size() >= kProgramsPerShape)
+                    programs->erase(programs->begin());
+                programs->push_back(entry->program);
+            }
         }
         entry->literals = std::move(shape.literals);
     }
-    m_batches.insert(key, entry);
+    if (batch.size() <= kCachedBatchChars)
+        m_batches.insert(key, entry);
     return entry;
 }
 

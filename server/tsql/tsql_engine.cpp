@@ -5,6 +5,7 @@
 
 namespace {
 constexpr size_t kRememberedAccesses = 1024;
+constexpr qsizetype kRememberedBatchChars = 64 * 1024; // longer texts are not kept as keys
 } // namespace
 
 TsqlEngine::TsqlEngine(const QString &dataDir, int readers)
@@ -22,14 +23,16 @@ BatchAccess TsqlEngine::access(const QString &batch)
 {
     if (m_readers.empty())
         return BatchAccess::Writes;
-    {
+    if (batch.size() <= kRememberedBatchChars) {
         std::lock_guard guard(m_accessLock);
         if (const BatchAccess *known = m_accessByBatch.find(batch))
             return *known;
     }
     const BatchAccess access = tsql::accessOf(batch);
-    std::lock_guard guard(m_accessLock);
-    m_accessByBatch.insert(batch, access);
+    if (batch.size() <= kRememberedBatchChars) {
+        std::lock_guard guard(m_accessLock);
+        m_accessByBatch.insert(batch, access);
+    }
     return access;
 }
 

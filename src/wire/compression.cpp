@@ -1,6 +1,7 @@
 #include "wire/compression.h"
 #include "wire/wire_error.h"
 
+#include <algorithm>
 #include <zlib.h>
 
 namespace wire {
@@ -79,24 +80,30 @@ QByteArray inflate_body(const QByteArray &compressed, qsizetype maxSize)
     stream->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed.constData()));
     stream->avail_in = uInt(compressed.size());
 
-    QByteArray out;
-    char chunk[16384];
+    // Expanded in place, the room doubling as needed: one byte past maxSize
+    // tells a body that is too large.
+    QByteArray out(std::min(maxSize + 1, std::max<qsizetype>(4 * compressed.size(), 4096)), Qt::Uninitialized);
+    qsizetype produced = 0;
     int rc = Z_OK;
     while (rc != Z_STREAM_END) {
-        stream->next_out = reinterpret_cast<Bytef *>(chunk);
-        stream->avail_out = sizeof chunk;
+        if (produced == out.size())
+            out.resize(std::min(maxSize + 1, 2 * out.size()));
+        stream->next_out = reinterpret_cast<Bytef *>(out.data() + produced);
+        stream->avail_out = uInt(out.size() - produced);
+        const uInt room = stream->avail_out;
         rc = inflate(stream, Z_NO_FLUSH);
-        const qsizetype produced = qsizetype(sizeof chunk - stream->avail_out);
+        const qsizetype added = qsizetype(room - stream->avail_out);
+        produced += added;
         if (rc != Z_OK && rc != Z_STREAM_END)
             throw WireError(QStringLiteral("message body does not expand (damaged or truncated)"));
-        if (out.size() + produced > maxSize)
+        if (produced > maxSize)
             throw WireError(QStringLiteral("message body expands beyond %1 bytes").arg(maxSize));
-        out.append(chunk, produced);
-        if (rc == Z_OK && produced == 0 && stream->avail_in == 0)
+        if (rc == Z_OK && added == 0 && stream->avail_in == 0)
             throw WireError(QStringLiteral("message body is truncated"));
     }
     if (stream->avail_in != 0)
         throw WireError(QStringLiteral("message body has bytes after its end"));
+    out.truncate(produced);
     return out;
 }
 

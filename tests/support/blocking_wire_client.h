@@ -99,6 +99,12 @@ public:
     void roundTrip(const QByteArray &request)
     {
         send(request);
+        awaitReply();
+    }
+
+    // Reads one reply up to its completion; throws on the server's error.
+    void awaitReply()
+    {
         while (true) {
             const wire::Frame frame = receive();
             if (frame.kind == wire::MessageKind::Error)
