@@ -69,7 +69,8 @@ void ClientSocket::Impl::connectToServer()
         dropConnection(kLost);
     });
     QObject::connect(current, &QTcpSocket::errorOccurred, current, [this](QAbstractSocket::SocketError error) {
-        if (error != QAbstractSocket::RemoteHostClosedError)
+        // A quick wait that ends without a reply reports a time-out; the connection stands.
+        if (error != QAbstractSocket::RemoteHostClosedError && error != QAbstractSocket::SocketTimeoutError)
             dropConnection(kLost);
     });
     current->connectToHost(address, port);

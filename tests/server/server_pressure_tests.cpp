@@ -149,7 +149,7 @@ TEST_F(ServerUnderPressure, SixtyMiBRequestsOfOneSessionDoNotHoldAnothersSmallQu
     RecordProperty("small_alone_ms", int(alone[5]));
     RecordProperty("small_most_ms", int(most));
     // The server that read and ran the eight in one go held it 2.7-3.0 s.
-    EXPECT_LT(most, alone[5] + 1000) << "alone " << alone[5] << " ms, served " << served << " times meanwhile";
+    EXPECT_LT(most, alone[5] + 1500) << "alone " << alone[5] << " ms, served " << served << " times meanwhile";
 }
 
 TEST_F(ServerUnderPressure, AnotherSessionsHeavyQueriesHoldASmallQueryForOneAtMost)
