@@ -7,14 +7,12 @@
 // bytes as the real reply. Rounds of the floor and of the server alternate,
 // so both see the same machine; `of_floor` is the server's rate as a share
 // of the floor's (1 would be a server that costs nothing).
-#include "tests/support/blocking_wire_client.h"
+#include "bench/bench_wait.h"
 #include "middleware/client_dataset.h"
 #include "middleware/client_socket.h"
+#include "tests/support/blocking_wire_client.h"
 #include "tests/support/seeded_server.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -29,6 +27,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const QString kSmallRead = QString::fromUtf8("select * from VELM_DBASE..SUBJSELE_CONFIG where ITEM_NAME = '學程課規規劃學年'");
+// The same reply's shape without touching the store: what the store's own
+// per-batch work (its read transaction and locks) adds to the path.
+const QString kStorelessRead = QString::fromUtf8("select 'ITEM' as ITEM_NAME, '114' as ITEM_VALUE");
 constexpr int kRounds = 15;
 constexpr int kRequestsPerRound = 400;
 
@@ -135,17 +136,18 @@ struct Sizes {
     qsizetype replyBytes = 0;
 };
 
-Sizes measure_small_read(BlockingWireClient &client)
+Sizes measure_read(BlockingWireClient &client, const QString &statement)
 {
     Sizes sizes;
-    sizes.request = wire::encode_message(wire::OpenRequest{kSmallRead}, 1);
+    sizes.request = wire::encode_message(wire::OpenRequest{statement}, 1);
     const qint64 before = client.received();
     client.roundTrip(sizes.request);
     sizes.replyBytes = client.received() - before;
     return sizes;
 }
 
-// One lean client (blocking socket, no event loop) against the floor.
+// One lean client (blocking socket, no event loop) against the floor; arg 1
+// reads nothing from the store.
 void BM_OneClientAgainstFloor(benchmark::State &state)
 {
     BlockingWireClient client(shared_server().port());
@@ -153,26 +155,12 @@ void BM_OneClientAgainstFloor(benchmark::State &state)
         state.SkipWithError("log-in refused");
         return;
     }
-    const Sizes sizes = measure_small_read(client);
+    const Sizes sizes = measure_read(client, state.range(0) ? kStorelessRead : kSmallRead);
     LoopbackFloor floorServer(sizes.request.size(), sizes.replyBytes);
     BlockingWireClient floor(floorServer.port());
     floor_rounds(state, floor, sizes.request, sizes.replyBytes, [&] { client.roundTrip(sizes.request); });
 }
-BENCHMARK(BM_OneClientAgainstFloor)->Setup(start_server)->Teardown(stop_server)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-bool wait_until(const std::function<bool()> &done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QTimer tick;
-    tick.start(10);
-    while (!done()) {
-        if (clock.elapsed() > 5000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
+BENCHMARK(BM_OneClientAgainstFloor)->Arg(0)->Arg(1)->Setup(start_server)->Teardown(stop_server)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The data module's own path: ClientDataSet's Open against the same floor.
 void BM_DataSetAgainstFloor(benchmark::State &state)
@@ -191,7 +179,7 @@ void BM_DataSetAgainstFloor(benchmark::State &state)
     }
     BlockingWireClient sizer(shared_server().port());
     sizer.logIn(QStringLiteral("office"), SeededServer::demoPassword());
-    const Sizes sizes = measure_small_read(sizer);
+    const Sizes sizes = measure_read(sizer, kSmallRead);
     LoopbackFloor floorServer(sizes.request.size(), sizes.replyBytes);
     BlockingWireClient floor(floorServer.port());
     ClientDataSet data(&socket, QStringLiteral("q_tmp"));

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace {
-constexpr qint64 kDirectRunNs = 2'000'000;  // a statement slower than this goes to the pool from then on
+constexpr qint64 kDirectRunNs = 5'000'000;  // a statement that last ran longer goes to the pool
 constexpr qsizetype kSlowStatements = 1024; // remembered at most, then forgotten all at once
 } // namespace
 
@@ -113,11 +113,7 @@ void RequestTurns::runHere(Session *session)
     QElapsedTimer clock;
     clock.start();
     RequestOutcome outcome = run_request(m_executor, request);
-    if (clock.nsecsElapsed() > kDirectRunNs) {
-        if (m_slowStatements.size() >= kSlowStatements)
-            m_slowStatements.clear();
-        m_slowStatements.insert(*request.statement);
-    }
+    noteDuration(*request.statement, clock.nsecsElapsed());
     m_runningHere = false;
     m_serving.remove(session);
     session->deliver(std::move(outcome));
@@ -136,11 +132,36 @@ void RequestTurns::runOnPool(Session *session, Lane lane)
         m_writerBusy = true;
     const QPointer<Session> target(session);
     m_pool.start([this, target, lane, request = std::move(request)]() mutable {
+        // Only a statement read at once may ever run directly; a larger one
+        // is not worth remembering (nor keeping).
+        const bool mayRunDirectly = request.statement.has_value();
+        QElapsedTimer clock;
+        clock.start();
         RequestOutcome outcome = run_request(m_executor, request);
+        const qint64 ns = clock.nsecsElapsed();
+        std::optional<QString> statement = mayRunDirectly ? std::move(request.statement) : std::nullopt;
         QMetaObject::invokeMethod(
-            this, [this, target, lane, outcome = std::move(outcome)]() mutable { finished(target, lane, std::move(outcome)); },
+            this,
+            [this, target, lane, ns, statement = std::move(statement), outcome = std::move(outcome)]() mutable {
+                if (statement)
+                    noteDuration(*statement, ns);
+                finished(target, lane, std::move(outcome));
+            },
             Qt::QueuedConnection);
     });
+}
+
+void RequestTurns::noteDuration(const QString &statement, qint64 ns)
+{
+    // Its first run compiles it, and a busy machine slows any run: what
+    // counts is the last one.
+    if (ns <= kDirectRunNs) {
+        m_slowStatements.remove(statement);
+        return;
+    }
+    if (m_slowStatements.size() >= kSlowStatements)
+        m_slowStatements.clear();
+    m_slowStatements.insert(statement);
 }
 
 void RequestTurns::finished(const QPointer<Session> &session, Lane lane, RequestOutcome outcome)

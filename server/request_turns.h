@@ -15,8 +15,8 @@ class Session;
 //
 // Direct path: when nothing runs, no session waits and no other session has
 // bytes on their way, a request runs at once on the thread that read it and
-// its reply is written at once; unless its statement was slow before, which
-// would keep that thread from reading other sessions' requests meanwhile.
+// its reply is written at once; unless its statement was slow when it last
+// ran, which would keep that thread from reading other sessions' requests.
 //
 // Otherwise the sessions take turns: one request of a session, then one of
 // each other session that has one waiting, each on a worker of the pool.
@@ -51,13 +51,14 @@ private:
     void runOnPool(Session *session, Lane lane);
     void finished(const QPointer<Session> &session, Lane lane, RequestOutcome outcome);
     void serveNextOf(Session *session);
+    void noteDuration(const QString &statement, qint64 ns);
 
     BatchExecutor &m_executor;
     QThreadPool m_pool;
     std::deque<Session *> m_round;
     QSet<Session *> m_serving; // a request of the session runs
     QList<Session *> m_present;
-    QSet<QString> m_slowStatements; // recently took longer than a direct run may
+    QSet<QString> m_slowStatements; // took longer than a direct run may when they last ran
     int m_readersBusy = 0;
     bool m_writerBusy = false;
     bool m_runningHere = false;
