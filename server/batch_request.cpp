@@ -41,10 +41,6 @@ QByteArray completed_reply(const BatchResult &result, bool open, quint32 request
     return reply;
 }
 
-} // namespace
-
-namespace {
-
 QString read_statement(const wire::Frame &frame)
 {
     return frame.kind == wire::MessageKind::Open ? wire::from_frame<wire::OpenRequest>(frame).statement

@@ -31,16 +31,16 @@ ListenAddress parse_listen_address(const QString &text)
     return listen;
 }
 
-// A whole number of at least `least`, or the fallback when the option is missing.
-int whole_option(const AdminArguments &args, const QString &name, int fallback, int least)
+// A whole number from `least` to `most`, or the fallback when the option is missing.
+int whole_option(const AdminArguments &args, const QString &name, int fallback, int least, int most = 1000000)
 {
     const QString text = args.optional(name);
     if (text.isEmpty())
         return fallback;
     bool ok = false;
     const int value = text.toInt(&ok);
-    if (!ok || value < least)
-        throw UsageError(QStringLiteral("--%1 wants a whole number of at least %2; got '%3'.").arg(name).arg(least).arg(text));
+    if (!ok || value < least || value > most)
+        throw UsageError(QStringLiteral("--%1 wants a whole number from %2 to %3; got '%4'.").arg(name).arg(least).arg(most).arg(text));
     return value;
 }
 
@@ -79,7 +79,7 @@ int command_serve(const AdminArguments &args)
                     QStringLiteral("login-pause")});
     const QString dataDir = args.dataDir();
     const ListenAddress listen = parse_listen_address(args.required(QStringLiteral("listen")));
-    const int readers = whole_option(args, QStringLiteral("readers"), default_readers(), 0);
+    const int readers = whole_option(args, QStringLiteral("readers"), default_readers(), 0, 64);
     ConnectionLimits limits;
     limits.unreadReplyBytes = qsizetype(whole_option(args, QStringLiteral("unread-replies"), 4, 1)) * 1024 * 1024;
     limits.unreadReplyTimeoutMs = seconds_option(args, QStringLiteral("unread-wait"), limits.unreadReplyTimeoutMs);
