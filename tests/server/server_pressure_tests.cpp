@@ -129,14 +129,17 @@ TEST_F(ServerUnderPressure, SixtyMiBRequestsOfOneSessionDoNotHoldAnothersSmallQu
     std::sort(alone.begin(), alone.end());
 
     std::atomic<bool> done{false};
+    double hogMs = 0;
     std::thread hogThread([&] {
         auto hog = client();
         const QString huge = QStringLiteral("select 1 as n -- ") + QString(60 * 1024 * 1024, u'x');
         const QByteArray request = wire::encode_message(wire::OpenRequest{huge}, 1);
+        const auto start = Clock::now();
         for (int i = 0; i < 8; ++i)
             hog->send(request);
         for (int i = 0; i < 8; ++i)
             hog->awaitReply(); // its replies, in order
+        hogMs = ms_since(start);
         done = true;
     });
     double most = 0;
@@ -148,8 +151,12 @@ TEST_F(ServerUnderPressure, SixtyMiBRequestsOfOneSessionDoNotHoldAnothersSmallQu
     hogThread.join();
     RecordProperty("small_alone_ms", int(alone[5]));
     RecordProperty("small_most_ms", int(most));
-    // The server that read and ran the eight in one go held it 2.7-3.0 s.
-    EXPECT_LT(most, alone[5] + 1500) << "alone " << alone[5] << " ms, served " << served << " times meanwhile";
+    RecordProperty("big_request_ms", int(hogMs / 8));
+    // The server that read and expanded the eight in one go held it 2.7-3.0 s,
+    // longer than one of them takes to run. A machine loaded enough to slow
+    // a 60 MiB request for seconds may hold a small query that long too.
+    EXPECT_LT(most, std::max(alone[5] + 1500, hogMs / 8))
+        << "alone " << alone[5] << " ms, a 60 MiB request " << hogMs / 8 << " ms, served " << served << " times meanwhile";
 }
 
 TEST_F(ServerUnderPressure, AnotherSessionsHeavyQueriesHoldASmallQueryForOneAtMost)
