@@ -6,12 +6,10 @@
 #include "server/account_store.h"
 #include "server/batch_executor.h"
 #include "server/listener.h"
+#include "bench/bench_wait.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -31,20 +29,6 @@ public:
     }
     int rows = 1;
 };
-
-bool wait_until(const std::function<bool()> &done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QTimer tick;
-    tick.start(10);
-    while (!done()) {
-        if (clock.elapsed() > 5000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 struct LoopbackServer {
     LoopbackServer() : accounts(dir.path()), listener(accounts, executor)

@@ -1,5 +1,5 @@
 // bench-libraries: kestrova_workspace kestrova_testsupport
-// Loading the subject grid of a program with 60 subjects, end to end: the
+// Loading the subject grid of a program with 60 and 300 subjects, end to end: the
 // data module and its wire connection to a real kestrova-server process
 // serving a seeded database. One load is the subject query and the three
 // look-ups per row (prerequisites, groups, required use), as the subject
@@ -15,15 +15,14 @@
 
 namespace {
 
-constexpr int subject_count = 60;
 const QString program_id = QStringLiteral("1140000004"); // 應用數學學程, empty in the demo
 
-// 60 subjects of the mathematics class in its applied mathematics program,
-// every third with a prerequisite and every fifth in a group.
-QString sixty_subjects()
+// `count` subjects of the mathematics class in its applied mathematics
+// program, every third with a prerequisite and every fifth in a group.
+QString subjects(int count)
 {
     QString batch;
-    for (int n = 1; n <= subject_count; ++n) {
+    for (int n = 1; n <= count; ++n) {
         const int sysno = 1140005000 + n;
         batch += QStringLiteral(
                      "INSERT INTO velm_dbase..rule_subject (subject_sysno, rule_year, dep_id, depyr_code, subject_id, "
@@ -59,10 +58,10 @@ QString sixty_subjects()
 // Made before and dropped after each run, while the application still lives.
 std::unique_ptr<WorkspaceBench> setup;
 
-void start_server(const benchmark::State &)
+void start_server(const benchmark::State &state)
 {
-    setup = std::make_unique<WorkspaceBench>(sixty_subjects(), QStringLiteral("MA__"), QStringLiteral("2100114B0001"),
-                                             unit_kind::department);
+    setup = std::make_unique<WorkspaceBench>(subjects(int(state.range(0))), QStringLiteral("MA__"),
+                                             QStringLiteral("2100114B0001"), unit_kind::department);
 }
 
 void stop_server(const benchmark::State &)
@@ -70,16 +69,16 @@ void stop_server(const benchmark::State &)
     setup.reset();
 }
 
-void BM_LoadSubjectGrid60(benchmark::State &state)
+void BM_LoadSubjectGrid(benchmark::State &state)
 {
     for (auto _ : state)
         setup->window->load_subject_grid(program_id);
     const int rows = setup->window->subject_page->adg_bs_det->RowCount() - 1;
-    if (rows != subject_count)
-        state.SkipWithError("the grid does not hold the 60 subjects");
+    if (rows != state.range(0))
+        state.SkipWithError("the grid does not hold the program's subjects");
     state.counters["rows"] = rows;
     state.counters["requests"] = 3 * rows + 1;
 }
-BENCHMARK(BM_LoadSubjectGrid60)->Setup(start_server)->Teardown(stop_server)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadSubjectGrid)->Arg(60)->Arg(300)->Setup(start_server)->Teardown(stop_server)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace

@@ -23,15 +23,26 @@ private:
     QString m_text;
 };
 
-// Runs one client batch. The server calls it one batch at a time server-wide.
+// Whether a batch only reads the store. What is not known to only read
+// counts as writing.
+enum class BatchAccess { Reads, Writes };
+
+// Runs client batches. The server runs at most one batch that writes at a
+// time and, beside it, at most readers() batches that only read, each
+// possibly on another thread.
 class BatchExecutor {
 public:
     virtual ~BatchExecutor() = default;
     // open: an open request (the first result set is wanted); else exec.
     virtual BatchResult run(const QString &batch, bool open) = 0; // throws BatchError
+    virtual BatchAccess access(const QString &) { return BatchAccess::Writes; }
+    // Read-only batches that may run at once; 0: every batch takes its turn
+    // with the writers.
+    virtual int readers() const { return 0; }
 };
 
 // The real executor over the data directory's three databases (the T-SQL
-// interpreter); defined by server/tsql.
+// interpreter), with `readers` connections for batches that only read;
+// defined by server/tsql.
 #include <memory>
-std::unique_ptr<BatchExecutor> make_batch_executor(const QString &dataDir);
+std::unique_ptr<BatchExecutor> make_batch_executor(const QString &dataDir, int readers);

@@ -5,6 +5,8 @@
 #include "server/shutdown_signals.h"
 
 #include <QCoreApplication>
+#include <QThread>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -29,6 +31,38 @@ ListenAddress parse_listen_address(const QString &text)
     return listen;
 }
 
+// A whole number from `least` to `most`, or the fallback when the option is missing.
+int whole_option(const AdminArguments &args, const QString &name, int fallback, int least, int most = 1000000)
+{
+    const QString text = args.optional(name);
+    if (text.isEmpty())
+        return fallback;
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < least || value > most)
+        throw UsageError(QStringLiteral("--%1 wants a whole number from %2 to %3; got '%4'.").arg(name).arg(least).arg(most).arg(text));
+    return value;
+}
+
+// Seconds (decimals allowed) as milliseconds.
+int seconds_option(const AdminArguments &args, const QString &name, int fallbackMs)
+{
+    const QString text = args.optional(name);
+    if (text.isEmpty())
+        return fallbackMs;
+    bool ok = false;
+    const double seconds = text.toDouble(&ok);
+    if (!ok || seconds < 0 || seconds > 86400)
+        throw UsageError(QStringLiteral("--%1 wants seconds from 0 to 86400; got '%2'.").arg(name, text));
+    return int(seconds * 1000);
+}
+
+// Readers by default: one a core, at least two, at most eight.
+int default_readers()
+{
+    return std::clamp(QThread::idealThreadCount(), 2, 8);
+}
+
 QString shown_address(const QHostAddress &address)
 {
     return address.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(address.toString())
@@ -39,19 +73,33 @@ QString shown_address(const QHostAddress &address)
 
 int command_serve(const AdminArguments &args)
 {
-    args.allowOnly({QStringLiteral("data"), QStringLiteral("listen")});
+    args.allowOnly({QStringLiteral("data"), QStringLiteral("listen"), QStringLiteral("readers"),
+                    QStringLiteral("unread-replies"), QStringLiteral("unread-wait"), QStringLiteral("login-free"),
+                    QStringLiteral("login-pause-after"), QStringLiteral("login-delay"), QStringLiteral("login-max-delay"),
+                    QStringLiteral("login-pause")});
     const QString dataDir = args.dataDir();
     const ListenAddress listen = parse_listen_address(args.required(QStringLiteral("listen")));
+    const int readers = whole_option(args, QStringLiteral("readers"), default_readers(), 0, 64);
+    ConnectionLimits limits;
+    limits.unreadReplyBytes = qsizetype(whole_option(args, QStringLiteral("unread-replies"), 4, 1)) * 1024 * 1024;
+    limits.unreadReplyTimeoutMs = seconds_option(args, QStringLiteral("unread-wait"), limits.unreadReplyTimeoutMs);
+    LoginPolicy policy;
+    LoginThrottleSettings &throttle = policy.throttle;
+    throttle.freeFailures = whole_option(args, QStringLiteral("login-free"), throttle.freeFailures, 0);
+    throttle.pauseAfter = whole_option(args, QStringLiteral("login-pause-after"), throttle.pauseAfter, 1);
+    throttle.firstDelayMs = seconds_option(args, QStringLiteral("login-delay"), throttle.firstDelayMs);
+    throttle.maxDelayMs = seconds_option(args, QStringLiteral("login-max-delay"), throttle.maxDelayMs);
+    throttle.pauseMs = seconds_option(args, QStringLiteral("login-pause"), throttle.pauseMs);
 
     std::unique_ptr<BatchExecutor> executor;
     try {
-        executor = make_batch_executor(dataDir);
+        executor = make_batch_executor(dataDir, readers);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "Cannot open the databases in %s: %s\n", qPrintable(dataDir), e.what());
         return 1;
     }
     AccountStore accounts(dataDir);
-    Listener listener(accounts, *executor);
+    Listener listener(accounts, *executor, policy, limits);
     if (!listener.listen(listen.address, listen.port)) {
         std::fprintf(stderr, "Cannot listen on %s:%u: %s\n", qPrintable(shown_address(listen.address)), listen.port,
                      qPrintable(listener.errorString()));

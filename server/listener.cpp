@@ -4,8 +4,9 @@
 
 Listener::Listener(AccountStore &accounts, BatchExecutor &executor, const LoginPolicy &policy,
                    const ConnectionLimits &limits, QObject *parent)
-    : QObject(parent),
-      m_context{accounts, policy, limits, executor, m_turns, wire::scram::make_salt() + wire::scram::make_salt()}
+    : QObject(parent), m_turns(executor),
+      m_context{accounts, policy, limits, executor, m_turns, wire::scram::make_salt() + wire::scram::make_salt(),
+                LoginThrottle(policy.throttle)}
 {
     connect(&m_server, &QTcpServer::newConnection, this, &Listener::onNewConnection);
 }

@@ -6,9 +6,9 @@
 #include <QObject>
 #include <QTcpServer>
 
-// Accepts client connections and gives each its session. Batches of all
-// sessions run one at a time (one thread, one executor), the sessions
-// taking turns.
+// Accepts client connections and gives each its session. The sessions'
+// requests take turns (RequestTurns): one batch that writes at a time, and
+// beside it the executor's readers.
 class Listener : public QObject {
     Q_OBJECT
 public:

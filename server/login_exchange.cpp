@@ -41,7 +41,8 @@ wire::Verdict LoginExchange::verdict(const wire::Proof &proof)
         return verdict; // m_refusal already says why
     const QByteArray authMessage = scram::auth_message(m_start.account, m_start.clientNonce, m_challenge.nonce,
                                                        m_challenge.salt, m_challenge.iterations);
-    if (proof.nonce != m_challenge.nonce || !scram::verify_client_proof(*m_credentials, authMessage, proof.clientProof))
+    m_passwordRight = proof.nonce == m_challenge.nonce && scram::verify_client_proof(*m_credentials, authMessage, proof.clientProof);
+    if (!m_passwordRight)
         m_refusal = QStringLiteral("wrong password");
     else if (m_start.applicationName != m_policy.applicationName)
         m_refusal = QStringLiteral("application name '%1' is not accepted").arg(m_start.applicationName);
@@ -52,4 +53,11 @@ wire::Verdict LoginExchange::verdict(const wire::Proof &proof)
         verdict.serverSignature = scram::server_signature(m_credentials->serverKey, authMessage);
     }
     return verdict;
+}
+
+wire::Verdict LoginExchange::refusal(const QString &why)
+{
+    m_passwordRight = false;
+    m_refusal = why;
+    return wire::Verdict{};
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "server/account_store.h"
+#include "server/login_throttle.h"
 #include "wire/messages.h"
 
 #include <QString>
@@ -9,6 +10,7 @@ struct LoginPolicy {
     QString applicationName = QStringLiteral("Pelmora_asta");
     QString acceptedVersion = QStringLiteral("1.0.6.15");
     QString welcomeText = QStringLiteral("Welcome to the Kestrova server.");
+    LoginThrottleSettings throttle;
 };
 
 // The coded message pushed after an accepted log-in.
@@ -23,7 +25,12 @@ public:
 
     wire::Challenge challenge(const wire::LoginStart &start); // throws WireError on a malformed nonce
     wire::Verdict verdict(const wire::Proof &proof);
+    // A refusal without looking at the proof (the throttle's).
+    wire::Verdict refusal(const QString &why);
 
+    // Whether the last verdict found the account and its password right
+    // (a wrong application name or version refuses all the same).
+    bool passwordRight() const { return m_passwordRight; }
     const QString &account() const { return m_start.account; }
     const QString &refusal() const { return m_refusal; } // why the last verdict refused (for the log)
 
@@ -35,4 +42,5 @@ private:
     std::optional<wire::scram::StoredCredentials> m_credentials;
     wire::Challenge m_challenge;
     QString m_refusal;
+    bool m_passwordRight = false;
 };

@@ -20,7 +20,9 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"serve", command_serve, "serve --data DIR --listen ADDR:PORT   (port 0 picks a free port)"},
+    {"serve", command_serve,
+     "serve --data DIR --listen ADDR:PORT [--readers N] [--unread-replies MIB] [--unread-wait S] [--login-free N]\n"
+     "        [--login-pause-after N] [--login-delay S] [--login-max-delay S] [--login-pause S]   (port 0 picks a free port; see the README)"},
     {"account", command_account, "account add|remove|list [NAME] --data DIR   (password from the terminal or stdin)"},
     {"init", command_init, "init --data DIR   (creates the databases, or adds missing tables keeping every row)"},
     {"demo-seed", command_demo_seed, "demo-seed --data DIR   (loads the demo database into an initialised, empty data directory)"},
@@ -41,6 +43,9 @@ int usage(const QString &problem)
 
 int main(int argc, char **argv)
 {
+    // Qt's own event loop, not GLib's: it wakes itself less often, which a
+    // request path of a few system calls notices.
+    qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     const QStringList words = app.arguments().mid(1);
     if (words.isEmpty())

@@ -1,35 +1,186 @@
 #include "server/request_turns.h"
 #include "server/session.h"
 
-#include <QTimer>
+#include <QElapsedTimer>
+#include <QMetaObject>
 #include <algorithm>
+#include <poll.h>
+#include <vector>
 
-void RequestTurns::ask(Session *session)
+namespace {
+constexpr qint64 kDirectRunNs = 5'000'000;  // a statement that last ran longer goes to the pool
+constexpr qsizetype kSlowStatements = 1024; // remembered at most, then forgotten all at once
+} // namespace
+
+RequestTurns::RequestTurns(BatchExecutor &executor, QObject *parent) : QObject(parent), m_executor(executor)
 {
-    if (std::find(m_waiting.begin(), m_waiting.end(), session) == m_waiting.end())
-        m_waiting.push_back(session);
-    if (!m_scheduled) {
-        m_scheduled = true;
-        QTimer::singleShot(0, this, &RequestTurns::runNext);
-    }
+    m_pool.setMaxThreadCount(executor.readers() + 1);
+    m_pool.setExpiryTimeout(-1); // warm workers: a request does not wait for a thread to start
+}
+
+RequestTurns::~RequestTurns()
+{
+    m_pool.waitForDone();
+}
+
+RequestTurns::Lane RequestTurns::laneOf(const BatchRequest &request) const
+{
+    return request.access == BatchAccess::Reads && m_executor.readers() > 0 ? Lane::Reader : Lane::Writer;
+}
+
+bool RequestTurns::laneFree(Lane lane) const
+{
+    return lane == Lane::Reader ? m_readersBusy < m_executor.readers() : !m_writerBusy;
+}
+
+void RequestTurns::enter(Session *session)
+{
+    if (!m_present.contains(session))
+        m_present.append(session);
 }
 
 void RequestTurns::forget(Session *session)
 {
-    m_waiting.erase(std::remove(m_waiting.begin(), m_waiting.end(), session), m_waiting.end());
+    m_round.erase(std::remove(m_round.begin(), m_round.end(), session), m_round.end());
+    m_serving.remove(session);
+    m_present.removeOne(session);
 }
 
-void RequestTurns::runNext()
+bool RequestTurns::othersOnTheirWay(const Session *session) const
 {
-    m_scheduled = false;
-    if (m_waiting.empty())
-        return;
-    Session *session = m_waiting.front();
-    m_waiting.pop_front();
-    if (session->runOneRequest())
-        m_waiting.push_back(session);
-    if (!m_waiting.empty() && !m_scheduled) {
-        m_scheduled = true;
-        QTimer::singleShot(0, this, &RequestTurns::runNext);
+    std::vector<pollfd> sockets;
+    for (const Session *other : m_present) {
+        if (other != session)
+            sockets.push_back({int(other->descriptor()), POLLIN, 0});
     }
+    return !sockets.empty() && ::poll(sockets.data(), nfds_t(sockets.size()), 0) > 0;
+}
+
+bool RequestTurns::direct(const Session *session) const
+{
+    const std::optional<QString> &statement = session->nextRequest().statement;
+    return idle() && m_round.empty() && statement && !m_slowStatements.contains(*statement) && !othersOnTheirWay(session);
+}
+
+void RequestTurns::ask(Session *session)
+{
+    if (m_serving.contains(session) || std::find(m_round.begin(), m_round.end(), session) != m_round.end())
+        return;
+    if (direct(session))
+        return runHere(session);
+    m_round.push_back(session);
+    dispatch();
+}
+
+void RequestTurns::dispatch()
+{
+    m_dispatchPosted = false;
+    if (m_runningHere)
+        return; // the request running here dispatches when it is done
+    // Each pass starts the first session in the round whose lane is free.
+    bool started = true;
+    while (started) {
+        started = false;
+        for (auto it = m_round.begin(); it != m_round.end(); ++it) {
+            const Lane lane = laneOf((*it)->nextRequest());
+            if (!laneFree(lane))
+                continue;
+            Session *session = *it;
+            m_round.erase(it);
+            if (direct(session))
+                return runHere(session);
+            runOnPool(session, lane);
+            started = true;
+            break;
+        }
+    }
+}
+
+void RequestTurns::dispatchSoon()
+{
+    // One pass of the event loop first, so other sessions' requests are read.
+    if (!m_dispatchPosted) {
+        m_dispatchPosted = true;
+        QMetaObject::invokeMethod(this, &RequestTurns::dispatch, Qt::QueuedConnection);
+    }
+}
+
+void RequestTurns::runHere(Session *session)
+{
+    BatchRequest request = session->takeRequest();
+    m_serving.insert(session);
+    m_runningHere = true;
+    QElapsedTimer clock;
+    clock.start();
+    RequestOutcome outcome = run_request(m_executor, request);
+    noteDuration(*request.statement, clock.nsecsElapsed());
+    m_runningHere = false;
+    m_serving.remove(session);
+    session->deliver(std::move(outcome));
+    serveNextOf(session);
+    if (!m_round.empty())
+        dispatchSoon();
+}
+
+void RequestTurns::runOnPool(Session *session, Lane lane)
+{
+    BatchRequest request = session->takeRequest();
+    m_serving.insert(session);
+    if (lane == Lane::Reader)
+        ++m_readersBusy;
+    else
+        m_writerBusy = true;
+    const QPointer<Session> target(session);
+    m_pool.start([this, target, lane, request = std::move(request)]() mutable {
+        // Only a statement read at once may ever run directly; a larger one
+        // is not worth remembering (nor keeping).
+        const bool mayRunDirectly = request.statement.has_value();
+        QElapsedTimer clock;
+        clock.start();
+        RequestOutcome outcome = run_request(m_executor, request);
+        const qint64 ns = clock.nsecsElapsed();
+        std::optional<QString> statement = mayRunDirectly ? std::move(request.statement) : std::nullopt;
+        QMetaObject::invokeMethod(
+            this,
+            [this, target, lane, ns, statement = std::move(statement), outcome = std::move(outcome)]() mutable {
+                if (statement)
+                    noteDuration(*statement, ns);
+                finished(target, lane, std::move(outcome));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void RequestTurns::noteDuration(const QString &statement, qint64 ns)
+{
+    // Its first run compiles it, and a busy machine slows any run: what
+    // counts is the last one.
+    if (ns <= kDirectRunNs) {
+        m_slowStatements.remove(statement);
+        return;
+    }
+    if (m_slowStatements.size() >= kSlowStatements)
+        m_slowStatements.clear();
+    m_slowStatements.insert(statement);
+}
+
+void RequestTurns::finished(const QPointer<Session> &session, Lane lane, RequestOutcome outcome)
+{
+    if (lane == Lane::Reader)
+        --m_readersBusy;
+    else
+        m_writerBusy = false;
+    if (Session *s = session.data()) {
+        m_serving.remove(s);
+        s->deliver(std::move(outcome));
+        serveNextOf(s);
+    }
+    dispatch();
+}
+
+void RequestTurns::serveNextOf(Session *session)
+{
+    // Its next request waits for the end of the round.
+    if (session->servable() && std::find(m_round.begin(), m_round.end(), session) == m_round.end())
+        m_round.push_back(session);
 }

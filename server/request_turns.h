@@ -1,28 +1,66 @@
 #pragma once
+#include "server/batch_executor.h"
+#include "server/batch_request.h"
+
 #include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QThreadPool>
 #include <deque>
 
 class Session;
 
-// Requests of all sessions run one at a time, and the sessions take turns:
-// one request of a session, then one of each other session that has one
-// waiting. The event loop runs between two requests, so requests that
-// arrive meanwhile join the round and a session that goes leaves it with
-// what it had queued.
+// Where and when the requests of all sessions run.
+//
+// Direct path: when nothing runs, no session waits and no other session has
+// bytes on their way, a request runs at once on the thread that read it and
+// its reply is written at once; unless its statement was slow when it last
+// ran, which would keep that thread from reading other sessions' requests.
+//
+// Otherwise the sessions take turns: one request of a session, then one of
+// each other session that has one waiting, each on a worker of the pool.
+// Batches that only read run side by side, up to the executor's readers;
+// batches that write run one at a time, beside them. A session has one
+// request running at most, so its requests keep their order.
 class RequestTurns : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit RequestTurns(BatchExecutor &executor, QObject *parent = nullptr);
+    ~RequestTurns() override; // waits for the requests still running
 
-    // The session has a request waiting; it joins the end of the round
-    // unless it is in it already.
+    // The session is servable (Session::servable): it joins the round,
+    // unless it is in it or being served already.
     void ask(Session *session);
-    // The session leaves the round (it closed or went).
+    // A logged-in session, whose socket counts when looking for other
+    // requests on their way.
+    void enter(Session *session);
+    // The session leaves (closed or gone), with what it had queued.
     void forget(Session *session);
 
 private:
-    void runNext();
+    enum class Lane { Reader, Writer };
+    Lane laneOf(const BatchRequest &request) const;
+    bool laneFree(Lane lane) const;
+    bool idle() const { return !m_runningHere && m_readersBusy == 0 && !m_writerBusy; }
+    bool direct(const Session *session) const;
+    bool othersOnTheirWay(const Session *session) const;
+    void dispatch();
+    void dispatchSoon();
+    void runHere(Session *session);
+    void runOnPool(Session *session, Lane lane);
+    void finished(const QPointer<Session> &session, Lane lane, RequestOutcome outcome);
+    void serveNextOf(Session *session);
+    void noteDuration(const QString &statement, qint64 ns);
 
-    std::deque<Session *> m_waiting;
-    bool m_scheduled = false;
+    BatchExecutor &m_executor;
+    QThreadPool m_pool;
+    std::deque<Session *> m_round;
+    QSet<Session *> m_serving; // a request of the session runs
+    QList<Session *> m_present;
+    QSet<QString> m_slowStatements; // took longer than a direct run may when they last ran
+    int m_readersBusy = 0;
+    bool m_writerBusy = false;
+    bool m_runningHere = false;
+    bool m_dispatchPosted = false;
 };

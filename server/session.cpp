@@ -1,8 +1,21 @@
 #include "server/session.h"
-#include "server/batch_dispatch.h"
 #include "server/request_turns.h"
 #include "server/server_log.h"
 #include "wire/messages.h"
+
+#include <QMetaObject>
+#include <chrono>
+
+namespace {
+
+constexpr qint64 kSocketReadBufferBytes = 256 * 1024; // Qt reads no further ahead of the session than this
+
+qint64 steady_ms()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
 
 Session::Session(QTcpSocket *socket, SessionContext &context, int number, QObject *parent)
     : QObject(parent), m_socket(socket), m_context(context), m_number(number),
@@ -21,9 +34,19 @@ Session::Session(QTcpSocket *socket, SessionContext &context, int number, QObjec
     m_loginDeadline.start(context.limits.loginTimeoutMs);
     m_stallDeadline.setSingleShot(true);
     m_stallDeadline.callOnTimeout(this, &Session::onStalled);
+    m_unreadDeadline.setSingleShot(true);
+    m_unreadDeadline.callOnTimeout(this, [this] {
+        abortWith(QStringLiteral("closed: %1 bytes of replies left unread for %2 ms")
+                      .arg(m_socket->bytesToWrite())
+                      .arg(m_context.limits.unreadReplyTimeoutMs));
+    });
+    m_verdictDelay.setSingleShot(true);
 
     socket->setParent(this);
-    connect(socket, &QTcpSocket::readyRead, this, &Session::onReadyRead);
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket->setReadBufferSize(kSocketReadBufferBytes);
+    connect(socket, &QTcpSocket::readyRead, this, &Session::readFrames);
+    connect(socket, &QTcpSocket::bytesWritten, this, &Session::onBytesWritten);
     connect(socket, &QTcpSocket::disconnected, this, [this] {
         if (m_state != State::Closing)
             qCInfo(lcServer).noquote() << QStringLiteral("#%1 disconnected").arg(m_number);
@@ -52,27 +75,52 @@ void Session::leaveAwaitingLogin()
     }
 }
 
-void Session::onReadyRead()
+bool Session::requestsFull() const
 {
-    const QByteArray bytes = m_socket->readAll();
-    if (m_state == State::Closing)
-        return; // what a closed session still sends is dropped, not kept
-    m_reader.append(bytes);
-    try {
-        while (m_state != State::Closing) {
-            const std::optional<wire::Frame> frame = m_reader.next();
-            if (!frame)
-                break;
-            handle(*frame);
-        }
-    } catch (const wire::WireError &e) {
-        closeWith(QStringLiteral("closed: %1").arg(e.message()));
+    return m_queuedBytes >= m_context.limits.queuedRequestBytes || qsizetype(m_requests.size()) >= m_context.limits.queuedRequests;
+}
+
+bool Session::repliesUnread() const
+{
+    return m_socket->bytesToWrite() > m_context.limits.unreadReplyBytes;
+}
+
+bool Session::servable() const
+{
+    return m_state == State::LoggedIn && !m_requests.empty() && !repliesUnread();
+}
+
+void Session::readFrames()
+{
+    if (m_state == State::Closing) {
+        m_socket->readAll(); // what a closed session still sends is dropped, not kept
+        return;
     }
-    // Idle between frames may last; halfway through one it may not.
-    if (m_state != State::Closing && m_reader.buffered() > 0)
+    // Past its queued requests a session reads no further: what it sends
+    // waits in the socket, and then with the peer.
+    m_readingPaused = requestsFull();
+    if (!m_readingPaused) {
+        m_reader.append(m_socket->readAll());
+        try {
+            while (m_state != State::Closing && !requestsFull()) {
+                std::optional<wire::Frame> frame = m_reader.next();
+                if (!frame)
+                    break;
+                handle(std::move(*frame));
+            }
+        } catch (const wire::WireError &e) {
+            closeWith(QStringLiteral("closed: %1").arg(e.message()));
+        }
+        m_readingPaused = m_state != State::Closing && requestsFull();
+    }
+    // Idle between frames may last; halfway through one it may not, unless
+    // it is the server that stopped reading.
+    if (m_state != State::Closing && !m_readingPaused && m_reader.buffered() > 0)
         m_stallDeadline.start(m_context.limits.stalledFrameTimeoutMs);
     else
         m_stallDeadline.stop();
+    if (servable())
+        m_context.turns.ask(this);
 }
 
 void Session::onStalled()
@@ -84,7 +132,16 @@ void Session::onStalled()
     closeWith(QStringLiteral("closed: frame left unfinished for %1 ms").arg(m_context.limits.stalledFrameTimeoutMs));
 }
 
-void Session::handle(const wire::Frame &frame)
+void Session::onBytesWritten()
+{
+    if (m_unreadDeadline.isActive() && !repliesUnread()) {
+        m_unreadDeadline.stop();
+        if (servable())
+            m_context.turns.ask(this);
+    }
+}
+
+void Session::handle(wire::Frame frame)
 {
     using wire::MessageKind;
     const bool isRequest = frame.kind == MessageKind::Open || frame.kind == MessageKind::Exec;
@@ -93,49 +150,95 @@ void Session::handle(const wire::Frame &frame)
         if (frame.kind != MessageKind::LoginStart)
             return isRequest ? refuseRequest(frame) : closeWith(QStringLiteral("closed: message out of turn before log-in"));
         m_socket->write(wire::encode_message(m_login.challenge(wire::from_frame<wire::LoginStart>(frame)), frame.requestId));
+        m_socket->flush();
         m_state = State::AwaitProof;
         return;
-    case State::AwaitProof: {
+    case State::AwaitProof:
         if (frame.kind != MessageKind::Proof)
             return isRequest ? refuseRequest(frame) : closeWith(QStringLiteral("closed: message out of turn during log-in"));
-        const wire::Verdict verdict = m_login.verdict(wire::from_frame<wire::Proof>(frame));
-        m_socket->write(wire::encode_message(verdict, frame.requestId));
-        if (!verdict.accepted)
-            return closeWith(QStringLiteral("log-in refused for account '%1': %2").arg(m_login.account(), m_login.refusal()));
-        return loggedIn();
-    }
-    case State::LoggedIn:
-        m_requests.push_back(frame);
-        m_context.turns.ask(this);
+        return judge(wire::from_frame<wire::Proof>(frame), frame.requestId);
+    case State::Judging:
+        return isRequest ? refuseRequest(frame) : closeWith(QStringLiteral("closed: message out of turn during log-in"));
+    case State::LoggedIn: {
+        BatchRequest request = take_request(std::move(frame), m_context.executor, m_context.limits.readAtOnceBytes);
+        m_queuedBytes += request.bytes;
+        m_requests.push_back(std::move(request));
         return;
+    }
     case State::Closing:
         return;
     }
 }
 
+void Session::judge(const wire::Proof &proof, quint32 requestId)
+{
+    // The peer has done its part; the throttle may hold the verdict longer.
+    m_loginDeadline.stop();
+    const qint64 now = steady_ms();
+    const QString account = m_login.account().toLower();
+    const QString address = m_socket->peerAddress().toString();
+    const LoginThrottle::Ruling ruling = m_context.throttle.rule(account, address, now);
+    wire::Verdict verdict;
+    if (ruling.refuse) {
+        verdict = m_login.refusal(QStringLiteral("too many failed log-ins of the account or from the address"));
+    } else {
+        verdict = m_login.verdict(proof);
+        m_context.throttle.record(account, address, m_login.passwordRight(), ruling.notBeforeMs);
+    }
+    const qint64 wait = ruling.notBeforeMs - now;
+    if (wait <= 0)
+        return sendVerdict(verdict, requestId);
+    m_state = State::Judging;
+    m_verdictDelay.callOnTimeout(this, [this, verdict, requestId] {
+        if (m_state == State::Judging)
+            sendVerdict(verdict, requestId);
+    });
+    m_verdictDelay.start(int(wait));
+}
+
+void Session::sendVerdict(const wire::Verdict &verdict, quint32 requestId)
+{
+    m_socket->write(wire::encode_message(verdict, requestId));
+    if (!verdict.accepted)
+        return closeWith(QStringLiteral("log-in refused for account '%1': %2").arg(m_login.account(), m_login.refusal()));
+    loggedIn();
+}
+
 void Session::loggedIn()
 {
     m_state = State::LoggedIn;
-    m_loginDeadline.stop();
     leaveAwaitingLogin();
     m_reader.limit(wire::kMaxFrameBytes, wire::kMaxFrameBytes);
     m_reader.accept({wire::MessageKind::Open, wire::MessageKind::Exec});
+    m_context.turns.enter(this);
     qCInfo(lcServer).noquote() << QStringLiteral("#%1 log-in accepted for account '%2'").arg(m_number).arg(m_login.account());
     m_socket->write(wire::encode_message(wire::CodedMessage{kWelcomeMessageId, m_context.policy.welcomeText}, 0));
+    m_socket->flush();
 }
 
-bool Session::runOneRequest()
+BatchRequest Session::takeRequest()
 {
-    if (m_state != State::LoggedIn || m_requests.empty())
-        return false;
-    const wire::Frame request = std::move(m_requests.front());
+    BatchRequest request = std::move(m_requests.front());
     m_requests.pop_front();
-    try {
-        m_socket->write(run_request(m_context.executor, request));
-    } catch (const wire::WireError &e) {
-        closeWith(QStringLiteral("closed: %1").arg(e.message()));
+    m_queuedBytes -= request.bytes;
+    // Read on once this turn is over (not from inside the turns).
+    if (m_readingPaused && !requestsFull()) {
+        m_readingPaused = false;
+        QMetaObject::invokeMethod(this, &Session::readFrames, Qt::QueuedConnection);
     }
-    return m_state == State::LoggedIn && !m_requests.empty();
+    return request;
+}
+
+void Session::deliver(RequestOutcome outcome)
+{
+    if (m_state != State::LoggedIn)
+        return;
+    if (outcome.closeReason)
+        return closeWith(*outcome.closeReason);
+    m_socket->write(outcome.reply);
+    m_socket->flush(); // at once, not at the next pass of the event loop
+    if (repliesUnread() && !m_unreadDeadline.isActive())
+        m_unreadDeadline.start(m_context.limits.unreadReplyTimeoutMs);
 }
 
 void Session::refuseRequest(const wire::Frame &frame)
@@ -152,8 +255,19 @@ void Session::closeWith(const QString &reason)
     qCInfo(lcServer).noquote() << QStringLiteral("#%1 %2").arg(m_number).arg(reason);
     m_loginDeadline.stop();
     m_stallDeadline.stop();
+    m_unreadDeadline.stop();
+    m_verdictDelay.stop();
     m_requests.clear();
+    m_queuedBytes = 0;
     m_context.turns.forget(this);
     m_reader = wire::FrameReader();
     m_socket->disconnectFromHost(); // sends what is queued, then closes
+    // A peer that reads nothing would keep it queued for ever.
+    QTimer::singleShot(m_context.limits.closeTimeoutMs, this, [this] { m_socket->abort(); });
+}
+
+void Session::abortWith(const QString &reason)
+{
+    closeWith(reason);
+    m_socket->abort();
 }

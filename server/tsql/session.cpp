@@ -20,6 +20,9 @@ constexpr size_t kCachedStatements = 256;
 constexpr size_t kCachedBatches = 256;
 constexpr size_t kCachedShapes = 256;
 constexpr size_t kProgramsPerShape = 4;
+// Longer batch texts are compiled afresh each time: the caches keep their
+// texts as keys, and what one peer sends must not stay in the server.
+constexpr qsizetype kCachedBatchChars = 64 * 1024;
 constexpr int kBusyMilliseconds = 5000;
 
 // The key counters of ACADEMIC..pGetUniqueKey.
@@ -42,7 +45,7 @@ sqlite3 *openConnection(const QString &file)
 
 } // namespace
 
-Session::Session(const QString &dataDir)
+Session::Session(const QString &dataDir, Role role)
     : m_statements(kCachedStatements, [](sqlite3_stmt *&s) { sqlite3_finalize(s); }),
       m_batches(kCachedBatches),
       m_shapes(kCachedShapes)
@@ -61,17 +64,27 @@ Session::Session(const QString &dataDir)
             Prepared attach(m_db, QStringLiteral("ATTACH DATABASE ? AS ") + name);
             attach.bind(1, file);
             attach.step();
-            exec(m_db, QStringLiteral("PRAGMA %1.journal_mode = WAL; PRAGMA %1.synchronous = FULL").arg(name));
+            if (role == Role::Writer)
+                exec(m_db, QStringLiteral("PRAGMA %1.journal_mode = WAL; PRAGMA %1.synchronous = FULL").arg(name));
         }
         // The client expects no cascades.
         exec(m_db, QStringLiteral("PRAGMA foreign_keys = OFF"));
         m_catalog.load(m_db);
+        if (role == Role::Reader) {
+            exec(m_db, QStringLiteral("PRAGMA query_only = ON"));
+            // Kept outside the statement cache, which may let statements go.
+            sqlite3_prepare_v3(m_db, "BEGIN", -1, SQLITE_PREPARE_PERSISTENT, &m_beginRead, nullptr);
+            sqlite3_prepare_v3(m_db, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &m_endRead, nullptr);
+            return;
+        }
         if (!m_catalog.find(QStringLiteral("academic"), QStringLiteral("unique_key")))
             runBatch(QString::fromLatin1(kKeyTable), false, true);
         m_keys = openConnection(QDir(dataDir).absoluteFilePath(QStringLiteral("academic.db")));
         exec(m_keys, QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL"));
     } catch (...) {
         m_statements.clear();
+        sqlite3_finalize(m_beginRead);
+        sqlite3_finalize(m_endRead);
         sqlite3_close_v2(m_db);
         sqlite3_close_v2(m_keys);
         throw;
@@ -83,6 +96,8 @@ Session::~Session()
     m_batches.clear();
     m_shapes.clear();
     m_statements.clear();
+    sqlite3_finalize(m_beginRead);
+    sqlite3_finalize(m_endRead);
     sqlite3_close_v2(m_db);
     sqlite3_close_v2(m_keys);
 }
@@ -114,15 +129,18 @@ std::shared_ptr<const Session::CompiledBatch> Session::compiled(const QString &b
         }
         if (!entry->program) {
             entry->program = compileShape(batch, tokens, shape, m_catalog);
-            if (!programs)
-                programs = &m_shapes.insert(shape.key, {});
-            if (programs->size() >= kProgramsPerShape)
-                programs->erase(programs->begin());
-            programs->push_back(entry->program);
+            if (batch.size() <= kCachedBatchChars) {
+                if (!programs)
+                    programs = &m_shapes.insert(shape.key, {});
+                if (programs->size() >= kProgramsPerShape)
+                    programs->erase(programs->begin());
+                programs->push_back(entry->program);
+            }
         }
         entry->literals = std::move(shape.literals);
     }
-    m_batches.insert(key, entry);
+    if (batch.size() <= kCachedBatchChars)
+        m_batches.insert(key, entry);
     return entry;
 }
 
@@ -132,6 +150,28 @@ BatchResult Session::runBatch(const QString &batch, bool open, bool admin, bool 
     const std::shared_ptr<const CompiledBatch> batchProgram = compiled(batch, admin);
     Executor executor(*this, open, closesTransactions);
     return executor.run(*batchProgram->program, batchProgram->literals);
+}
+
+BatchResult Session::runReadOnly(const QString &batch, bool open)
+{
+    if (!m_beginRead)
+        throw BatchError(QStringLiteral("Only a reader runs read-only batches."));
+    const auto step = [this](sqlite3_stmt *statement) {
+        const int rc = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        if (rc != SQLITE_DONE)
+            throw BatchError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    };
+    step(m_beginRead);
+    try {
+        BatchResult result = runBatch(batch, open, false);
+        step(m_endRead);
+        return result;
+    } catch (...) {
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 void Session::beginTransaction()
@@ -214,6 +254,12 @@ void Session::catalogChanged()
         m_definedInTransaction = true;
     m_batches.clear();
     m_shapes.clear();
+}
+
+void Session::reloadCatalog()
+{
+    m_catalog.load(m_db);
+    catalogChanged();
 }
 
 sqlite3_stmt *Session::prepare(const QString &sql)

@@ -20,12 +20,19 @@ struct Value;
 // the transaction count.
 class Session {
 public:
-    explicit Session(const QString &dataDir);
+    // A reader serves batches that only read: it creates nothing, draws no
+    // keys, and its connection refuses any write.
+    enum class Role { Writer, Reader };
+
+    explicit Session(const QString &dataDir, Role role = Role::Writer);
     ~Session();
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
     BatchResult runBatch(const QString &batch, bool open, bool admin, bool closesTransactions = true);
+    // A client batch that only reads, in one read transaction: one snapshot
+    // of the store, and one lock taken for the whole batch.
+    BatchResult runReadOnly(const QString &batch, bool open);
     // Batches separated by lines holding only GO, run in order (admin). A
     // transaction may span batches; one still open at the end is rolled back
     // and reported, as is every transaction of a script that fails.
@@ -36,6 +43,8 @@ public:
     sqlite3 *connection() const { return m_db; }
     Catalog &catalog() { return m_catalog; }
     void catalogChanged();
+    // Reads the catalog again after another connection changed the schema.
+    void reloadCatalog();
     // The prepared statement of an emitted text, prepared once and kept.
     sqlite3_stmt *prepare(const QString &sql);
 
@@ -62,6 +71,8 @@ private:
 
     sqlite3 *m_db = nullptr;
     sqlite3 *m_keys = nullptr;
+    sqlite3_stmt *m_beginRead = nullptr;
+    sqlite3_stmt *m_endRead = nullptr;
     Catalog m_catalog;
     int m_transactions = 0;
     bool m_definedInTransaction = false; // a rollback must forget tables made since BEGIN

@@ -1,24 +1,92 @@
 #include "server/tsql/tsql_engine.h"
 
+#include "server/tsql/batch_access.h"
 #include "server/tsql/session.h"
 
-TsqlEngine::TsqlEngine(const QString &dataDir) : m_session(std::make_unique<tsql::Session>(dataDir)) {}
+namespace {
+constexpr size_t kRememberedAccesses = 1024;
+constexpr qsizetype kRememberedBatchChars = 64 * 1024; // longer texts are not kept as keys
+} // namespace
+
+TsqlEngine::TsqlEngine(const QString &dataDir, int readers)
+    : m_writer(std::make_unique<tsql::Session>(dataDir)), m_accessByBatch(kRememberedAccesses)
+{
+    for (int i = 0; i < readers; ++i) {
+        m_readers.push_back(std::make_unique<tsql::Session>(dataDir, tsql::Session::Role::Reader));
+        m_idleReaders.push_back(m_readers.back().get());
+    }
+}
 
 TsqlEngine::~TsqlEngine() = default;
 
+BatchAccess TsqlEngine::access(const QString &batch)
+{
+    if (m_readers.empty())
+        return BatchAccess::Writes;
+    if (batch.size() <= kRememberedBatchChars) {
+        std::lock_guard guard(m_accessLock);
+        if (const BatchAccess *known = m_accessByBatch.find(batch))
+            return *known;
+    }
+    const BatchAccess access = tsql::accessOf(batch);
+    if (batch.size() <= kRememberedBatchChars) {
+        std::lock_guard guard(m_accessLock);
+        m_accessByBatch.insert(batch, access);
+    }
+    return access;
+}
+
+tsql::Session *TsqlEngine::takeReader()
+{
+    std::unique_lock guard(m_readerLock);
+    m_readerFreed.wait(guard, [this] { return !m_idleReaders.empty(); });
+    tsql::Session *reader = m_idleReaders.back();
+    m_idleReaders.pop_back();
+    return reader;
+}
+
+void TsqlEngine::giveBack(tsql::Session *reader)
+{
+    {
+        std::lock_guard guard(m_readerLock);
+        m_idleReaders.push_back(reader);
+    }
+    m_readerFreed.notify_one();
+}
+
 BatchResult TsqlEngine::run(const QString &batch, bool open)
 {
-    std::lock_guard guard(m_lock);
-    return m_session->runBatch(batch, open, false);
+    if (access(batch) == BatchAccess::Reads) {
+        tsql::Session *reader = takeReader();
+        struct GiveBack {
+            TsqlEngine *engine;
+            tsql::Session *reader;
+            ~GiveBack() { engine->giveBack(reader); }
+        } giveBack{this, reader};
+        return reader->runReadOnly(batch, open);
+    }
+    std::lock_guard guard(m_writerLock);
+    return m_writer->runBatch(batch, open, false);
 }
 
 BatchResult TsqlEngine::runAdmin(const QString &script)
 {
-    std::lock_guard guard(m_lock);
-    return m_session->runScript(script);
+    std::lock_guard guard(m_writerLock);
+    struct ReloadReaders {
+        TsqlEngine *engine;
+        // The script may have made tables: the readers learn them once idle.
+        ~ReloadReaders()
+        {
+            std::unique_lock readers(engine->m_readerLock);
+            engine->m_readerFreed.wait(readers, [this] { return engine->m_idleReaders.size() == engine->m_readers.size(); });
+            for (const auto &reader : engine->m_readers)
+                reader->reloadCatalog();
+        }
+    } reload{this};
+    return m_writer->runScript(script);
 }
 
-std::unique_ptr<BatchExecutor> make_batch_executor(const QString &dataDir)
+std::unique_ptr<BatchExecutor> make_batch_executor(const QString &dataDir, int readers)
 {
-    return std::make_unique<TsqlEngine>(dataDir);
+    return std::make_unique<TsqlEngine>(dataDir, readers);
 }

@@ -1,9 +1,12 @@
 #pragma once
 #include "server/batch_executor.h"
+#include "server/tsql/lru_cache.h"
 
 #include <QString>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace tsql {
 class Session;
@@ -11,7 +14,10 @@ class Session;
 
 // The T-SQL interpreter over the data directory's three databases: one SQLite
 // file each (velm_dbase.db, velmcc_db.db, academic.db), attached under those
-// names to one connection. Batches run one at a time (the engine holds a lock).
+// names to each connection. Batches that write run one at a time on the
+// writer's connection; batches that only read run on reader connections of
+// their own, each in one read transaction (a snapshot of what was committed
+// when it began), beside each other and beside the writer.
 //
 // The key procedure ACADEMIC..pGetUniqueKey keeps its counters in the table
 // ACADEMIC..unique_key (key_system int, key_series int, last_number int), which
@@ -21,13 +27,18 @@ class Session;
 // it rolls back.
 class TsqlEngine : public BatchExecutor {
 public:
-    // Opens (and creates when missing) the three files under dataDir.
+    // Opens (and creates when missing) the three files under dataDir, with
+    // `readers` reader connections (none: every batch runs on the writer's).
     // Throws BatchError when they cannot be opened.
-    explicit TsqlEngine(const QString &dataDir);
+    explicit TsqlEngine(const QString &dataDir, int readers = 0);
     ~TsqlEngine() override;
 
-    // A client batch; data definition is refused.
+    // A client batch; data definition is refused. May be called from several
+    // threads at once: a read-only batch waits for a free reader, any other
+    // for the writer.
     BatchResult run(const QString &batch, bool open) override;
+    BatchAccess access(const QString &batch) override;
+    int readers() const override { return int(m_readers.size()); }
 
     // The admin path: a script of batches separated by lines holding only GO;
     // also accepts CREATE TABLE (int, float, varchar(n), char(n), text,
@@ -39,6 +50,17 @@ public:
     BatchResult runAdmin(const QString &script);
 
 private:
-    std::mutex m_lock;
-    std::unique_ptr<tsql::Session> m_session;
+    tsql::Session *takeReader();
+    void giveBack(tsql::Session *reader);
+
+    std::mutex m_writerLock;
+    std::unique_ptr<tsql::Session> m_writer;
+
+    std::vector<std::unique_ptr<tsql::Session>> m_readers;
+    std::mutex m_readerLock;
+    std::condition_variable m_readerFreed;
+    std::vector<tsql::Session *> m_idleReaders;
+
+    std::mutex m_accessLock;
+    tsql::LruCache<BatchAccess> m_accessByBatch; // the access of recent batch texts
 };

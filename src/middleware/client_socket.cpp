@@ -4,9 +4,14 @@
 #include "middleware/wait_cursor.h"
 #include "wire/scram.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 
 namespace {
+// A reply that comes within this is waited for on the socket alone: no
+// nested event loop, no hourglass. Short enough that the window does not
+// miss a repaint; most replies take well under a millisecond.
+constexpr int kQuickWaitMs = 5;
 const QString kNotConnected = QStringLiteral("尚未連線到伺服器，資料未送出!!");
 const QString kClosed = QStringLiteral("與伺服器的連線已關閉!!");
 const QString kLost = QStringLiteral("與伺服器的連線已中斷!!");
@@ -64,10 +69,12 @@ void ClientSocket::Impl::connectToServer()
         dropConnection(kLost);
     });
     QObject::connect(current, &QTcpSocket::errorOccurred, current, [this](QAbstractSocket::SocketError error) {
-        if (error != QAbstractSocket::RemoteHostClosedError)
+        // A quick wait that ends without a reply reports a time-out; the connection stands.
+        if (error != QAbstractSocket::RemoteHostClosedError && error != QAbstractSocket::SocketTimeoutError)
             dropConnection(kLost);
     });
     current->connectToHost(address, port);
+    current->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 }
 
 void ClientSocket::Impl::close()
@@ -95,8 +102,10 @@ void ClientSocket::Impl::dropConnection(const QString &reason)
 
 void ClientSocket::Impl::send(const QByteArray &bytes)
 {
-    if (socket)
+    if (socket) {
         socket->write(bytes);
+        socket->flush(); // now, not at the next pass of the event loop
+    }
 }
 
 void ClientSocket::Impl::onConnected()
@@ -122,7 +131,8 @@ void ClientSocket::Impl::onReadyRead()
     reader.append(socket->readAll());
     // Frames are handled outside readyRead, so a handler of the signals below
     // may itself wait for a reply (readyRead is never emitted recursively).
-    if (!processingScheduled) {
+    // A request waiting on the socket alone handles them itself.
+    if (!processingScheduled && !quickWaiting) {
         processingScheduled = true;
         QMetaObject::invokeMethod(q, [this] { processFrames(); }, Qt::QueuedConnection);
     }
@@ -225,6 +235,24 @@ void ClientSocket::Impl::finish(Pending &request)
         request.loop->quit();
 }
 
+void ClientSocket::Impl::quickWait(Pending &waiting)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const QPointer<ClientSocket> alive = q;
+    while (!waiting.finished && socket && state == State::Open) {
+        const qint64 left = kQuickWaitMs - clock.elapsed();
+        quickWaiting = true;
+        const bool arrived = left > 0 && socket->waitForReadyRead(int(left));
+        if (!alive)
+            return; // a handler closed the application's connection object
+        quickWaiting = false;
+        if (!arrived)
+            return;
+        processFrames();
+    }
+}
+
 RequestReply ClientSocket::Impl::request(RequestKind kind, const QString &statement)
 {
     if (state != State::Open || !socket)
@@ -246,7 +274,8 @@ RequestReply ClientSocket::Impl::request(RequestKind kind, const QString &statem
     pending.insert(id, &waiting);
     send(bytes);
     const QPointer<ClientSocket> alive = q;
-    if (!waiting.finished) {
+    quickWait(waiting);
+    if (alive && !waiting.finished) {
         WaitCursor cursor;
         QEventLoop loop;
         waiting.loop = &loop;

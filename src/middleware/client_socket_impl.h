@@ -54,6 +54,8 @@ struct ClientSocket::Impl {
         QEventLoop *loop = nullptr;
     };
     void finish(Pending &pending);
+    // Waits a few milliseconds on the socket alone, handling what comes.
+    void quickWait(Pending &waiting);
 
     ClientSocket *q;
     QString address;
@@ -67,6 +69,7 @@ struct ClientSocket::Impl {
     QPointer<QTcpSocket> socket;
     wire::FrameReader reader;
     bool processingScheduled = false;
+    bool quickWaiting = false; // frames read meanwhile are handled by the waiting request
     QByteArray clientNonce;
     QByteArray expectedServerSignature;
     quint32 nextRequestId = 1;

@@ -1,6 +1,7 @@
 #include "wire/compression.h"
 #include "wire/wire_error.h"
 
+#include <algorithm>
 #include <zlib.h>
 
 namespace wire {
@@ -29,10 +30,32 @@ private:
     bool m_ok = false;
 };
 
+// A small body travels as one stored block of a zlib stream: any inflater
+// reads it, and it costs a copy and a checksum instead of setting up the
+// compressor, which for a request of a hundred bytes costs more than the
+// bytes it would save.
+QByteArray stored_stream(const QByteArray &plain)
+{
+    const quint16 length = quint16(plain.size());
+    const uLong checksum = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef *>(plain.constData()), uInt(plain.size()));
+    QByteArray out;
+    out.reserve(2 + 5 + plain.size() + 4);
+    out.append(char(0x78)).append(char(0x01));                 // deflate, 32 KiB window, no dictionary
+    out.append(char(0x01));                                     // last block, stored
+    out.append(char(length & 0xff)).append(char(length >> 8)); // LEN, then its complement
+    out.append(char(~length & 0xff)).append(char((~length >> 8) & 0xff));
+    out.append(plain);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(char((checksum >> shift) & 0xff));
+    return out;
+}
+
 } // namespace
 
 QByteArray deflate_body(const QByteArray &plain)
 {
+    if (plain.size() <= kStoredBodyBytes)
+        return stored_stream(plain);
     thread_local Deflater deflater;
     z_stream *stream = deflater.ready();
     if (!stream)
@@ -57,24 +80,30 @@ QByteArray inflate_body(const QByteArray &compressed, qsizetype maxSize)
     stream->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed.constData()));
     stream->avail_in = uInt(compressed.size());
 
-    QByteArray out;
-    char chunk[16384];
+    // Expanded in place, the room doubling as needed: one byte past maxSize
+    // tells a body that is too large.
+    QByteArray out(std::min(maxSize + 1, std::max<qsizetype>(4 * compressed.size(), 4096)), Qt::Uninitialized);
+    qsizetype produced = 0;
     int rc = Z_OK;
     while (rc != Z_STREAM_END) {
-        stream->next_out = reinterpret_cast<Bytef *>(chunk);
-        stream->avail_out = sizeof chunk;
+        if (produced == out.size())
+            out.resize(std::min(maxSize + 1, 2 * out.size()));
+        stream->next_out = reinterpret_cast<Bytef *>(out.data() + produced);
+        stream->avail_out = uInt(out.size() - produced);
+        const uInt room = stream->avail_out;
         rc = inflate(stream, Z_NO_FLUSH);
-        const qsizetype produced = qsizetype(sizeof chunk - stream->avail_out);
+        const qsizetype added = qsizetype(room - stream->avail_out);
+        produced += added;
         if (rc != Z_OK && rc != Z_STREAM_END)
             throw WireError(QStringLiteral("message body does not expand (damaged or truncated)"));
-        if (out.size() + produced > maxSize)
+        if (produced > maxSize)
             throw WireError(QStringLiteral("message body expands beyond %1 bytes").arg(maxSize));
-        out.append(chunk, produced);
-        if (rc == Z_OK && produced == 0 && stream->avail_in == 0)
+        if (rc == Z_OK && added == 0 && stream->avail_in == 0)
             throw WireError(QStringLiteral("message body is truncated"));
     }
     if (stream->avail_in != 0)
         throw WireError(QStringLiteral("message body has bytes after its end"));
+    out.truncate(produced);
     return out;
 }
 

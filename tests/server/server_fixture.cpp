@@ -22,12 +22,24 @@ bool wait_until(const std::function<bool()> &done, int timeoutMs)
 
 BatchResult FakeExecutor::run(const QString &batch, bool open)
 {
-    calls.append({batch, open});
-    if (const auto handler = m_handlers.constFind(batch); handler != m_handlers.cend())
-        return (*handler)(batch, open);
-    if (const auto error = m_errors.constFind(batch); error != m_errors.cend())
-        throw BatchError(*error);
-    return m_results.value(batch);
+    Handler handler;
+    {
+        std::lock_guard guard(m_lock);
+        calls.append({batch, open});
+        if (const auto error = m_errors.constFind(batch); error != m_errors.cend())
+            throw BatchError(*error);
+        if (const auto found = m_handlers.constFind(batch); found == m_handlers.cend())
+            return m_results.value(batch);
+        else
+            handler = *found;
+    }
+    return handler(batch, open); // unlocked, so handlers may run side by side
+}
+
+BatchAccess FakeExecutor::access(const QString &batch)
+{
+    std::lock_guard guard(m_lock);
+    return m_reads.contains(batch) ? BatchAccess::Reads : BatchAccess::Writes;
 }
 
 BatchResult result_of(const QStringList &columns, const QList<QList<std::optional<QString>>> &rows)
@@ -39,10 +51,11 @@ BatchResult result_of(const QStringList &columns, const QList<QList<std::optiona
     return result;
 }
 
-InProcessServer::InProcessServer(const ConnectionLimits &limits) : m_accounts(m_dir.path())
+InProcessServer::InProcessServer(const ConnectionLimits &limits, const LoginPolicy &policy, int readers)
+    : m_accounts(m_dir.path()), m_executor(readers)
 {
     m_accounts.add(kAccount, kPassword);
-    m_listener = std::make_unique<Listener>(m_accounts, m_executor, LoginPolicy{}, limits);
+    m_listener = std::make_unique<Listener>(m_accounts, m_executor, policy, limits);
     if (!m_listener->listen(QHostAddress::LocalHost, 0))
         throw std::runtime_error("in-process server cannot listen");
 }

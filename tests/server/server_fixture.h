@@ -7,17 +7,21 @@
 #include "wire/messages.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 // Runs the event loop until done() holds; false after timeoutMs.
 bool wait_until(const std::function<bool()> &done, int timeoutMs = 5000);
 
-// Answers batches from a script; records what it ran.
+// Answers batches from a script; records what it ran. Every batch writes
+// unless marked as reading, and then runs beside others on `readers`.
 class FakeExecutor : public BatchExecutor {
 public:
+    explicit FakeExecutor(int readers = 0) : m_readers(readers) {}
     struct Call {
         QString batch;
         bool open;
@@ -29,6 +33,9 @@ public:
     void reply(const QString &batch, const BatchResult &result) { m_results.insert(batch, result); }
     void fail(const QString &batch, const QString &errorText) { m_errors.insert(batch, errorText); }
     void handle(const QString &batch, Handler handler) { m_handlers.insert(batch, std::move(handler)); }
+    void readsOnly(const QString &batch) { m_reads.insert(batch); }
+    BatchAccess access(const QString &batch) override;
+    int readers() const override { return m_readers; }
 
     QList<Call> calls;
 
@@ -36,6 +43,9 @@ private:
     QHash<QString, BatchResult> m_results;
     QHash<QString, QString> m_errors;
     QHash<QString, Handler> m_handlers;
+    QSet<QString> m_reads;
+    int m_readers;
+    std::mutex m_lock; // batches may run on several threads
 };
 
 BatchResult result_of(const QStringList &columns, const QList<QList<std::optional<QString>>> &rows);
@@ -48,7 +58,7 @@ public:
     static inline const QString kApplication = QStringLiteral("Pelmora_asta");
     static inline const QString kVersion = QStringLiteral("1.0.6.15");
 
-    explicit InProcessServer(const ConnectionLimits &limits = {});
+    explicit InProcessServer(const ConnectionLimits &limits = {}, const LoginPolicy &policy = {}, int readers = 0);
     quint16 port() const { return m_listener->port(); }
     FakeExecutor &executor() { return m_executor; }
     AccountStore &accounts() { return m_accounts; }

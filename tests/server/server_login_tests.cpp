@@ -1,6 +1,8 @@
 #include "server_fixture.h"
 #include "wire/scram.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 using namespace wire;
@@ -130,4 +132,37 @@ TEST_F(ServerLoginTest, ABrokenConnectionIsClosedWhileOthersAreStillServed)
         EXPECT_EQ(steady.receive()->kind, MessageKind::Done) << c.name;
     }
     EXPECT_EQ(server.executor().calls.size(), cases.size()); // only the steady client's batches ran
+}
+
+// The throttle as a peer meets it: wrong guesses slow down, then the account
+// pauses, refusing even its right password, which works again after the pause.
+TEST(ServerLoginThrottle, GuessesSlowDownThenPauseAndTheRightPasswordWorksAfter)
+{
+    LoginPolicy policy;
+    policy.throttle.freeFailures = 1;
+    policy.throttle.firstDelayMs = 300;
+    policy.throttle.maxDelayMs = 300;
+    policy.throttle.pauseAfter = 3;
+    policy.throttle.pauseMs = 1500;
+    InProcessServer server({}, policy);
+    auto attempt = [&](const QString &password, qint64 *tookMs) {
+        QElapsedTimer clock;
+        clock.start();
+        RawClient client(server.port());
+        const bool accepted = client.logIn(InProcessServer::kAccount, password);
+        *tookMs = clock.elapsed();
+        return accepted;
+    };
+    qint64 took = 0;
+    EXPECT_FALSE(attempt("wrong", &took));
+    EXPECT_LT(took, 250) << "the first failure is free";
+    for (int guess = 2; guess <= 3; ++guess) {
+        EXPECT_FALSE(attempt("wrong", &took));
+        EXPECT_GE(took, 250) << "guess " << guess << " was not held back";
+    }
+    QElapsedTimer sincePause;
+    sincePause.start();
+    EXPECT_FALSE(attempt(InProcessServer::kPassword, &took)) << "the right password got in during the pause";
+    wait_until([&] { return sincePause.elapsed() > 1700; }, 3000);
+    EXPECT_TRUE(attempt(InProcessServer::kPassword, &took)) << "the right password was refused after the pause";
 }

@@ -82,7 +82,7 @@ COMMIT TRANSACTION
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        engine = std::make_unique<TsqlEngine>(dir.path());
+        engine = std::make_unique<TsqlEngine>(dir.path(), 1); // reads go through a reader, as when served
         engine->runAdmin(QString::fromUtf8(kSchema));
     }
 

@@ -150,3 +150,23 @@ TEST(WireFrame, InflateRefusesDamagedStreams)
     EXPECT_THROW(wire::inflate_body(wire::deflate_body(QByteArray(2000, 'z')), 1999), wire::WireError);
     EXPECT_EQ(wire::inflate_body(wire::deflate_body(QByteArray(2000, 'z')), 2000), QByteArray(2000, 'z'));
 }
+
+TEST(WireFrame, BodiesOfEverySizeAreZlibStreamsAnyInflaterReads)
+{
+    // Small bodies are stored, larger ones compressed; zlib's own one-shot
+    // inflater stands for the other end.
+    const QList<QByteArray> payloads = {QByteArray(), "x", random_bytes(wire::kStoredBodyBytes),
+                                        QByteArray(wire::kStoredBodyBytes + 1, 'a'), random_bytes(100000)};
+    for (const QByteArray &payload : payloads) {
+        const QByteArray body = wire::deflate_body(payload);
+        QByteArray plain(payload.size() + 1, Qt::Uninitialized);
+        uLongf plainSize = uLongf(plain.size());
+        ASSERT_EQ(uncompress(reinterpret_cast<Bytef *>(plain.data()), &plainSize,
+                             reinterpret_cast<const Bytef *>(body.constData()), uLong(body.size())),
+                  Z_OK)
+            << payload.size();
+        plain.resize(qsizetype(plainSize));
+        EXPECT_EQ(plain, payload);
+    }
+    EXPECT_LT(wire::deflate_body(QByteArray(wire::kStoredBodyBytes + 1, 'a')).size(), 100); // compressed past the bound
+}

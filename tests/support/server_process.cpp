@@ -94,12 +94,13 @@ ServerProcess::Outcome ServerProcess::sql(const QString &batch) const
     return run({QStringLiteral("sql")}, batch.toUtf8());
 }
 
-void ServerProcess::start()
+void ServerProcess::start(const QStringList &options)
 {
     if (running())
         return;
-    m_serve.start(kBinary, {QStringLiteral("serve"), QStringLiteral("--data"), dataDir(), QStringLiteral("--listen"),
-                            QStringLiteral("127.0.0.1:0")});
+    m_serve.start(kBinary, QStringList{QStringLiteral("serve"), QStringLiteral("--data"), dataDir(), QStringLiteral("--listen"),
+                                       QStringLiteral("127.0.0.1:0")}
+                               + options);
     if (!m_serve.waitForStarted())
         throw failure(QStringLiteral("cannot start %1").arg(kBinary), m_serve.errorString());
 

@@ -38,7 +38,9 @@ public:
     // header row on out, or the server's error text on err with exit code 1.
     Outcome sql(const QString &batch) const;
 
-    void start();  // serve --listen 127.0.0.1:0; returns once the port is known
+    // serve --listen 127.0.0.1:0 with further serve options; returns once the
+    // port is known.
+    void start(const QStringList &options = {});
     void stop();   // SIGTERM, then kill if it does not end
     bool running() const { return m_serve.state() != QProcess::NotRunning; }
     qint64 serverPid() const { return m_serve.processId(); } // 0 when not running

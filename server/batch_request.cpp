@@ -1,4 +1,4 @@
-#include "server/batch_dispatch.h"
+#include "server/batch_request.h"
 #include "server/server_log.h"
 #include "wire/cp950.h"
 #include "wire/messages.h"
@@ -41,26 +41,52 @@ QByteArray completed_reply(const BatchResult &result, bool open, quint32 request
     return reply;
 }
 
+QString read_statement(const wire::Frame &frame)
+{
+    return frame.kind == wire::MessageKind::Open ? wire::from_frame<wire::OpenRequest>(frame).statement
+                                                 : wire::from_frame<wire::ExecRequest>(frame).statement;
+}
+
 } // namespace
 
-QByteArray run_request(BatchExecutor &executor, const wire::Frame &request)
+BatchRequest take_request(wire::Frame frame, BatchExecutor &executor, qsizetype readAtOnceBytes)
 {
-    const bool open = request.kind == wire::MessageKind::Open;
-    const QString statement = open ? wire::from_frame<wire::OpenRequest>(request).statement
-                                   : wire::from_frame<wire::ExecRequest>(request).statement;
+    BatchRequest request;
+    request.bytes = frame.payload.size();
+    if (frame.payload.size() <= readAtOnceBytes) {
+        request.statement = read_statement(frame);
+        request.access = executor.access(*request.statement);
+        frame.payload = QByteArray();
+    }
+    request.frame = std::move(frame);
+    return request;
+}
+
+RequestOutcome run_request(BatchExecutor &executor, BatchRequest &request)
+{
+    if (!request.statement) {
+        try {
+            request.statement = read_statement(request.frame);
+        } catch (const wire::WireError &e) {
+            return {{}, QStringLiteral("closed: %1").arg(e.message())};
+        }
+        request.frame.payload = QByteArray();
+    }
+    const quint32 requestId = request.frame.requestId;
+    const bool open = request.open();
     BatchResult result;
     try {
-        result = executor.run(statement, open);
+        result = executor.run(*request.statement, open);
     } catch (const BatchError &e) {
-        return error_reply(e.text(), request.requestId);
+        return {error_reply(e.text(), requestId), {}};
     } catch (const std::exception &e) {
         qCWarning(lcServer) << "batch failed unexpectedly:" << e.what();
-        return error_reply(QStringLiteral("Internal server error: %1").arg(QString::fromUtf8(e.what())), request.requestId);
+        return {error_reply(QStringLiteral("Internal server error: %1").arg(QString::fromUtf8(e.what())), requestId), {}};
     }
     try {
-        return completed_reply(result, open, request.requestId);
+        return {completed_reply(result, open, requestId), {}};
     } catch (const wire::WireError &e) {
         // e.g. a value code page 950 cannot hold: the client gets a clear error, not a half reply
-        return error_reply(QStringLiteral("The result cannot be sent: %1").arg(e.message()), request.requestId);
+        return {error_reply(QStringLiteral("The result cannot be sent: %1").arg(e.message()), requestId), {}};
     }
 }

@@ -1,0 +1,198 @@
+// The real server under pressure from one logged-in peer while a
+// well-behaved client is served: the peer that never reads, the 60 MiB
+// requests, and another session's heavy queries. The bounds are wide (a
+// loaded or smaller machine must pass); the server before these bounds
+// existed missed each by a multiple.
+#include "tests/support/blocking_wire_client.h"
+#include "tests/support/server_process.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRandomGenerator>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const QString kSmallRead = QStringLiteral("select subject_id from velm_dbase..rule_subject where subject_sysno = 5");
+const QString kBigRead = QStringLiteral("select subject_name, subject_engname from velm_dbase..rule_subject");
+constexpr int kSubjects = 1000;
+
+double ms_since(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+qint64 resident_kib(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+class ServerUnderPressure : public ::testing::Test {
+protected:
+    // The server with `options`, and 1000 subjects whose names do not
+    // compress much: the big read's reply is about 600 KB.
+    void start(const QStringList &options)
+    {
+        m_server.init();
+        m_server.addAccount(QStringLiteral("alice"), QStringLiteral("pw"));
+        QRandomGenerator random(11);
+        auto noise = [&](int length) {
+            QString text;
+            for (int i = 0; i < length; ++i)
+                text += QChar(u'a' + random.bounded(26));
+            return text;
+        };
+        QString batch;
+        for (int n = 1; n <= kSubjects; ++n)
+            batch += QStringLiteral("insert into velm_dbase..rule_subject (subject_sysno, subject_id, subject_name, "
+                                    "subject_engname, subject_credit) values (%1, 'S%1', '%2', '%3', %4)\n")
+                         .arg(n)
+                         .arg(noise(190), noise(390))
+                         .arg(n % 4);
+        ASSERT_EQ(m_server.sql(batch).exitCode, 0);
+        m_server.start(options);
+    }
+
+    std::unique_ptr<BlockingWireClient> client()
+    {
+        auto c = std::make_unique<BlockingWireClient>(m_server.port());
+        if (!c->logIn(QStringLiteral("alice"), QStringLiteral("pw")))
+            ADD_FAILURE() << "log-in refused";
+        return c;
+    }
+
+    // One open request's round trip, in milliseconds.
+    static double timed(BlockingWireClient &c, const QString &statement)
+    {
+        const auto start = Clock::now();
+        c.roundTrip(wire::encode_message(wire::OpenRequest{statement}, 1));
+        return ms_since(start);
+    }
+
+    ServerProcess m_server;
+};
+
+TEST_F(ServerUnderPressure, APeerThatNeverReadsLeavesTheServersMemoryBounded)
+{
+    start({QStringLiteral("--unread-replies"), QStringLiteral("4"), QStringLiteral("--unread-wait"), QStringLiteral("3")});
+    auto good = client();
+    for (int warm = 0; warm < 3; ++warm)
+        timed(*good, kBigRead);
+    const qint64 before = resident_kib(m_server.serverPid());
+
+    // 300 big reads, about 180 MB of replies, never read.
+    auto hog = std::make_unique<BlockingWireClient>(m_server.port());
+    hog->shrinkReceiveBuffer(16 * 1024);
+    ASSERT_TRUE(hog->logIn(QStringLiteral("alice"), QStringLiteral("pw")));
+    QByteArray requests;
+    for (quint32 id = 1; id <= 300; ++id)
+        requests += wire::encode_message(wire::OpenRequest{kBigRead}, id);
+    hog->send(requests);
+
+    qint64 most = before;
+    const auto start = Clock::now();
+    while (ms_since(start) < 2500) {
+        timed(*good, kSmallRead); // the good client is served all along
+        most = std::max(most, resident_kib(m_server.serverPid()));
+    }
+    // Bound: the unread-reply limit (4 MiB) and a reply or two in the making,
+    // far under 64 MiB; the server without the limit held them all.
+    RecordProperty("resident_growth_kib", int(most - before));
+    EXPECT_LT(most - before, 64 * 1024) << "resident KiB grew from " << before << " to " << most;
+    const auto closing = Clock::now();
+    while (!m_server.serverLog().contains(QStringLiteral("replies left unread")) && ms_since(closing) < 10000) {
+        timed(*good, kSmallRead);
+        QCoreApplication::processEvents(); // the log comes through the event loop
+    }
+    EXPECT_TRUE(m_server.serverLog().contains(QStringLiteral("replies left unread"))) << m_server.serverLog().toStdString();
+}
+
+TEST_F(ServerUnderPressure, SixtyMiBRequestsOfOneSessionDoNotHoldAnothersSmallQuery)
+{
+    start({});
+    auto good = client();
+    std::vector<double> alone;
+    for (int i = 0; i < 10; ++i)
+        alone.push_back(timed(*good, kSmallRead));
+    std::sort(alone.begin(), alone.end());
+
+    std::atomic<bool> done{false};
+    double hogMs = 0;
+    std::thread hogThread([&] {
+        auto hog = client();
+        const QString huge = QStringLiteral("select 1 as n -- ") + QString(60 * 1024 * 1024, u'x');
+        const QByteArray request = wire::encode_message(wire::OpenRequest{huge}, 1);
+        const auto start = Clock::now();
+        for (int i = 0; i < 8; ++i)
+            hog->send(request);
+        for (int i = 0; i < 8; ++i)
+            hog->awaitReply(); // its replies, in order
+        hogMs = ms_since(start);
+        done = true;
+    });
+    double most = 0;
+    int served = 0;
+    while (!done) {
+        most = std::max(most, timed(*good, kSmallRead));
+        ++served;
+    }
+    hogThread.join();
+    RecordProperty("small_alone_ms", int(alone[5]));
+    RecordProperty("small_most_ms", int(most));
+    RecordProperty("big_request_ms", int(hogMs / 8));
+    // The server that read and expanded the eight in one go held it 2.7-3.0 s,
+    // longer than one of them takes to run. A machine loaded enough to slow
+    // a 60 MiB request for seconds may hold a small query that long too.
+    EXPECT_LT(most, std::max(alone[5] + 1500, hogMs / 8))
+        << "alone " << alone[5] << " ms, a 60 MiB request " << hogMs / 8 << " ms, served " << served << " times meanwhile";
+}
+
+TEST_F(ServerUnderPressure, AnotherSessionsHeavyQueriesHoldASmallQueryForOneAtMost)
+{
+    start({});
+    const QString heavy = QStringLiteral("select count(*) as n from velm_dbase..rule_subject a, velm_dbase..rule_subject b "
+                                         "where a.subject_credit <= b.subject_credit and a.subject_id <> b.subject_id");
+    auto good = client();
+    const double heavyAlone = timed(*good, heavy);
+    double smallAlone = 1e9;
+    for (int i = 0; i < 5; ++i)
+        smallAlone = std::min(smallAlone, timed(*good, kSmallRead));
+
+    std::atomic<bool> stop{false};
+    std::thread hogThread([&] {
+        auto hog = client();
+        const QByteArray request = wire::encode_message(wire::OpenRequest{heavy}, 1);
+        while (!stop) { // three at a time, as a client that queues them
+            hog->send(request + request + request);
+            for (int i = 0; i < 3; ++i)
+                hog->awaitReply();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    double most = 0;
+    for (int i = 0; i < 12; ++i) {
+        most = std::max(most, timed(*good, kSmallRead));
+        std::this_thread::sleep_for(std::chrono::milliseconds(int(heavyAlone / 3)));
+    }
+    stop = true;
+    hogThread.join();
+    RecordProperty("heavy_alone_ms", int(heavyAlone));
+    RecordProperty("small_alone_ms", int(smallAlone));
+    RecordProperty("small_most_ms", int(most));
+    // Taking turns one batch at a time, it waited for three heavy queries.
+    EXPECT_LT(most, smallAlone + 1.5 * heavyAlone) << "heavy alone " << heavyAlone << " ms, small alone " << smallAlone << " ms";
+}
+
+} // namespace
