@@ -77,12 +77,13 @@ void StatementCompiler::addSource(Scope &scope, Source source)
     scope.sources.push_back(std::move(source));
 }
 
-std::unique_ptr<StatementCompiler::Core> StatementCompiler::compileCore(const SelectCore &core, const Scope *outer)
+std::unique_ptr<StatementCompiler::Core> StatementCompiler::compileCore(const SelectCore &core, const Scope *outer,
+                                                                       const std::vector<KnownValue> &known)
 {
     auto c = std::make_unique<Core>();
     Scope &scope = c->scope;
     scope.outer = outer;
-    const std::vector<const Expr *> conditions = pushIntoDerived(core.from, core.where.get());
+    const std::vector<const Expr *> conditions = pushIntoDerived(core.from, core.where.get(), known);
     QStringList from;
     for (const TableRefPtr &ref : core.from) {
         // The ON clauses of one item of the comma list see only its own tables.
@@ -220,8 +221,8 @@ CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scop
                                                 const std::vector<PushedCondition> &pushed)
 {
     std::vector<std::unique_ptr<Core>> cores;
-    for (const SelectCore &core : select.cores)
-        cores.push_back(compileCore(core, outer));
+    for (size_t b = 0; b < select.cores.size(); ++b)
+        cores.push_back(compileCore(select.cores[b], outer, knownValues(select, b, pushed)));
     const size_t width = cores[0]->items.size();
     for (const auto &c : cores) {
         if (c->items.size() != width)
