@@ -9,7 +9,7 @@
 // a table's indexes follow it.
 
 struct SchemaIndex {
-    QString name; // unique within its database: "ix_rule_subject_sysno"
+    QString name; // unique within its database: "ix_rule_subject_id"
     QString ddl;  // the CREATE INDEX batch
 };
 

@@ -18,6 +18,12 @@ BatchResult TsqlEngine::runAdmin(const QString &script)
     return m_session->runScript(script);
 }
 
+std::vector<tsql::StatementPlan> TsqlEngine::explain(const QString &batch)
+{
+    std::lock_guard guard(m_lock);
+    return tsql::explainBatch(m_session->connection(), m_session->catalog(), batch);
+}
+
 std::unique_ptr<BatchExecutor> make_batch_executor(const QString &dataDir)
 {
     return std::make_unique<TsqlEngine>(dataDir);

@@ -1,9 +1,12 @@
 #pragma once
 #include "server/batch_executor.h"
 
+#include "server/tsql/query_plan.h"
+
 #include <QString>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace tsql {
 class Session;
@@ -37,6 +40,9 @@ public:
     // stops the script and rolls back its open transaction (BatchError), as
     // does a transaction still open at its end. Returns the last batch's result.
     BatchResult runAdmin(const QString &script);
+
+    // SQLite's plans of a client batch's statements, without running it.
+    std::vector<tsql::StatementPlan> explain(const QString &batch);
 
 private:
     std::mutex m_lock;

@@ -181,9 +181,9 @@ TEST(SchemaScripts, IndexesTheKeysTheGridsLookRowsUpBy)
     for (const SchemaTable &table : schema_tables())
         for (const SchemaIndex &index : table.indexes)
             indexed.append(index.ddl.section(QLatin1String(" ON "), 1).simplified());
-    for (const char *key : {"velm_dbase..rule_program_basic (rule_year, program_id)",
+    for (const char *key : {"velm_dbase..rule_program_basic (program_id, rule_year)",
                             "velm_dbase..rule_program_relation (rule_year, dep_id, depyr_code, program_id)",
-                            "velm_dbase..rule_subject (rule_year, subject_sysno)"})
+                            "velm_dbase..rule_subject (subject_sysno, rule_year)"})
         EXPECT_TRUE(indexed.contains(QString::fromUtf8(key))) << key;
 }
 

@@ -1,10 +1,13 @@
 // Every statement shape the client sends, composed as its handlers compose
 // them with values of the demo database, run on that database. A shape a
-// handler needs and that is not here is not known to run.
+// handler needs and that is not here is not known to run. Each is also
+// planned on the demo database with one unit grown a hundred times: it must
+// find its rows through indexes, never by reading a whole table.
 #include "server/schema/demo_seed.h"
 #include "server/schema/schema_install.h"
 #include "server/tsql/tsql_engine.h"
 #include "tests/server/tsql_fixture.h"
+#include "tests/support/grown_unit.h"
 #include "workspace/programs/program_page.h"
 #include "workspace/subjects/subject_page.h"
 
@@ -70,12 +73,26 @@ QString expand(const QString &statement)
 // been executed. An expected row with fewer values than the result compares
 // with the first values of the row only. Where a page exposes the builder of
 // a statement, the case takes the statement from it, so that a change to what
-// the page sends is checked here.
+// the page sends is checked here. `readsWhole` names the one table a
+// statement must read whole by what it asks (a contained-text search).
 struct Case {
     QString statement;
     QStringList rows;
     const char *after = nullptr;
+    const char *readsWhole = nullptr;
 };
+
+// The unit that grows a hundred times: the size at which a plan is checked.
+constexpr int kPlannedGrowth = 100;
+
+void copy_files(const QString &from, const QString &to)
+{
+    QDirIterator files(from, QDir::Files | QDir::Hidden);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        ASSERT_TRUE(QFile::copy(file, QDir(to).filePath(QFileInfo(file).fileName())));
+    }
+}
 
 class ClientStatements : public ::testing::Test {
 protected:
@@ -83,11 +100,22 @@ protected:
     static void SetUpTestSuite()
     {
         seeded = std::make_unique<QTemporaryDir>();
-        TsqlEngine engine(seeded->path());
-        install_schema(engine);
-        load_demo_seed(engine);
+        {
+            TsqlEngine engine(seeded->path());
+            install_schema(engine);
+            load_demo_seed(engine);
+        }
+        grown = std::make_unique<QTemporaryDir>();
+        copy_files(seeded->path(), grown->path());
+        grown_unit::grow(grown->path(), kPlannedGrowth);
+        grownEngine = std::make_unique<TsqlEngine>(grown->path());
     }
-    static void TearDownTestSuite() { seeded.reset(); }
+    static void TearDownTestSuite()
+    {
+        grownEngine.reset();
+        grown.reset();
+        seeded.reset();
+    }
 
     void SetUp() override { fresh(); }
 
@@ -95,12 +123,34 @@ protected:
     {
         engine.reset();
         dir = std::make_unique<QTemporaryDir>();
-        QDirIterator files(seeded->path(), QDir::Files | QDir::Hidden);
-        while (files.hasNext()) {
-            const QString file = files.next();
-            ASSERT_TRUE(QFile::copy(file, QDir(dir->path()).filePath(QFileInfo(file).fileName())));
-        }
+        copy_files(seeded->path(), dir->path());
         engine = std::make_unique<TsqlEngine>(dir->path());
+    }
+
+    // Every statement of the batch reaches its rows through indexes on the
+    // grown unit: no table read whole, no index built for one statement.
+    static void expect_index_searches(const QString &statement, const char *readsWhole)
+    {
+        std::vector<tsql::StatementPlan> plans;
+        try {
+            plans = grownEngine->explain(statement);
+        } catch (const BatchError &e) {
+            ADD_FAILURE() << "cannot plan: " << e.text().toStdString() << "\n" << statement.toStdString();
+            return;
+        }
+        for (const tsql::StatementPlan &plan : plans) {
+            QStringList reads = tsql::fullReads(plan);
+            if (readsWhole) {
+                // The table as the emitted statement names it: "db"."table" AS tN.
+                const QStringList name = QString::fromUtf8(readsWhole).split(QStringLiteral(".."));
+                const QRegularExpression alias(QStringLiteral("\"%1\"\\.\"%2\" AS (t\\d+)").arg(name[0], name[1]));
+                for (auto it = alias.globalMatch(plan.sql); it.hasNext();)
+                    reads.removeAll(QStringLiteral("SCAN ") + it.next().captured(1));
+            }
+            EXPECT_TRUE(reads.isEmpty()) << "reads whole: " << reads.join(QStringLiteral("; ")).toStdString() << "\n"
+                                         << statement.toStdString() << "\n" << plan.sql.toStdString() << "\n"
+                                         << plan.steps.join(u'\n').toStdString();
+        }
     }
 
 
@@ -145,14 +195,19 @@ protected:
             for (qsizetype i = 0; i < got.size() && i < c.rows.size(); ++i)
                 got[i] = got[i].section(u'|', 0, int(c.rows[i].count(u'|')));
             EXPECT_EQ(got.join(u'\n').toStdString(), c.rows.join(u'\n').toStdString()) << c.statement.toStdString();
+            expect_index_searches(statement, c.readsWhole);
         }
     }
 
     static std::unique_ptr<QTemporaryDir> seeded;
+    static std::unique_ptr<QTemporaryDir> grown;
+    static std::unique_ptr<TsqlEngine> grownEngine;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<TsqlEngine> engine;
 };
 std::unique_ptr<QTemporaryDir> ClientStatements::seeded;
+std::unique_ptr<QTemporaryDir> ClientStatements::grown;
+std::unique_ptr<TsqlEngine> ClientStatements::grownEngine;
 
 TEST_F(ClientStatements, LogIn)
 {
@@ -192,7 +247,9 @@ TEST_F(ClientStatements, UnitTreeAndCurrentUnit)
          "order by d1.dep_level, d1.parent, d.d_order, d1.dorder",
          {"114021|學士班|B|3|2|NULL|1|114020|5|2100114B0001|MA__|校本部", "114023|甲組|G|4|2|NULL|1|114022|6|2100114G0001|MA__|校本部"}},
         {"select * from velm_dbase..sub_class where college like '%理工%' order by dep_level, class_id",
-         {"SE__|理工學院|理工學院|10", "MA__|數學系|理工學院|11", "PH__|物理系|理工學院|12"}},
+         {"SE__|理工學院|理工學院|10", "MA__|數學系|理工學院|11", "PH__|物理系|理工學院|12"},
+         nullptr,
+         "velm_dbase..sub_class"},
         // The chain of a chosen class: college, department, class.
         {"select a.DEPYR_CODE as college_code, a.dep_name as college_name, a.D_TYPE as college_d_type, a.dep_level as college_level, "
          "b.DEPYR_CODE as department_code, b.dep_name as department_name, b.D_TYPE as department_d_type, "
