@@ -30,6 +30,25 @@ constexpr int program_list_width = 320;
 
 } // namespace
 
+QString own_electives_statement(int rule_year, const QString &dep_id, const QString &depyr_code)
+{
+    return QStringLiteral("select * from velm_dbase..rule_program_basic where %1 and program_must_sele = %2 "
+                          "order by program_id")
+        .arg(unit_condition(rule_year, dep_id, depyr_code, {}), sql_text(QStringLiteral("選")));
+}
+
+QString program_rule_members_statement(int rule_year, const QString &dep_id, const QString &depyr_code)
+{
+    return QStringLiteral("select b.program_id, c.program_name, a.program_n, a.program_m "
+                          "from velm_dbase..rule_program_selmas a "
+                          "inner join velm_dbase..rule_program_seldet b "
+                          "on a.rule_year = b.rule_year and a.program_selmas_id = b.program_selmas_id "
+                          "inner join velm_dbase..rule_program_basic c "
+                          "on b.rule_year = c.rule_year and b.program_id = c.program_id "
+                          "where %1 order by b.program_id")
+        .arg(unit_condition(rule_year, dep_id, depyr_code, QStringLiteral("a.")));
+}
+
 ProgramSelPage::ProgramSelPage(Tf_kestrova &owner, QWidget *parent)
     : QWidget(parent), f_kestrova(owner), DM(owner.DM)
 {
@@ -100,26 +119,17 @@ void ProgramSelPage::btn_getprgselClick()
     e_prgsel_m->clear();
 
     // Only the unit's own electives: a program it uses belongs to its owner's rule.
+    const int rule_year = str_to_int(f_kestrova.cur_rule_year);
     ClientDataSet &query = DM.q_tmp;
-    open_query(query, QStringLiteral("select * from velm_dbase..rule_program_basic where %1 "
-                                     "and program_must_sele = %2 order by program_id")
-                          .arg(unit_condition(f_kestrova, {}), sql_text(QStringLiteral("選"))));
+    open_query(query, own_electives_statement(rule_year, f_kestrova.cur_dep_id, f_kestrova.cur_depyr_code));
     for (query.First(); !query.Eof(); query.Next())
         List_sele->addItem(field_text(query, "program_id") + u':' + field_text(query, "program_name"));
 
-    open_query(query, QStringLiteral("select * from velm_dbase..rule_program_selmas where %1")
-                          .arg(unit_condition(f_kestrova, {})));
+    open_query(query, program_rule_statement(rule_year, f_kestrova.cur_dep_id, f_kestrova.cur_depyr_code));
     if (query.RecordCount() > 0)
         e_selmas_id->setText(field_text(query, "program_selmas_id"));
 
-    open_query(query, QStringLiteral("select b.program_id, c.program_name, a.program_n, a.program_m "
-                                     "from velm_dbase..rule_program_selmas a "
-                                     "inner join velm_dbase..rule_program_seldet b "
-                                     "on a.rule_year = b.rule_year and a.program_selmas_id = b.program_selmas_id "
-                                     "inner join velm_dbase..rule_program_basic c "
-                                     "on b.rule_year = c.rule_year and b.program_id = c.program_id "
-                                     "where %1 order by b.program_id")
-                          .arg(unit_condition(f_kestrova, QStringLiteral("a."))));
+    open_query(query, program_rule_members_statement(rule_year, f_kestrova.cur_dep_id, f_kestrova.cur_depyr_code));
     for (query.First(); !query.Eof(); query.Next()) {
         List_sele_nm->addItem(field_text(query, "program_id") + u':' + field_text(query, "program_name"));
         // The stored N, which may differ from the number listed until the list changes.
@@ -195,8 +205,8 @@ void ProgramSelPage::btn_prgsel_saveClick()
     }
 
     ClientDataSet &rule = DM.q_prgsel;
-    open_query(rule, QStringLiteral("select * from velm_dbase..rule_program_selmas where %1")
-                         .arg(unit_condition(f_kestrova, {})));
+    open_query(rule, program_rule_statement(str_to_int(f_kestrova.cur_rule_year), f_kestrova.cur_dep_id,
+                                            f_kestrova.cur_depyr_code));
     if (rule.RecordCount() > 0) {
         // The rule row found now keys the details, whatever the hidden field holds.
         const QString selmas_id = field_text(rule, "program_selmas_id");
