@@ -59,7 +59,7 @@ GO
 CREATE INDEX ix_rule_college_use_college ON velm_dbase..rule_college_use (rule_year, college_id, college_depyr_code, program_id)
 GO
 
-CREATE INDEX ix_rule_college_use_class ON velm_dbase..rule_college_use (rule_year, class_id, depyr_code)
+CREATE INDEX ix_rule_college_use_class_program ON velm_dbase..rule_college_use (rule_year, class_id, depyr_code, program_id)
 GO
 
 CREATE INDEX ix_rule_college_use_program ON velm_dbase..rule_college_use (rule_year, program_id)
@@ -84,7 +84,7 @@ CREATE TABLE velm_dbase..rule_program_relation (
 )
 GO
 
-CREATE INDEX ix_rule_program_relation_unit ON velm_dbase..rule_program_relation (rule_year, dep_id, depyr_code, program_id)
+CREATE INDEX ix_rule_program_relation_unit_subject ON velm_dbase..rule_program_relation (rule_year, dep_id, depyr_code, program_id, subject_sysno)
 GO
 
 CREATE INDEX ix_rule_program_relation_subject ON velm_dbase..rule_program_relation (subject_sysno, rule_year)
@@ -153,6 +153,10 @@ CREATE TABLE velm_dbase..rule_subject_previous (
 GO
 
 CREATE INDEX ix_rule_subject_previous_subject ON velm_dbase..rule_subject_previous (rule_year, dep_id, depyr_code, program_id, subject_sysno)
+GO
+
+-- Whether a unit has prerequisites in a program: the first of them, in the order they came.
+CREATE INDEX ix_rule_subject_previous_unit ON velm_dbase..rule_subject_previous (rule_year, dep_id, depyr_code, program_id)
 GO
 
 -- Every unit's prerequisites of a subject in a program, and the rows of a program.

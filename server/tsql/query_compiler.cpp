@@ -6,6 +6,7 @@
 #include "server/tsql/errors.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace tsql::compile {
 
@@ -274,6 +275,20 @@ CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scop
         columns << QStringLiteral("c%1").arg(i + 1);
         grouping << columns.last() + (out.types[i].kind == SqlType::Text ? kCollate : QString());
     }
+    // Rows up to the last UNION lose their duplicates; UNION ALL after it appends.
+    size_t lastUnion = 0;
+    for (size_t i = 0; i < select.unionAll.size(); ++i) {
+        if (!select.unionAll[i])
+            lastUnion = i + 1;
+    }
+    // Where the enclosing query pins every column to one value, the rows of
+    // a SELECT are all duplicates of its first: only that one is read.
+    bool pinned = true;
+    for (size_t i = 0; i < width && pinned; ++i) {
+        pinned = (out.types[i].kind == SqlType::Int || out.types[i].kind == SqlType::Text)
+            && std::any_of(pushed.begin(), pushed.end(),
+                           [&](const PushedCondition &p) { return p.column == int(i) && p.op == QLatin1String("="); });
+    }
     QStringList branches;
     for (size_t b = 0; b < cores.size(); ++b) {
         Core &c = *cores[b];
@@ -292,13 +307,11 @@ CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scop
                              .arg(selectList(c, out.types, targets)).arg(b).arg(place, c.body);
         if (!c.limit.isEmpty() && !(distinct && cores.size() == 1))
             branch = QStringLiteral("SELECT * FROM (%1%2)").arg(branch, c.limit);
+        else if (pinned && b <= lastUnion && c.limit.isEmpty())
+            branch = QStringLiteral("SELECT * FROM (%1%2 LIMIT 1)")
+                         .arg(branch, c.tieBreaks.isEmpty() ? QString()
+                                                            : QStringLiteral(" ORDER BY ") + c.tieBreaks.join(QStringLiteral(", ")));
         branches << branch;
-    }
-    // Rows up to the last UNION lose their duplicates; UNION ALL after it appends.
-    size_t lastUnion = 0;
-    for (size_t i = 0; i < select.unionAll.size(); ++i) {
-        if (!select.unionAll[i])
-            lastUnion = i + 1;
     }
     const bool dedup = distinct || lastUnion > 0 || cores.size() == 1;
     QString body = branches.mid(0, qsizetype(lastUnion) + 1).join(QStringLiteral(" UNION ALL "));

@@ -182,7 +182,7 @@ TEST(SchemaScripts, IndexesTheKeysTheGridsLookRowsUpBy)
         for (const SchemaIndex &index : table.indexes)
             indexed.append(index.ddl.section(QLatin1String(" ON "), 1).simplified());
     for (const char *key : {"velm_dbase..rule_program_basic (program_id, rule_year)",
-                            "velm_dbase..rule_program_relation (rule_year, dep_id, depyr_code, program_id)",
+                            "velm_dbase..rule_program_relation (rule_year, dep_id, depyr_code, program_id, subject_sysno)",
                             "velm_dbase..rule_subject (subject_sysno, rule_year)"})
         EXPECT_TRUE(indexed.contains(QString::fromUtf8(key))) << key;
 }
