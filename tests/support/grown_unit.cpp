@@ -20,8 +20,10 @@ void exec(sqlite3 *db, const QString &sql)
     }
 }
 
-// The unit's rows, each into a temporary table named after what it holds;
-// numbers that copies move are renamed nowhere else.
+// The unit's rows, each into a temporary table named after what it holds:
+// grow_* for the copies of its programs, widen_* for the subjects its own
+// programs gain (the copied subjects, with their prerequisites, groups and
+// uses, in the programs of the demo).
 const char *const kTake = R"(
 CREATE TEMP TABLE used AS SELECT program_id FROM velm_dbase.rule_college_use
     WHERE rule_year = :year AND class_id = :dep AND depyr_code = :depyr;
@@ -48,6 +50,10 @@ CREATE TEMP TABLE grow_program_group AS SELECT * FROM velm_dbase.rule_program_su
     WHERE rule_year = :year AND dep_id = :dep AND depyr_code = :depyr;
 CREATE TEMP TABLE grow_subject_use AS SELECT * FROM velm_dbase.rule_program_subject_use
     WHERE rule_year = :year AND use_dep_id = :dep AND use_depyr_code = :depyr;
+CREATE TEMP TABLE widen_relation AS SELECT * FROM grow_relation;
+CREATE TEMP TABLE widen_previous AS SELECT * FROM grow_previous;
+CREATE TEMP TABLE widen_program_group AS SELECT * FROM grow_program_group;
+CREATE TEMP TABLE widen_subject_use AS SELECT * FROM grow_subject_use;
 UPDATE grow_program SET ident = NULL;
 UPDATE grow_use SET ident = NULL;
 UPDATE grow_relation SET ident = NULL;
@@ -56,6 +62,10 @@ UPDATE grow_previous SET ident = NULL;
 UPDATE grow_group SET ident = NULL;
 UPDATE grow_program_group SET ident = NULL;
 UPDATE grow_subject_use SET ident = NULL;
+UPDATE widen_relation SET ident = NULL;
+UPDATE widen_previous SET ident = NULL;
+UPDATE widen_program_group SET ident = NULL;
+UPDATE widen_subject_use SET ident = NULL;
 )";
 
 // One copy: every number moved one step, then the rows stored.
@@ -84,6 +94,14 @@ INSERT INTO velm_dbase.rule_subject_seldet SELECT * FROM grow_subject_seldet;
 INSERT INTO velm_dbase.rule_subject_group SELECT * FROM grow_group;
 INSERT INTO velm_dbase.rule_program_subject_group SELECT * FROM grow_program_group;
 INSERT INTO velm_dbase.rule_program_subject_use SELECT * FROM grow_subject_use;
+UPDATE widen_relation SET subject_sysno = subject_sysno + :step;
+UPDATE widen_previous SET subject_sysno = subject_sysno + :step, pre_subject_sysno = pre_subject_sysno + :step;
+UPDATE widen_program_group SET subject_sysno = subject_sysno + :step;
+UPDATE widen_subject_use SET subject_sysno = subject_sysno + :step;
+INSERT INTO velm_dbase.rule_program_relation SELECT * FROM widen_relation;
+INSERT INTO velm_dbase.rule_subject_previous SELECT * FROM widen_previous;
+INSERT INTO velm_dbase.rule_program_subject_group SELECT * FROM widen_program_group;
+INSERT INTO velm_dbase.rule_program_subject_use SELECT * FROM widen_subject_use;
 )";
 
 QString withUnit(const char *script)
