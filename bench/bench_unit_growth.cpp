@@ -13,12 +13,7 @@
 // builders. Goals: at 100 times, each scenario within 150 times its time at
 // demo size and within 1.5 times the hand-written SQL; at 1000 times within
 // 1,500 times.
-#include "server/schema/demo_seed.h"
-#include "server/schema/schema_install.h"
-#include "server/tsql/functions.h"
-#include "server/tsql/tsql_engine.h"
-#include "server/tsql/value.h"
-#include "tests/support/grown_unit.h"
+#include "bench/grown_store.h"
 #include "workspace/common/unit_sql.h"
 #include "workspace/print/overview_print.h"
 #include "workspace/programs/lookups.h"
@@ -26,19 +21,15 @@
 #include "workspace/rules/subject_sel_page.h"
 #include "workspace/subjects/subject_page.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <QVariant>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <sqlite3.h>
-#include <stdexcept>
 
 namespace {
 
-using Rows = QList<QList<std::optional<QString>>>;
+using Rows = TextRows;
 
 const int year = grown_unit::rule_year;
 const QString &dep = grown_unit::dep_id;
@@ -202,50 +193,20 @@ QString hand_written(Statement s)
     return {};
 }
 
-void exec_plain(sqlite3 *db, const QString &sql)
-{
-    char *message = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const std::string text = message ? message : "sqlite error";
-        sqlite3_free(message);
-        throw std::runtime_error(text);
-    }
-}
-
-// The demo database with the unit grown, an engine on it, and a plain
-// connection with the hand-written statements prepared.
-struct Store {
-    QTemporaryDir dir;
-    std::unique_ptr<TsqlEngine> engine;
-    sqlite3 *plain = nullptr;
+// The grown store with the hand-written statements prepared.
+struct Store : GrownStore {
     sqlite3_stmt *prepared[statement_count] = {};
 
-    explicit Store(int factor)
+    explicit Store(int factor) : GrownStore(factor)
     {
-        if (!dir.isValid())
-            throw std::runtime_error("no temporary directory");
-        engine = std::make_unique<TsqlEngine>(dir.path());
-        install_schema(*engine);
-        load_demo_seed(*engine);
-        grown_unit::grow(dir.path(), factor);
-        sqlite3_open(":memory:", &plain);
-        tsql::registerFunctions(plain);
-        for (const char *db : {"velm_dbase", "velmcc_db", "academic"})
-            exec_plain(plain, QStringLiteral("ATTACH DATABASE '%1' AS %2")
-                                  .arg(QDir(dir.path()).filePath(QLatin1String(db) + QStringLiteral(".db")),
-                                       QLatin1String(db)));
-        for (int s = 0; s < statement_count; ++s) {
-            const QByteArray sql = hand_written(Statement(s)).toUtf8();
-            if (sqlite3_prepare_v3(plain, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &prepared[s], nullptr) != SQLITE_OK)
-                throw std::runtime_error(sqlite3_errmsg(plain));
-        }
+        for (int s = 0; s < statement_count; ++s)
+            prepared[s] = prepare(hand_written(Statement(s)));
     }
 
     ~Store()
     {
         for (sqlite3_stmt *s : prepared)
             sqlite3_finalize(s);
-        sqlite3_close(plain);
     }
 
     Rows interpreted(const QString &batch) { return engine->run(batch, true).rows; }
@@ -261,17 +222,7 @@ struct Store {
         sqlite3_bind_text(statement, 3, unit_class.constData(), -1, SQLITE_STATIC);
         for (int k = 0; k < keys.size(); ++k)
             sqlite3_bind_int64(statement, k + 4, keys[k].toLongLong());
-        Rows rows;
-        const int width = sqlite3_column_count(statement);
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            QList<std::optional<QString>> row;
-            row.reserve(width);
-            for (int c = 0; c < width; ++c)
-                row.append(tsql::columnDisplay(statement, c));
-            rows.append(std::move(row));
-        }
-        sqlite3_reset(statement);
-        return rows;
+        return read(statement);
     }
 };
 

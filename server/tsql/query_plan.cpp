@@ -58,8 +58,8 @@ std::vector<StatementPlan> explainBatch(sqlite3 *db, const Catalog &catalog, con
 
 QStringList fullReads(const StatementPlan &plan)
 {
-    // A derived table the plan makes itself is read or indexed whole at no
-    // more cost than making it, which its own steps show.
+    // A derived table the plan makes itself holds what its own steps read:
+    // scanning or indexing it grows with those rows, not with its tables.
     static const QRegularExpression derived(QStringLiteral("^\\s*(?:MATERIALIZE|CO-ROUTINE) (\\S+)$"));
     static const QRegularExpression read(QStringLiteral("^\\s*(SCAN|SEARCH) (\\S+)( USING AUTOMATIC)?"));
     QStringList derivedNames{QStringLiteral("CONSTANT")};

@@ -22,7 +22,8 @@ struct StatementPlan {
 std::vector<StatementPlan> explainBatch(sqlite3 *db, const Catalog &catalog, const QString &batch);
 
 // The steps of a plan that read a whole table or index, or build an
-// automatic index for one statement: reads that grow with the table.
+// automatic index of a table for one statement: reads that grow with the
+// table. A derived table the plan makes is judged by the steps that make it.
 QStringList fullReads(const StatementPlan &plan);
 
 } // namespace tsql

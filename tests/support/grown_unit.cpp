@@ -31,9 +31,6 @@ CREATE TEMP TABLE grow_program AS SELECT * FROM velm_dbase.rule_program_basic WH
     AND ((dep_id = :dep AND depyr_code = :depyr) OR program_id IN (SELECT program_id FROM used));
 CREATE TEMP TABLE grow_use AS SELECT * FROM velm_dbase.rule_college_use
     WHERE rule_year = :year AND class_id = :dep AND depyr_code = :depyr;
-CREATE TEMP TABLE grow_seldet AS SELECT * FROM velm_dbase.rule_program_seldet WHERE rule_year = :year
-    AND program_selmas_id IN (SELECT program_selmas_id FROM velm_dbase.rule_program_selmas
-                              WHERE rule_year = :year AND dep_id = :dep AND depyr_code = :depyr);
 CREATE TEMP TABLE grow_relation AS SELECT * FROM velm_dbase.rule_program_relation
     WHERE rule_year = :year AND dep_id = :dep AND depyr_code = :depyr;
 CREATE TEMP TABLE grow_subject AS SELECT * FROM velm_dbase.rule_subject
@@ -72,7 +69,6 @@ UPDATE widen_subject_use SET ident = NULL;
 const char *const kCopy = R"(
 UPDATE grow_program SET program_id = program_id + :step;
 UPDATE grow_use SET program_id = program_id + :step;
-UPDATE grow_seldet SET program_id = program_id + :step;
 UPDATE grow_relation SET program_id = program_id + :step, subject_sysno = subject_sysno + :step;
 UPDATE grow_subject SET subject_sysno = subject_sysno + :step;
 UPDATE grow_previous SET program_id = program_id + :step, subject_sysno = subject_sysno + :step,
@@ -85,7 +81,6 @@ UPDATE grow_program_group SET program_id = program_id + :step, subject_sysno = s
 UPDATE grow_subject_use SET program_id = program_id + :step, subject_sysno = subject_sysno + :step;
 INSERT INTO velm_dbase.rule_program_basic SELECT * FROM grow_program;
 INSERT INTO velm_dbase.rule_college_use SELECT * FROM grow_use;
-INSERT INTO velm_dbase.rule_program_seldet SELECT * FROM grow_seldet;
 INSERT INTO velm_dbase.rule_program_relation SELECT * FROM grow_relation;
 INSERT INTO velm_dbase.rule_subject SELECT * FROM grow_subject;
 INSERT INTO velm_dbase.rule_subject_previous SELECT * FROM grow_previous;
