@@ -11,6 +11,8 @@
 struct SchemaIndex {
     QString name; // unique within its database: "ix_rule_subject_id"
     QString ddl;  // the CREATE INDEX batch
+    bool unique = false;
+    QStringList columns; // in index order
 };
 
 struct SchemaTable {
