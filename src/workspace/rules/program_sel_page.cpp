@@ -5,6 +5,7 @@
 #include "core/sql_literal.h"
 #include "core/statement.h"
 #include "core/tdm.h"
+#include "middleware/client_errors.h"
 #include "widgets/color_button.h"
 #include "workspace/common/enter_key_filter.h"
 #include "workspace/common/item_code.h"
@@ -27,6 +28,11 @@
 namespace {
 
 constexpr int program_list_width = 320;
+
+// The store keeps one rule per unit and year under this unique index.
+const QString one_rule_index = QStringLiteral("'ux_rule_program_selmas_unit'");
+const QString msg_rule_stored_meanwhile =
+    QStringLiteral("本單位本學年度的專業選修學程N選M已由其他使用者新增，畫面已重新取出目前的設定，請確認後再修改!!");
 
 } // namespace
 
@@ -214,9 +220,16 @@ void ProgramSelPage::btn_prgsel_saveClick()
         Dialogs::instance().notice(QStringLiteral("修改完成!!"));
         e_selmas_id->setText(selmas_id);
     } else {
-        const QString selmas_id = insert_rule(n, m);
+        const std::optional<QString> selmas_id = insert_rule(n, m);
+        if (!selmas_id) {
+            // Another user's 確定 stored the unit's rule after this one looked.
+            Dialogs::instance().notice(msg_rule_stored_meanwhile);
+            btn_getprgselClick();
+            f_kestrova.load_program_grid();
+            return;
+        }
         Dialogs::instance().notice(QStringLiteral("新增完成!!"));
-        e_selmas_id->setText(selmas_id);
+        e_selmas_id->setText(*selmas_id);
     }
     f_kestrova.rule_definition_page->e_program_nm->setText(chinese_n_choose_m(n, m));
     f_kestrova.load_program_grid();
@@ -241,17 +254,25 @@ void ProgramSelPage::update_rule(const QString &selmas_id, int n, int m)
     }
 }
 
-// The unit's rule with its new key and one row per listed program; the key.
-QString ProgramSelPage::insert_rule(int n, int m)
+// The unit's rule with its new key and one row per listed program; the key,
+// or none when the store already holds a rule of the unit and year.
+std::optional<QString> ProgramSelPage::insert_rule(int n, int m)
 {
     ClientDataSet &batch = DM.q_tmp;
-    open_query(batch, rule_key_batch(6, f_kestrova.cur_rule_year,
-                                     QStringLiteral("insert into velm_dbase..rule_program_selmas (program_selmas_id, "
-                                                    "rule_year, dep_id, depyr_code, program_n, program_m, "
-                                                    "create_date, update_date) "
-                                                    "values (@pkey, %1, %2, %3, %4, %5, getdate(), getdate())")
-                                         .arg(sql_rule_year(f_kestrova.cur_rule_year), sql_text(f_kestrova.cur_dep_id),
-                                              sql_text(f_kestrova.cur_depyr_code), sql_int(n), sql_int(m))));
+    try {
+        open_query(batch, rule_key_batch(6, f_kestrova.cur_rule_year,
+                                         QStringLiteral("insert into velm_dbase..rule_program_selmas (program_selmas_id, "
+                                                        "rule_year, dep_id, depyr_code, program_n, program_m, "
+                                                        "create_date, update_date) "
+                                                        "values (@pkey, %1, %2, %3, %4, %5, getdate(), getdate())")
+                                             .arg(sql_rule_year(f_kestrova.cur_rule_year),
+                                                  sql_text(f_kestrova.cur_dep_id), sql_text(f_kestrova.cur_depyr_code),
+                                                  sql_int(n), sql_int(m))));
+    } catch (const ServerError &error) {
+        if (error.serverText().contains(one_rule_index))
+            return std::nullopt;
+        throw;
+    }
     const QString selmas_id = field_text(batch, "pkey");
     for (int row = 0; row < List_sele_nm->count(); ++row) {
         const QString program_id = item_code(List_sele_nm->item(row)->text());

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
@@ -48,6 +50,6 @@ protected:
 
 private:
     void update_rule(const QString &selmas_id, int n, int m);
-    QString insert_rule(int n, int m);
+    std::optional<QString> insert_rule(int n, int m);
     void insert_program(const QString &selmas_id, const QString &program_id);
 };
