@@ -2,8 +2,8 @@
 // What the interpreter benchmarks run against: the demo database with one
 // unit grown (tests/support/grown_unit.h), the T-SQL interpreter on it, and
 // a plain SQLite connection to the same files for the statements written
-// by hand (the three databases attached under their names, the
-// interpreter's collation and functions registered).
+// by hand (the three databases attached under their names with the server's
+// page cache, the interpreter's collation and functions registered).
 #include "server/schema/demo_seed.h"
 #include "server/schema/schema_install.h"
 #include "server/tsql/functions.h"
@@ -37,7 +37,8 @@ struct GrownStore {
         sqlite3_open(":memory:", &plain);
         tsql::registerFunctions(plain);
         for (const char *db : {"velm_dbase", "velmcc_db", "academic"}) {
-            const QByteArray sql = QStringLiteral("ATTACH DATABASE '%1' AS %2")
+            // Pages cached as the server's connection caches them.
+            const QByteArray sql = QStringLiteral("ATTACH DATABASE '%1' AS %2; PRAGMA %2.cache_size = -32768")
                                        .arg(QDir(dir.path()).filePath(QLatin1String(db) + QStringLiteral(".db")),
                                             QLatin1String(db))
                                        .toUtf8();

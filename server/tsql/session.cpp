@@ -21,6 +21,9 @@ constexpr size_t kCachedBatches = 256;
 constexpr size_t kCachedShapes = 256;
 constexpr size_t kProgramsPerShape = 4;
 constexpr int kBusyMilliseconds = 5000;
+// Pages kept per database: SQLite's 2 MiB would make every look-up read its
+// pages again once a store outgrows it.
+constexpr int kCacheKibibytes = 32768;
 
 // The key counters of ACADEMIC..pGetUniqueKey.
 const char *const kKeyTable = "CREATE TABLE ACADEMIC..unique_key ("
@@ -61,7 +64,8 @@ Session::Session(const QString &dataDir)
             Prepared attach(m_db, QStringLiteral("ATTACH DATABASE ? AS ") + name);
             attach.bind(1, file);
             attach.step();
-            exec(m_db, QStringLiteral("PRAGMA %1.journal_mode = WAL; PRAGMA %1.synchronous = FULL").arg(name));
+            exec(m_db, QStringLiteral("PRAGMA %1.journal_mode = WAL; PRAGMA %1.synchronous = FULL; "
+                                      "PRAGMA %1.cache_size = -%2").arg(name).arg(kCacheKibibytes));
         }
         // The client expects no cascades.
         exec(m_db, QStringLiteral("PRAGMA foreign_keys = OFF"));
