@@ -9,7 +9,7 @@ BatchShape shapeOf(const QList<Token> &tokens, const QString &batch)
 {
     BatchShape shape;
     shape.literalAt.assign(size_t(tokens.size()), -1);
-    shape.key.reserve(batch.size());
+    shape.key.reserve(batch.size() + 2 * tokens.size()); // each token adds its kind and a separator
     QHash<QString, int> seen; // kind and value -> first ordinal
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const Token &t = tokens[i];
@@ -47,7 +47,9 @@ BatchShape shapeOf(const QList<Token> &tokens, const QString &batch)
         shape.literals.push_back(value);
         shape.written.push_back(text.toString());
         shape.firstEqual.push_back(first);
-        shape.key += QStringLiteral("?%1%2").arg(kind).arg(first);
+        shape.key += u'?';
+        shape.key += kind;
+        shape.key += QString::number(first);
         shape.key += QChar(0x1f);
     }
     return shape;

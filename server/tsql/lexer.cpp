@@ -78,8 +78,8 @@ private:
         t.valueLength = m_i - start;
         t.lineStart = m_lineStart;
         m_lineStart = false;
-        m_tokens.append(t);
-        return m_tokens.last();
+        m_tokens.append(std::move(t));
+        return m_tokens.back();
     }
 
     // Block comments nest in T-SQL.
@@ -157,21 +157,16 @@ private:
         push(decimal ? Token::Decimal : Token::Integer, start);
     }
 
+    // One character, or one of <> != <= >= !< !>.
     void symbol()
     {
-        static const char *const twoChar[] = {"<>", "!=", "<=", ">=", "!<", "!>"};
         const int start = m_i;
-        if (m_i + 1 < m_n) {
-            const QStringView two = QStringView(m_batch).mid(m_i, 2);
-            for (const char *op : twoChar) {
-                if (two == QLatin1StringView(op)) {
-                    m_i += 2;
-                    push(Token::Symbol, start);
-                    return;
-                }
-            }
-        }
-        ++m_i;
+        const QChar first = m_batch[m_i];
+        const QChar second = peek(1);
+        const bool two = (first == u'<' && (second == u'>' || second == u'='))
+            || (first == u'>' && second == u'=')
+            || (first == u'!' && (second == u'=' || second == u'<' || second == u'>'));
+        m_i += two ? 2 : 1;
         push(Token::Symbol, start);
     }
 
