@@ -186,6 +186,18 @@ QString StatementCompiler::selectList(const Core &c, const std::vector<SqlType> 
     return list.join(QStringLiteral(", "));
 }
 
+bool StatementCompiler::pinsAlike(const SqlType &column, const Expr &value) const
+{
+    if (column.kind == SqlType::Int)
+        return true; // the value is read as an int, or fails to be one
+    if (column.kind != SqlType::Text)
+        return false;
+    if (value.kind == Expr::String)
+        return true;
+    const auto variable = m_variables.constFind(value.text.toLower());
+    return value.kind == Expr::Variable && variable != m_variables.constEnd() && variable->kind == SqlType::Text;
+}
+
 int StatementCompiler::orderPosition(const OrderItem &item, const Core &c)
 {
     const QStringList &names = c.names;
@@ -282,12 +294,13 @@ CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scop
             lastUnion = i + 1;
     }
     // Where the enclosing query pins every column to one value, the rows of
-    // a SELECT are all duplicates of its first: only that one is read.
+    // a SELECT are all duplicates of its first: only that one is read. A
+    // text pinned by a number is not: '5' and '05' both equal 5.
     bool pinned = true;
     for (size_t i = 0; i < width && pinned; ++i) {
-        pinned = (out.types[i].kind == SqlType::Int || out.types[i].kind == SqlType::Text)
-            && std::any_of(pushed.begin(), pushed.end(),
-                           [&](const PushedCondition &p) { return p.column == int(i) && p.op == QLatin1String("="); });
+        pinned = std::any_of(pushed.begin(), pushed.end(), [&](const PushedCondition &p) {
+            return p.column == int(i) && p.op == QLatin1String("=") && pinsAlike(out.types[i], *p.value);
+        });
     }
     QStringList branches;
     for (size_t b = 0; b < cores.size(); ++b) {

@@ -187,6 +187,9 @@ private:
     std::vector<KnownValue> knownValues(const Select &select, size_t core, const std::vector<PushedCondition> &pushed);
     void addPushedConditions(const Select &select, std::vector<std::unique_ptr<Core>> &cores,
                              const std::vector<SqlType> &types, const std::vector<PushedCondition> &pushed);
+    // Whether column = value holds only for values equal to the column's own
+    // kind, so that the rows it keeps are duplicates of each other.
+    bool pinsAlike(const SqlType &column, const Expr &value) const;
     const TableInfo *table(const ObjectName &name);
     QString fromItem(const TableRef &ref, Scope &scope);
     static void addSource(Scope &scope, Source source);

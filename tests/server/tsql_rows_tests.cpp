@@ -99,6 +99,8 @@ TEST_F(TsqlRows, DerivedTablesFilteredByValuesTheJoinsCarry)
     // A later duplicate that an index lists first.
     engine->runAdmin(QStringLiteral("CREATE INDEX ix_tag_code ON velm_dbase..tag (item_code, label)"));
     run("insert into velm_dbase..tag (item_code, label) values ('Two', 'a')");
+    run("insert into velm_dbase..tag (item_code, label) values ('n1', '5')");
+    run("insert into velm_dbase..tag (item_code, label) values ('n2', '05')");
     const char *tags = "(select item_code, label from velm_dbase..tag)";
     const auto with = [&](const char *text) { return QString::fromUtf8(text).arg(QLatin1String(tags)).toStdString(); };
     const std::string cases[][2] = {
@@ -137,6 +139,10 @@ TEST_F(TsqlRows, DerivedTablesFilteredByValuesTheJoinsCarry)
          "where u.n = 'two' and u.c = 'B'",
          "b|TWO"},
         {"select u.c from (select item_code as c from velm_dbase..tag union select 'q') u where u.c = 'TWO'", "two"},
+        // A text pinned by a number keeps texts that differ: '5' and '05' both equal 5.
+        {"select u.l from (select label as l from velm_dbase..tag where item_code like 'n%' union select '7') u "
+         "where u.l = 5 order by u.l",
+         "05 5"},
         {"select i.code, u.n from velm_dbase..item i inner join (select name as n from velm_dbase..item "
          "union select label from velm_dbase..tag) u on u.n = i.name where i.code = 'D'",
          "D|two"},
