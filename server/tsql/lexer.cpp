@@ -7,14 +7,25 @@ namespace tsql {
 
 namespace {
 
+bool isAsciiLetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
 bool isNameStart(QChar c)
 {
-    return c.isLetter() || c == u'_' || c == u'#';
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return isAsciiLetter(u) || u == u'_' || u == u'#';
+    return c.isLetter();
 }
 
 bool isNamePart(QChar c)
 {
-    return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'@' || c == u'$';
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return isAsciiLetter(u) || (u >= u'0' && u <= u'9') || u == u'_' || u == u'#' || u == u'@' || u == u'$';
+    return c.isLetterOrNumber();
 }
 
 class Lexer {
