@@ -1,22 +1,15 @@
-// bench-libraries: kestrova_tsql kestrova_schema kestrova_workspace
+// bench-libraries: kestrova_tsql kestrova_schema kestrova_workspace kestrova_grown_unit
 // The interpreter's overhead: the program grid's list query of the demo
 // database's department class 數學系學士班, run through the T-SQL
 // interpreter and as the same query written by hand for SQLite on the same
 // files. The interpreter's figure over the hand-written one is the overhead
 // factor (goal: under 2 at demo size, under 1.5 with the unit grown 100
 // times, whose time stays within 150 times the demo size's). The argument is
-// that growth: the class's programs (owned and used),
-// their N-choose-M rows, subjects and program subjects copied to that many
-// times their number, the rest of the database as seeded.
-#include "server/schema/demo_seed.h"
-#include "server/schema/schema_install.h"
-#include "server/tsql/functions.h"
-#include "server/tsql/tsql_engine.h"
-#include "server/tsql/value.h"
+// that growth of the class (tests/support/grown_unit.h), the rest of the
+// database as seeded.
+#include "bench/grown_store.h"
 #include "workspace/programs/program_page.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <sqlite3.h>
@@ -48,87 +41,11 @@ const char *const kHandWritten =
     "where a.rule_year = ?1 and a.dep_id = ?2 and a.depyr_code = ?3 "
     "order by d.college, d.dep_level, a.dep_id, a.depyr_code, b.program_seq";
 
-void execPlain(sqlite3 *db, const char *sql)
-{
-    char *message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        const std::string text = message ? message : "sqlite error";
-        sqlite3_free(message);
-        throw std::runtime_error(text);
-    }
-}
-
-// Copies the class's rows factor - 1 times, each copy with its program and
-// subject numbers moved by a step past the demo's numbers. The identities
-// are new rows' own.
-void growUnit(sqlite3 *db, int factor)
-{
-    if (factor <= 1)
-        return;
-    execPlain(db,
-              "CREATE TEMP TABLE used AS SELECT program_id FROM velm_dbase.rule_college_use "
-              "WHERE rule_year = 114 AND class_id = 'MA__' AND depyr_code = '2100114B0001';"
-              "CREATE TEMP TABLE grow_program AS SELECT * FROM velm_dbase.rule_program_basic WHERE rule_year = 114 "
-              "AND ((dep_id = 'MA__' AND depyr_code = '2100114B0001') OR program_id IN (SELECT program_id FROM used));"
-              "CREATE TEMP TABLE grow_use AS SELECT * FROM velm_dbase.rule_college_use "
-              "WHERE rule_year = 114 AND class_id = 'MA__' AND depyr_code = '2100114B0001';"
-              "CREATE TEMP TABLE grow_seldet AS SELECT * FROM velm_dbase.rule_program_seldet WHERE rule_year = 114 "
-              "AND program_selmas_id IN (SELECT program_selmas_id FROM velm_dbase.rule_program_selmas "
-              "WHERE rule_year = 114 AND dep_id = 'MA__' AND depyr_code = '2100114B0001');"
-              "CREATE TEMP TABLE grow_relation AS SELECT * FROM velm_dbase.rule_program_relation "
-              "WHERE rule_year = 114 AND dep_id = 'MA__' AND depyr_code = '2100114B0001';"
-              "CREATE TEMP TABLE grow_subject AS SELECT * FROM velm_dbase.rule_subject WHERE rule_year = 114 "
-              "AND subject_sysno IN (SELECT subject_sysno FROM grow_relation);"
-              "UPDATE grow_program SET ident = NULL; UPDATE grow_use SET ident = NULL;"
-              "UPDATE grow_relation SET ident = NULL; UPDATE grow_subject SET ident = NULL;"
-              "BEGIN");
-    for (int copy = 1; copy < factor; ++copy) {
-        execPlain(db,
-                  "UPDATE grow_program SET program_id = program_id + 100000;"
-                  "UPDATE grow_use SET program_id = program_id + 100000;"
-                  "UPDATE grow_seldet SET program_id = program_id + 100000;"
-                  "UPDATE grow_relation SET program_id = program_id + 100000, subject_sysno = subject_sysno + 100000;"
-                  "UPDATE grow_subject SET subject_sysno = subject_sysno + 100000;"
-                  "INSERT INTO velm_dbase.rule_program_basic SELECT * FROM grow_program;"
-                  "INSERT INTO velm_dbase.rule_college_use SELECT * FROM grow_use;"
-                  "INSERT INTO velm_dbase.rule_program_seldet SELECT * FROM grow_seldet;"
-                  "INSERT INTO velm_dbase.rule_program_relation SELECT * FROM grow_relation;"
-                  "INSERT INTO velm_dbase.rule_subject SELECT * FROM grow_subject;");
-    }
-    execPlain(db, "COMMIT");
-}
-
-struct Demo {
-    QTemporaryDir dir;
-    std::unique_ptr<TsqlEngine> engine;
-    sqlite3 *plain = nullptr;
+struct Demo : GrownStore {
     sqlite3_stmt *handWritten = nullptr;
 
-    explicit Demo(int factor)
-    {
-        if (!dir.isValid())
-            throw std::runtime_error("no temporary directory");
-        engine = std::make_unique<TsqlEngine>(dir.path());
-        install_schema(*engine);
-        load_demo_seed(*engine);
-        sqlite3_open(":memory:", &plain);
-        tsql::registerFunctions(plain);
-        for (const char *db : {"velm_dbase", "velmcc_db", "academic"}) {
-            const QByteArray sql = QStringLiteral("ATTACH DATABASE '%1' AS %2")
-                                       .arg(QDir(dir.path()).filePath(QLatin1String(db) + QStringLiteral(".db")), QLatin1String(db))
-                                       .toUtf8();
-            execPlain(plain, sql.constData());
-        }
-        growUnit(plain, factor);
-        if (sqlite3_prepare_v3(plain, kHandWritten, -1, SQLITE_PREPARE_PERSISTENT, &handWritten, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(plain));
-    }
-
-    ~Demo()
-    {
-        sqlite3_finalize(handWritten);
-        sqlite3_close(plain);
-    }
+    explicit Demo(int factor) : GrownStore(factor), handWritten(prepare(QString::fromUtf8(kHandWritten))) {}
+    ~Demo() { sqlite3_finalize(handWritten); }
 };
 
 std::unique_ptr<Demo> demo;
@@ -194,17 +111,7 @@ void BM_ProgramGridHandWrittenSqlite(benchmark::State &state)
         sqlite3_bind_int(statement, 1, 114);
         sqlite3_bind_text(statement, 2, "MA__", -1, SQLITE_STATIC);
         sqlite3_bind_text(statement, 3, "2100114B0001", -1, SQLITE_STATIC);
-        QList<QList<std::optional<QString>>> rows;
-        const int width = sqlite3_column_count(statement);
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            QList<std::optional<QString>> row;
-            row.reserve(width);
-            for (int c = 0; c < width; ++c)
-                row.append(tsql::columnDisplay(statement, c));
-            rows.append(std::move(row));
-        }
-        sqlite3_reset(statement);
-        benchmark::DoNotOptimize(rows.size());
+        benchmark::DoNotOptimize(GrownStore::read(statement).size());
     }
 }
 BENCHMARK(BM_ProgramGridHandWrittenSqlite)->Arg(1)->Arg(10)->Arg(100)->Setup(setUp)->Teardown(tearDown)->Unit(benchmark::kMicrosecond);

@@ -18,6 +18,8 @@ int command_init(const AdminArguments &args)
         std::fprintf(stderr, "%s: %lld tables created, %lld already in place with their rows, %lld indexes created\n",
                      qPrintable(dataDir), static_cast<long long>(report.created.size()),
                      static_cast<long long>(report.existing.size()), static_cast<long long>(report.indexesCreated.size()));
+        for (const QString &held : report.heldBack)
+            std::fprintf(stderr, "%s\n", qPrintable(held));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -18,7 +18,14 @@ CREATE TABLE ACADEMIC..tbZT_DEPYEAR (
 )
 GO
 
-CREATE INDEX ix_tbZT_DEPYEAR_code ON ACADEMIC..tbZT_DEPYEAR (year, depyr_code)
+-- A unit by its code, the children of a unit, the units of a year by type.
+CREATE INDEX ix_tbZT_DEPYEAR_depyr_code ON ACADEMIC..tbZT_DEPYEAR (depyr_code, year)
+GO
+
+CREATE INDEX ix_tbZT_DEPYEAR_parent ON ACADEMIC..tbZT_DEPYEAR (parent)
+GO
+
+CREATE INDEX ix_tbZT_DEPYEAR_type ON ACADEMIC..tbZT_DEPYEAR (year, d_type)
 GO
 
 CREATE TABLE ACADEMIC..tbZT_DEPYEAR_DTYPE (

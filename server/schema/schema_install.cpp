@@ -35,6 +35,25 @@ bool create_index(TsqlEngine &engine, const SchemaIndex &index)
     }
 }
 
+// The keys of a unique index that more than one row of the table holds, as
+// "column value, column value"; rows with a NULL in the key do not clash.
+QStringList duplicated_keys(TsqlEngine &engine, const QString &table, const QStringList &columns)
+{
+    const QString key = columns.join(QStringLiteral(", "));
+    const BatchResult result = engine.run(QStringLiteral("select %1 from %2 where %3 is not null group by %1 "
+                                                         "having count(*) > 1 order by %1")
+                                              .arg(key, table, columns.join(QStringLiteral(" is not null and "))),
+                                          true);
+    QStringList keys;
+    for (const auto &row : result.rows) {
+        QStringList parts;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            parts << columns[i] + u' ' + row[i].value_or(QString());
+        keys << parts.join(QStringLiteral(", "));
+    }
+    return keys;
+}
+
 QStringList missing_columns(const QStringList &wanted, const QStringList &present)
 {
     QStringList missing;
@@ -85,6 +104,15 @@ SchemaInstallReport install_schema(TsqlEngine &engine)
         if (!report.existing.contains(table.name))
             continue;
         for (const SchemaIndex &index : table.indexes) {
+            if (index.unique) {
+                const QStringList twice = duplicated_keys(engine, table.name, index.columns);
+                if (!twice.isEmpty()) {
+                    report.heldBack.append(QStringLiteral("%1 holds more than one row for %2: the unique index %3 is not "
+                                                          "made until each of these keys is left with one row")
+                                               .arg(table.name, twice.join(QStringLiteral("; ")), index.name));
+                    continue;
+                }
+            }
             if (create_index(engine, index))
                 report.indexesCreated.append(index.name);
         }

@@ -38,7 +38,7 @@ QList<SchemaTable> script_tables(const QString &script, const char *file)
         QStringLiteral(R"(^\s*CREATE\s+TABLE\s+([A-Za-z_][\w.]*)\s*\()"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     static const QRegularExpression createIndex(
-        QStringLiteral(R"(^\s*CREATE\s+(?:UNIQUE\s+)?INDEX\s+(\w+)\s+ON\s+([A-Za-z_][\w.]*)\s*\()"),
+        QStringLiteral(R"(^\s*CREATE\s+(UNIQUE\s+)?INDEX\s+(\w+)\s+ON\s+([A-Za-z_][\w.]*)\s*\(([^)]*)\))"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     QList<SchemaTable> tables;
     const QStringList batches = split_sql_batches(script);
@@ -51,9 +51,12 @@ QList<SchemaTable> script_tables(const QString &script, const char *file)
         const QRegularExpressionMatch index = createIndex.match(batch);
         if (!index.hasMatch())
             throw std::runtime_error(std::string("a batch of ") + file + " is neither one CREATE TABLE nor one CREATE INDEX");
-        if (tables.isEmpty() || tables.last().name.compare(index.captured(2), Qt::CaseInsensitive) != 0)
+        if (tables.isEmpty() || tables.last().name.compare(index.captured(3), Qt::CaseInsensitive) != 0)
             throw std::runtime_error(std::string("an index of ") + file + " does not follow its table");
-        tables.last().indexes.append({index.captured(1), batch});
+        QStringList columns;
+        for (const QString &column : index.captured(4).split(u','))
+            columns << column.trimmed();
+        tables.last().indexes.append({index.captured(2), batch, !index.captured(1).isEmpty(), columns});
     }
     return tables;
 }

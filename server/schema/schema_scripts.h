@@ -9,8 +9,10 @@
 // a table's indexes follow it.
 
 struct SchemaIndex {
-    QString name; // unique within its database: "ix_rule_subject_sysno"
+    QString name; // unique within its database: "ix_rule_subject_id"
     QString ddl;  // the CREATE INDEX batch
+    bool unique = false;
+    QStringList columns; // in index order
 };
 
 struct SchemaTable {

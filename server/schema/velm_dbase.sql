@@ -1,7 +1,12 @@
 -- velm_dbase: the curriculum rules of every unit and rule year.
 -- Text widths count bytes of code page 950 (two per Chinese character).
--- Constraints stay at the identities: the client checks its own rows.
--- Each table is followed by the indexes of the keys its rows are looked up by.
+-- Constraints stay at the identities, but for the one program rule of a unit
+-- and year: the client checks before it inserts, which two users at once pass.
+-- Each table is followed by the indexes of the keys its rows are looked up by:
+-- every statement of the client finds its rows through one of them, also the
+-- joins that name a program or subject without its rule year. An index of an
+-- earlier layout that one here replaces may remain in an older data directory;
+-- the one here serves every statement at least as well.
 
 CREATE TABLE velm_dbase..rule_program_basic (
     ident              int IDENTITY(1,1) NOT NULL PRIMARY KEY,
@@ -27,10 +32,14 @@ CREATE TABLE velm_dbase..rule_program_basic (
 )
 GO
 
-CREATE INDEX ix_rule_program_basic_program ON velm_dbase..rule_program_basic (rule_year, program_id)
+CREATE INDEX ix_rule_program_basic_id ON velm_dbase..rule_program_basic (program_id, rule_year)
 GO
 
-CREATE INDEX ix_rule_program_basic_unit ON velm_dbase..rule_program_basic (rule_year, dep_id, depyr_code)
+CREATE INDEX ix_rule_program_basic_unit_program ON velm_dbase..rule_program_basic (rule_year, dep_id, depyr_code, program_id)
+GO
+
+-- The lineage of a class's programs across years.
+CREATE INDEX ix_rule_program_basic_class ON velm_dbase..rule_program_basic (depyr_code, rule_year)
 GO
 
 CREATE TABLE velm_dbase..rule_college_use (
@@ -50,7 +59,7 @@ GO
 CREATE INDEX ix_rule_college_use_college ON velm_dbase..rule_college_use (rule_year, college_id, college_depyr_code, program_id)
 GO
 
-CREATE INDEX ix_rule_college_use_class ON velm_dbase..rule_college_use (rule_year, class_id, depyr_code)
+CREATE INDEX ix_rule_college_use_class_program ON velm_dbase..rule_college_use (rule_year, class_id, depyr_code, program_id)
 GO
 
 CREATE INDEX ix_rule_college_use_program ON velm_dbase..rule_college_use (rule_year, program_id)
@@ -75,10 +84,13 @@ CREATE TABLE velm_dbase..rule_program_relation (
 )
 GO
 
-CREATE INDEX ix_rule_program_relation_unit ON velm_dbase..rule_program_relation (rule_year, dep_id, depyr_code, program_id)
+CREATE INDEX ix_rule_program_relation_unit_subject ON velm_dbase..rule_program_relation (rule_year, dep_id, depyr_code, program_id, subject_sysno)
 GO
 
 CREATE INDEX ix_rule_program_relation_subject ON velm_dbase..rule_program_relation (subject_sysno, rule_year)
+GO
+
+CREATE INDEX ix_rule_program_relation_program ON velm_dbase..rule_program_relation (program_id, dep_id, depyr_code)
 GO
 
 CREATE TABLE velm_dbase..rule_subject (
@@ -97,7 +109,14 @@ CREATE TABLE velm_dbase..rule_subject (
 )
 GO
 
-CREATE INDEX ix_rule_subject_sysno ON velm_dbase..rule_subject (rule_year, subject_sysno)
+CREATE INDEX ix_rule_subject_id ON velm_dbase..rule_subject (subject_sysno, rule_year)
+GO
+
+-- The picker's candidates: the same code, or the same name and credits.
+CREATE INDEX ix_rule_subject_code ON velm_dbase..rule_subject (subject_id, rule_year)
+GO
+
+CREATE INDEX ix_rule_subject_name ON velm_dbase..rule_subject (subject_name, rule_year)
 GO
 
 CREATE INDEX ix_rule_subject_unit ON velm_dbase..rule_subject (rule_year, dep_id, depyr_code)
@@ -136,6 +155,14 @@ GO
 CREATE INDEX ix_rule_subject_previous_subject ON velm_dbase..rule_subject_previous (rule_year, dep_id, depyr_code, program_id, subject_sysno)
 GO
 
+-- Whether a unit has prerequisites in a program: the first of them, in the order they came.
+CREATE INDEX ix_rule_subject_previous_unit ON velm_dbase..rule_subject_previous (rule_year, dep_id, depyr_code, program_id)
+GO
+
+-- Every unit's prerequisites of a subject in a program, and the rows of a program.
+CREATE INDEX ix_rule_subject_previous_program ON velm_dbase..rule_subject_previous (program_id, subject_sysno)
+GO
+
 CREATE TABLE velm_dbase..rule_program_selmas (
     program_selmas_id  int         NULL,
     rule_year          int         NULL,
@@ -148,7 +175,8 @@ CREATE TABLE velm_dbase..rule_program_selmas (
 )
 GO
 
-CREATE INDEX ix_rule_program_selmas_unit ON velm_dbase..rule_program_selmas (rule_year, dep_id, depyr_code)
+-- One program rule per unit and year.
+CREATE UNIQUE INDEX ux_rule_program_selmas_unit ON velm_dbase..rule_program_selmas (rule_year, dep_id, depyr_code)
 GO
 
 CREATE TABLE velm_dbase..rule_program_seldet (
@@ -160,7 +188,10 @@ CREATE TABLE velm_dbase..rule_program_seldet (
 )
 GO
 
-CREATE INDEX ix_rule_program_seldet_selmas ON velm_dbase..rule_program_seldet (rule_year, program_selmas_id)
+CREATE INDEX ix_rule_program_seldet_rule ON velm_dbase..rule_program_seldet (program_selmas_id, program_id, rule_year)
+GO
+
+CREATE INDEX ix_rule_program_seldet_program ON velm_dbase..rule_program_seldet (program_id)
 GO
 
 CREATE TABLE velm_dbase..rule_subject_selmas (
@@ -179,6 +210,9 @@ CREATE TABLE velm_dbase..rule_subject_selmas (
 GO
 
 CREATE INDEX ix_rule_subject_selmas_program ON velm_dbase..rule_subject_selmas (rule_year, program_id)
+GO
+
+CREATE INDEX ix_rule_subject_selmas_unit ON velm_dbase..rule_subject_selmas (rule_year, dep_id, depyr_code, program_id)
 GO
 
 CREATE INDEX ix_rule_subject_selmas_id ON velm_dbase..rule_subject_selmas (subject_selmas_id)
@@ -230,6 +264,9 @@ CREATE TABLE velm_dbase..rule_program_subject_group (
 GO
 
 CREATE INDEX ix_rule_program_subject_group_subject ON velm_dbase..rule_program_subject_group (program_id, subject_sysno)
+GO
+
+CREATE INDEX ix_rule_program_subject_group_group ON velm_dbase..rule_program_subject_group (subject_group_id)
 GO
 
 CREATE TABLE velm_dbase..rule_program_subject_use (
@@ -296,6 +333,9 @@ CREATE TABLE velm_dbase..sub_class (
     college     varchar(100) NULL,
     dep_level   int          NULL
 )
+GO
+
+CREATE INDEX ix_sub_class_short_name ON velm_dbase..sub_class (short_name)
 GO
 
 CREATE TABLE velm_dbase..SUBJSELE_CONFIG (

@@ -14,6 +14,10 @@ GO
 CREATE INDEX ix_user_data_account ON velmcc_db..user_data (account)
 GO
 
+-- The log-in finds the person by the account typed.
+CREATE INDEX ix_user_data_u_id ON velmcc_db..user_data (u_id)
+GO
+
 CREATE TABLE velmcc_db..prog_role (
     ident      int          NOT NULL PRIMARY KEY,
     ver_ident  int          NULL,

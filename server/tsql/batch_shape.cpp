@@ -1,6 +1,7 @@
 #include "server/tsql/batch_shape.h"
 
 #include <QHash>
+#include <algorithm>
 #include <limits>
 
 namespace tsql {
@@ -9,7 +10,10 @@ BatchShape shapeOf(const QList<Token> &tokens, const QString &batch)
 {
     BatchShape shape;
     shape.literalAt.assign(size_t(tokens.size()), -1);
-    shape.key.reserve(batch.size());
+    // Written in place: every token adds its text (or a literal's place) with
+    // its kind and a separator.
+    shape.key.resize(batch.size() + 16 * tokens.size());
+    QChar *key = shape.key.data();
     QHash<QString, int> seen; // kind and value -> first ordinal
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const Token &t = tokens[i];
@@ -34,9 +38,9 @@ BatchShape shapeOf(const QList<Token> &tokens, const QString &batch)
             value = Value::floating(text.toDouble());
             break;
         default:
-            shape.key += QChar(u'0' + int(t.kind));
-            shape.key += text;
-            shape.key += QChar(0x1f);
+            *key++ = QChar(u'0' + int(t.kind));
+            key = std::copy(text.begin(), text.end(), key);
+            *key++ = QChar(0x1f);
             continue;
         }
         const int ordinal = int(shape.literals.size());
@@ -47,9 +51,13 @@ BatchShape shapeOf(const QList<Token> &tokens, const QString &batch)
         shape.literals.push_back(value);
         shape.written.push_back(text.toString());
         shape.firstEqual.push_back(first);
-        shape.key += QStringLiteral("?%1%2").arg(kind).arg(first);
-        shape.key += QChar(0x1f);
+        const QString place = QString::number(first);
+        *key++ = u'?';
+        *key++ = kind;
+        key = std::copy(place.begin(), place.end(), key);
+        *key++ = QChar(0x1f);
     }
+    shape.key.truncate(key - shape.key.data());
     return shape;
 }
 

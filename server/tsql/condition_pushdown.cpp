@@ -1,11 +1,23 @@
-// Conditions of a WHERE moved into the derived tables that lose duplicates
-// (UNION, DISTINCT). Removing duplicates hides the derived table's rows
-// from SQLite's planner: it can neither filter them through an index nor
-// guess how many come out. A comparison of one of its columns with a value
-// keeps or drops all rows that count as duplicates of each other alike (they
-// are equal under the same collation), so filtering first leaves the same
-// rows, and the same first occurrence of each.
+// Conditions moved into derived tables. SQLite cannot filter the rows of a
+// derived table that loses duplicates (UNION, DISTINCT), nor of a join that
+// is the right side of a LEFT JOIN, before it has made all of them: it reads
+// the tables whole and builds an index of the result for every statement.
+// Filtering in the derived table first lets it search the tables' indexes.
+//
+// A comparison of one column with a value keeps or drops all rows that count
+// as duplicates of each other alike (they are equal under the same
+// collation), so filtering first leaves the same rows, and the same first
+// occurrence of each. Beyond what the WHERE says of a derived table itself,
+// equalities carry a value from column to column: through the WHERE and the
+// ON of inner joins, which hold in every row the query keeps, and from the
+// left side of a LEFT JOIN into its right side, whose rows can only match a
+// left row holding that value (or none). A LEFT JOIN whose right side the
+// WHERE needs (a comparison of its column) keeps only matched rows, so its
+// ON holds in every row as an inner join's does.
 #include "server/tsql/statement_compiler.h"
+
+#include <QHash>
+#include <optional>
 
 namespace tsql::compile {
 
@@ -39,24 +51,16 @@ QString mirrored(const QString &op)
     return op;
 }
 
-// A derived table whose rows are not null-extended by a join: an item of
-// the FROM list, or the left end of its inner and left joins.
-const TableRef *filterableDerived(const TableRef *ref)
+bool isComparisonOp(const QString &op)
 {
-    while (ref->kind == TableRef::Join && (ref->join == TableRef::Inner || ref->join == TableRef::Left))
-        ref = ref->left.get();
-    return ref->kind == TableRef::Derived && !ref->alias.isEmpty() ? ref : nullptr;
+    return op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<") || op == QLatin1String(">")
+        || op == QLatin1String("<=") || op == QLatin1String(">=");
 }
 
-// Whether the derived table removes duplicates and each of its SELECTs
-// takes conditions in its WHERE: plain column lists, no grouping or TOP.
+// Whether each SELECT of a derived table takes conditions in its WHERE:
+// plain column lists, no grouping or TOP.
 bool takesConditions(const Select &select)
 {
-    bool dedup = select.cores[0].distinct;
-    for (bool all : select.unionAll)
-        dedup = dedup || !all;
-    if (!dedup)
-        return false;
     for (const SelectCore &core : select.cores) {
         if (!core.groupBy.empty() || core.having || core.top)
             return false;
@@ -86,45 +90,404 @@ int derivedColumn(const Select &select, const QString &name)
     return found;
 }
 
+// A table or derived table of one SELECT's FROM, with the join that brings
+// it in: the first of a chain of joins, or the right side of a join.
+struct Leaf {
+    const TableRef *ref = nullptr;
+    TableRef::JoinKind join = TableRef::Inner;
+    bool first = false;          // not null-extended by any join
+    std::vector<const Expr *> on; // conjuncts of its join's ON
+};
+
+// The leaves of a FROM list whose joins can be followed: chains of inner,
+// left and cross joins whose right sides are single tables. An item with
+// other joins gives no leaves; its tables are left alone.
+std::vector<Leaf> leavesOf(const std::vector<TableRefPtr> &from)
+{
+    std::vector<Leaf> leaves;
+    for (const TableRefPtr &item : from) {
+        std::vector<Leaf> chain;
+        const TableRef *ref = item.get();
+        bool followed = true;
+        while (ref->kind == TableRef::Join) {
+            const bool plain = ref->join == TableRef::Inner || ref->join == TableRef::Left || ref->join == TableRef::Cross;
+            if (!plain || ref->right->kind == TableRef::Join) {
+                followed = false;
+                break;
+            }
+            Leaf right;
+            right.ref = ref->right.get();
+            right.join = ref->join;
+            if (ref->on)
+                splitConjuncts(ref->on.get(), right.on);
+            chain.push_back(std::move(right));
+            ref = ref->left.get();
+        }
+        if (!followed)
+            continue;
+        Leaf head;
+        head.ref = ref;
+        head.first = true;
+        leaves.push_back(std::move(head));
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            leaves.push_back(std::move(*it));
+    }
+    return leaves;
+}
+
+QString exposedName(const TableRef &ref)
+{
+    return ref.alias.isEmpty() && ref.kind == TableRef::Base ? ref.table.name : ref.alias;
+}
+
+// Column kinds of the leaves, from the catalog and through derived tables'
+// select lists; what cannot be told is left unknown.
+class ColumnKinds {
+public:
+    explicit ColumnKinds(const Catalog &catalog) : m_catalog(catalog) {}
+
+    std::optional<SqlType::Kind> of(const TableRef &ref, const QString &column) const
+    {
+        if (ref.kind == TableRef::Base) {
+            const TableInfo *t = m_catalog.find(ref.table);
+            const int i = t ? t->findColumn(column) : -1;
+            if (i < 0)
+                return std::nullopt;
+            return t->columns[size_t(i)].type.kind;
+        }
+        if (ref.kind != TableRef::Derived)
+            return std::nullopt;
+        const int k = derivedColumn(*ref.derived, column);
+        return k < 0 ? std::nullopt : ofItem(*ref.derived, k);
+    }
+
+    // The kind of a derived table's column when every SELECT gives it alike.
+    std::optional<SqlType::Kind> ofItem(const Select &select, int k) const
+    {
+        std::optional<SqlType::Kind> kind;
+        for (const SelectCore &core : select.cores) {
+            if (size_t(k) >= core.items.size())
+                return std::nullopt;
+            const std::optional<SqlType::Kind> here = ofExpr(core, *core.items[size_t(k)].expr);
+            if (!here || (kind && *kind != *here))
+                return std::nullopt;
+            kind = here;
+        }
+        return kind;
+    }
+
+    std::optional<SqlType::Kind> ofExpr(const SelectCore &core, const Expr &e) const
+    {
+        if (e.kind != Expr::Column)
+            return std::nullopt;
+        const std::vector<Leaf> leaves = leavesOf(core.from);
+        const std::optional<size_t> leaf = resolve(leaves, e);
+        return leaf ? of(*leaves[*leaf].ref, e.parts.last()) : std::nullopt;
+    }
+
+    // The leaf a column names: by its qualifier, or the one leaf that may
+    // have a column of that name.
+    std::optional<size_t> resolve(const std::vector<Leaf> &leaves, const Expr &e) const
+    {
+        if (e.kind != Expr::Column)
+            return std::nullopt;
+        std::optional<size_t> found;
+        for (size_t i = 0; i < leaves.size(); ++i) {
+            const bool named = e.parts.size() == 2
+                ? exposedName(*leaves[i].ref).compare(e.parts[0], Qt::CaseInsensitive) == 0
+                : e.parts.size() == 1 && mayHave(*leaves[i].ref, e.parts[0]);
+            if (!named)
+                continue;
+            if (found)
+                return std::nullopt;
+            found = i;
+        }
+        return found;
+    }
+
+private:
+    bool mayHave(const TableRef &ref, const QString &column) const
+    {
+        if (ref.kind == TableRef::Base) {
+            const TableInfo *t = m_catalog.find(ref.table);
+            return !t || t->findColumn(column) >= 0;
+        }
+        if (ref.kind != TableRef::Derived)
+            return true;
+        for (const SelectItem &item : ref.derived->cores[0].items) {
+            if (item.expr->kind == Expr::Star)
+                return true;
+        }
+        return derivedColumn(*ref.derived, column) >= 0;
+    }
+
+    const Catalog &m_catalog;
+};
+
+// One column of one leaf.
+struct Term {
+    size_t leaf = 0;
+    QString column; // lower case
+    bool operator==(const Term &o) const { return leaf == o.leaf && column == o.column; }
+};
+
+size_t qHash(const Term &t, size_t seed = 0)
+{
+    return ::qHash(t.column, seed) ^ t.leaf;
+}
+
+// Which columns hold which value in every row the query keeps.
+class KnownValues {
+public:
+    KnownValues(const std::vector<Leaf> &leaves, const ColumnKinds &kinds) : m_leaves(leaves), m_kinds(kinds) {}
+
+    std::optional<Term> term(const Expr &e) const
+    {
+        const std::optional<size_t> leaf = m_kinds.resolve(m_leaves, e);
+        if (!leaf)
+            return std::nullopt;
+        return Term{*leaf, e.parts.last().toLower()};
+    }
+
+    std::optional<SqlType::Kind> kind(const Term &t) const { return m_kinds.of(*m_leaves[t.leaf].ref, t.column); }
+
+    // column = column of one kind, holding in every kept row.
+    void join(const Term &a, const Term &b)
+    {
+        const std::optional<SqlType::Kind> ka = kind(a);
+        if (!ka || ka != kind(b))
+            return;
+        const Term ra = root(a);
+        const Term rb = root(b);
+        if (ra == rb)
+            return;
+        m_parent.insert(ra, rb);
+        if (const Expr *v = m_value.value(ra, nullptr); v && !m_value.contains(rb))
+            m_value.insert(rb, v);
+    }
+
+    void set(const Term &t, const Expr *value)
+    {
+        const Term r = root(t);
+        if (!m_value.contains(r))
+            m_value.insert(r, value);
+    }
+
+    // Right side of a LEFT JOIN: the value its column holds when it matches.
+    bool setMatched(const Term &t, const Expr *value)
+    {
+        if (this->value(t))
+            return false;
+        m_matched.insert(t, value);
+        return true;
+    }
+
+    const Expr *value(const Term &t) const
+    {
+        if (const Expr *v = m_value.value(root(t), nullptr))
+            return v;
+        return m_matched.value(t, nullptr);
+    }
+
+private:
+    Term root(Term t) const
+    {
+        for (auto it = m_parent.constFind(t); it != m_parent.constEnd(); it = m_parent.constFind(t))
+            t = it.value();
+        return t;
+    }
+
+    const std::vector<Leaf> &m_leaves;
+    const ColumnKinds &m_kinds;
+    QHash<Term, Term> m_parent;
+    QHash<Term, const Expr *> m_value;
+    QHash<Term, const Expr *> m_matched;
+};
+
+// A conjunct read as column op value, column = column, or neither.
+struct Comparison {
+    const Expr *column = nullptr;
+    QString op; // with the column on its left
+    const Expr *value = nullptr;
+    const Expr *other = nullptr; // the second column of column = column
+};
+
+Comparison comparisonOf(const Expr &c)
+{
+    Comparison out;
+    if (c.kind != Expr::Binary || !isComparisonOp(c.op))
+        return out;
+    const Expr &a = *c.args[0];
+    const Expr &b = *c.args[1];
+    if (a.kind == Expr::Column && isValue(b))
+        out = {&a, c.op, &b, nullptr};
+    else if (b.kind == Expr::Column && isValue(a))
+        out = {&b, mirrored(c.op), &a, nullptr};
+    else if (a.kind == Expr::Column && b.kind == Expr::Column && c.op == QLatin1String("="))
+        out = {&a, c.op, nullptr, &b};
+    return out;
+}
+
+// The leaves a conjunct cannot hold for while they are null-extended.
+std::vector<size_t> nullRejected(const Expr &c, const KnownValues &known)
+{
+    std::vector<size_t> leaves;
+    const Comparison cmp = comparisonOf(c);
+    for (const Expr *column : {cmp.column, cmp.other}) {
+        if (!column)
+            continue;
+        if (const std::optional<Term> t = known.term(*column))
+            leaves.push_back(t->leaf);
+    }
+    if (c.kind == Expr::IsNull && c.negated) {
+        if (const std::optional<Term> t = known.term(*c.args[0]))
+            leaves.push_back(t->leaf);
+    }
+    return leaves;
+}
+
 } // namespace
 
-std::vector<const Expr *> StatementCompiler::pushIntoDerived(const std::vector<TableRefPtr> &from, const Expr *where)
+std::vector<const Expr *> StatementCompiler::pushIntoDerived(const std::vector<TableRefPtr> &from, const Expr *where,
+                                                           const std::vector<KnownValue> &given)
 {
     std::vector<const Expr *> conditions;
-    if (!where)
+    if (where)
+        splitConjuncts(where, conditions);
+    const std::vector<Leaf> leaves = leavesOf(from);
+    bool anyDerived = false;
+    for (const Leaf &leaf : leaves)
+        anyDerived = anyDerived || (leaf.ref->kind == TableRef::Derived && takesConditions(*leaf.ref->derived));
+    if (!anyDerived)
         return conditions;
-    splitConjuncts(where, conditions);
-    std::vector<const TableRef *> derived;
-    for (const TableRefPtr &ref : from) {
-        if (const TableRef *d = filterableDerived(ref.get()); d && takesConditions(*d->derived))
-            derived.push_back(d);
+
+    const ColumnKinds kinds(m_catalog);
+    KnownValues known(leaves, kinds);
+
+    // What holds in every kept row: the WHERE, the values given from outside,
+    // the ON of inner joins and of LEFT JOINs the WHERE needs matched.
+    std::vector<const Expr *> everywhere = conditions;
+    std::vector<bool> inner(leaves.size());
+    for (size_t i = 0; i < leaves.size(); ++i) {
+        inner[i] = leaves[i].first || leaves[i].join != TableRef::Left;
+        if (inner[i])
+            everywhere.insert(everywhere.end(), leaves[i].on.begin(), leaves[i].on.end());
     }
-    if (derived.empty())
-        return conditions;
-    std::vector<const Expr *> kept;
-    for (const Expr *c : conditions) {
-        bool moved = false;
-        if (c->kind == Expr::Binary && isComparison(c->op)) {
-            const bool columnFirst = c->args[0]->kind == Expr::Column;
-            const Expr &col = *c->args[columnFirst ? 0 : 1];
-            const Expr &val = *c->args[columnFirst ? 1 : 0];
-            if (col.kind == Expr::Column && col.parts.size() == 2 && isValue(val)) {
-                for (const TableRef *d : derived) {
-                    if (d->alias.compare(col.parts[0], Qt::CaseInsensitive) != 0)
-                        continue;
-                    const int k = derivedColumn(*d->derived, col.parts[1]);
-                    if (k >= 0) {
-                        m_pushed[d].push_back({k, columnFirst ? c->op : mirrored(c->op), &val});
-                        moved = true;
-                    }
-                    break;
-                }
+    const auto needMatched = [&](size_t leaf) {
+        if (inner[leaf])
+            return;
+        inner[leaf] = true;
+        everywhere.insert(everywhere.end(), leaves[leaf].on.begin(), leaves[leaf].on.end());
+    };
+    for (const KnownValue &g : given) {
+        if (const std::optional<Term> t = known.term(*g.column)) {
+            known.set(*t, g.value);
+            needMatched(t->leaf);
+        }
+    }
+    for (size_t seen = 0; seen < everywhere.size(); ++seen) {
+        for (size_t leaf : nullRejected(*everywhere[seen], known))
+            needMatched(leaf);
+    }
+    for (const Expr *c : everywhere) {
+        const Comparison cmp = comparisonOf(*c);
+        if (!cmp.column || cmp.op != QLatin1String("="))
+            continue;
+        const std::optional<Term> a = known.term(*cmp.column);
+        if (!a)
+            continue;
+        if (cmp.value) {
+            known.set(*a, cmp.value);
+        } else if (const std::optional<Term> b = known.term(*cmp.other)) {
+            known.join(*a, *b);
+        }
+    }
+    // Into the right sides of the other LEFT JOINs, one join after another.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (size_t i = 0; i < leaves.size(); ++i) {
+            if (inner[i])
+                continue;
+            for (const Expr *c : leaves[i].on) {
+                const Comparison cmp = comparisonOf(*c);
+                if (!cmp.column || cmp.op != QLatin1String("="))
+                    continue;
+                std::optional<Term> mine = known.term(*cmp.column);
+                std::optional<Term> theirs = cmp.other ? known.term(*cmp.other) : std::nullopt;
+                if (mine && mine->leaf != i)
+                    std::swap(mine, theirs);
+                if (!mine || mine->leaf != i)
+                    continue;
+                const Expr *v = cmp.value;
+                if (!v && theirs && theirs->leaf != i && known.kind(*theirs) && known.kind(*theirs) == known.kind(*mine))
+                    v = known.value(*theirs);
+                if (v && known.setMatched(*mine, v))
+                    changed = true;
             }
         }
-        if (!moved)
+    }
+
+    // The WHERE's own comparisons of a derived table's columns move into the
+    // first table of a chain; another stays in the WHERE, which still needs
+    // it for the rows a LEFT JOIN extends with nulls.
+    std::vector<const Expr *> kept;
+    for (const Expr *c : conditions) {
+        const Comparison cmp = comparisonOf(*c);
+        const std::optional<Term> t = cmp.column && cmp.value ? known.term(*cmp.column) : std::nullopt;
+        const TableRef *ref = t ? leaves[t->leaf].ref : nullptr;
+        if (!ref || ref->kind != TableRef::Derived || !takesConditions(*ref->derived)) {
+            kept.push_back(c);
+            continue;
+        }
+        const int k = derivedColumn(*ref->derived, cmp.column->parts.last());
+        if (k < 0) {
+            kept.push_back(c);
+            continue;
+        }
+        m_pushed[ref].push_back({k, cmp.op, cmp.value});
+        if (!leaves[t->leaf].first)
             kept.push_back(c);
     }
+    // Then every column known to hold one value.
+    for (size_t i = 0; i < leaves.size(); ++i) {
+        const TableRef *ref = leaves[i].ref;
+        if (ref->kind != TableRef::Derived || !takesConditions(*ref->derived))
+            continue;
+        const std::vector<SelectItem> &items = ref->derived->cores[0].items;
+        for (size_t k = 0; k < items.size(); ++k) {
+            QString name = items[k].alias;
+            if (name.isEmpty() && items[k].expr->kind == Expr::Column)
+                name = items[k].expr->parts.last();
+            if (name.isEmpty() || derivedColumn(*ref->derived, name) != int(k))
+                continue;
+            const Expr *v = known.value(Term{i, name.toLower()});
+            if (!v)
+                continue;
+            std::vector<PushedCondition> &pushed = m_pushed[ref];
+            const bool already = std::any_of(pushed.begin(), pushed.end(), [&](const PushedCondition &p) {
+                return p.column == int(k) && p.op == QLatin1String("=");
+            });
+            if (!already)
+                pushed.push_back({int(k), QStringLiteral("="), v});
+        }
+    }
     return kept;
+}
+
+std::vector<StatementCompiler::KnownValue> StatementCompiler::knownValues(const Select &select, size_t core,
+                                                                         const std::vector<PushedCondition> &pushed)
+{
+    // Only where the SELECT's column is the derived table's column unconverted.
+    std::vector<KnownValue> known;
+    const ColumnKinds kinds(m_catalog);
+    for (const PushedCondition &p : pushed) {
+        if (p.op != QLatin1String("="))
+            continue;
+        const Expr &item = *select.cores[core].items[size_t(p.column)].expr;
+        if (item.kind == Expr::Column && kinds.ofItem(select, p.column))
+            known.push_back({&item, p.value});
+    }
+    return known;
 }
 
 void StatementCompiler::addPushedConditions(const Select &select, std::vector<std::unique_ptr<Core>> &cores,

@@ -107,6 +107,16 @@ QString conversionToDatetime()
     return QStringLiteral("Conversion failed when converting date and/or time from character string.");
 }
 
+QString dateTimeOverflow()
+{
+    return QStringLiteral("Arithmetic overflow error converting expression to data type datetime.");
+}
+
+QString dateTimeOutOfRange()
+{
+    return QStringLiteral("The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.");
+}
+
 QString divideByZero()
 {
     return QStringLiteral("Divide by zero error encountered.");

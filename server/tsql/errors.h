@@ -26,6 +26,8 @@ QString intOverflow();
 QString conversionToInt(const QString &typeName, const QString &value);
 QString conversionToFloat(const QString &typeName);
 QString conversionToDatetime();
+QString dateTimeOverflow();
+QString dateTimeOutOfRange();
 QString divideByZero();
 QString invalidLength(const QString &function);
 QString notInGroupBy(const QString &column);

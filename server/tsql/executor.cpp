@@ -4,10 +4,39 @@
 #include "server/tsql/errors.h"
 #include "server/tsql/procedures.h"
 #include "server/tsql/session.h"
+#include "server/tsql/sqlite_util.h"
 
 #include <sqlite3.h>
 
 namespace tsql {
+
+namespace {
+
+// The unique index of a table over the columns SQLite names in its
+// constraint message ("t.a, t.b"); the columns themselves when none is found.
+QString uniqueIndexOver(sqlite3 *db, const TableInfo &table, const QString &columnsNamed)
+{
+    QStringList wanted;
+    for (const QString &column : columnsNamed.split(QStringLiteral(", ")))
+        wanted << column.section(u'.', -1).toLower();
+    Prepared indexes(db, QStringLiteral("SELECT name FROM pragma_index_list(?1, ?2) WHERE \"unique\" = 1"));
+    indexes.bind(1, table.name);
+    indexes.bind(2, table.database);
+    while (indexes.step()) {
+        const QString index = indexes.text(0);
+        Prepared columns(db, QStringLiteral("SELECT name FROM pragma_index_info(?1, ?2) ORDER BY seqno"));
+        columns.bind(1, index);
+        columns.bind(2, table.database);
+        QStringList have;
+        while (columns.step())
+            have << columns.text(0).toLower();
+        if (have == wanted)
+            return index;
+    }
+    return columnsNamed;
+}
+
+} // namespace
 
 Executor::Executor(Session &session, bool open, bool closesTransactions)
     : m_session(session), m_open(open), m_closesTransactions(closesTransactions)
@@ -85,7 +114,7 @@ void Executor::fail(const Instruction &in)
     if (in.table && code == SQLITE_CONSTRAINT_PRIMARYKEY)
         throw BatchError(duplicateKey(in.table->name));
     if (in.table && code == SQLITE_CONSTRAINT_UNIQUE)
-        throw BatchError(duplicateIndexKey(in.table->name, message.section(QStringLiteral(": "), 1)));
+        throw BatchError(duplicateIndexKey(in.table->name, uniqueIndexOver(db, *in.table, message.section(QStringLiteral(": "), 1))));
     throw BatchError(message);
 }
 

@@ -217,9 +217,7 @@ Value fnModulo(int, sqlite3_value **argv)
 
 Value fnAddDays(int, sqlite3_value **argv)
 {
-    const QDateTime at = QDateTime::fromString(textArgument(argv[0]), QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
-    const double days = sqlite3_value_double(argv[1]);
-    return Value::fromText(convert::normalizedDateTime(at.addMSecs(qint64(days * 86400000.0))));
+    return Value::fromText(convert::addDays(textArgument(argv[0]), sqlite3_value_double(argv[1])));
 }
 
 Value fnLen(int, sqlite3_value **argv)

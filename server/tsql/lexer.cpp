@@ -7,14 +7,25 @@ namespace tsql {
 
 namespace {
 
+bool isAsciiLetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
 bool isNameStart(QChar c)
 {
-    return c.isLetter() || c == u'_' || c == u'#';
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return isAsciiLetter(u) || u == u'_' || u == u'#';
+    return c.isLetter();
 }
 
 bool isNamePart(QChar c)
 {
-    return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'@' || c == u'$';
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return isAsciiLetter(u) || (u >= u'0' && u <= u'9') || u == u'_' || u == u'#' || u == u'@' || u == u'$';
+    return c.isLetterOrNumber();
 }
 
 class Lexer {
@@ -78,8 +89,8 @@ private:
         t.valueLength = m_i - start;
         t.lineStart = m_lineStart;
         m_lineStart = false;
-        m_tokens.append(t);
-        return m_tokens.last();
+        m_tokens.append(std::move(t));
+        return m_tokens.back();
     }
 
     // Block comments nest in T-SQL.
@@ -157,21 +168,16 @@ private:
         push(decimal ? Token::Decimal : Token::Integer, start);
     }
 
+    // One character, or one of <> != <= >= !< !>.
     void symbol()
     {
-        static const char *const twoChar[] = {"<>", "!=", "<=", ">=", "!<", "!>"};
         const int start = m_i;
-        if (m_i + 1 < m_n) {
-            const QStringView two = QStringView(m_batch).mid(m_i, 2);
-            for (const char *op : twoChar) {
-                if (two == QLatin1StringView(op)) {
-                    m_i += 2;
-                    push(Token::Symbol, start);
-                    return;
-                }
-            }
-        }
-        ++m_i;
+        const QChar first = m_batch[m_i];
+        const QChar second = peek(1);
+        const bool two = (first == u'<' && (second == u'>' || second == u'='))
+            || (first == u'>' && second == u'=')
+            || (first == u'!' && (second == u'=' || second == u'<' || second == u'>'));
+        m_i += two ? 2 : 1;
         push(Token::Symbol, start);
     }
 

@@ -6,6 +6,7 @@
 #include "server/tsql/errors.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace tsql::compile {
 
@@ -77,12 +78,13 @@ void StatementCompiler::addSource(Scope &scope, Source source)
     scope.sources.push_back(std::move(source));
 }
 
-std::unique_ptr<StatementCompiler::Core> StatementCompiler::compileCore(const SelectCore &core, const Scope *outer)
+std::unique_ptr<StatementCompiler::Core> StatementCompiler::compileCore(const SelectCore &core, const Scope *outer,
+                                                                       const std::vector<KnownValue> &known)
 {
     auto c = std::make_unique<Core>();
     Scope &scope = c->scope;
     scope.outer = outer;
-    const std::vector<const Expr *> conditions = pushIntoDerived(core.from, core.where.get());
+    const std::vector<const Expr *> conditions = pushIntoDerived(core.from, core.where.get(), known);
     QStringList from;
     for (const TableRefPtr &ref : core.from) {
         // The ON clauses of one item of the comma list see only its own tables.
@@ -184,6 +186,18 @@ QString StatementCompiler::selectList(const Core &c, const std::vector<SqlType> 
     return list.join(QStringLiteral(", "));
 }
 
+bool StatementCompiler::pinsAlike(const SqlType &column, const Expr &value) const
+{
+    if (column.kind == SqlType::Int)
+        return true; // the value is read as an int, or fails to be one
+    if (column.kind != SqlType::Text)
+        return false;
+    if (value.kind == Expr::String)
+        return true;
+    const auto variable = m_variables.constFind(value.text.toLower());
+    return value.kind == Expr::Variable && variable != m_variables.constEnd() && variable->kind == SqlType::Text;
+}
+
 int StatementCompiler::orderPosition(const OrderItem &item, const Core &c)
 {
     const QStringList &names = c.names;
@@ -220,8 +234,8 @@ CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scop
                                                 const std::vector<PushedCondition> &pushed)
 {
     std::vector<std::unique_ptr<Core>> cores;
-    for (const SelectCore &core : select.cores)
-        cores.push_back(compileCore(core, outer));
+    for (size_t b = 0; b < select.cores.size(); ++b)
+        cores.push_back(compileCore(select.cores[b], outer, knownValues(select, b, pushed)));
     const size_t width = cores[0]->items.size();
     for (const auto &c : cores) {
         if (c->items.size() != width)
@@ -273,6 +287,21 @@ CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scop
         columns << QStringLiteral("c%1").arg(i + 1);
         grouping << columns.last() + (out.types[i].kind == SqlType::Text ? kCollate : QString());
     }
+    // Rows up to the last UNION lose their duplicates; UNION ALL after it appends.
+    size_t lastUnion = 0;
+    for (size_t i = 0; i < select.unionAll.size(); ++i) {
+        if (!select.unionAll[i])
+            lastUnion = i + 1;
+    }
+    // Where the enclosing query pins every column to one value, the rows of
+    // a SELECT are all duplicates of its first: only that one is read. A
+    // text pinned by a number is not: '5' and '05' both equal 5.
+    bool pinned = true;
+    for (size_t i = 0; i < width && pinned; ++i) {
+        pinned = std::any_of(pushed.begin(), pushed.end(), [&](const PushedCondition &p) {
+            return p.column == int(i) && p.op == QLatin1String("=") && pinsAlike(out.types[i], *p.value);
+        });
+    }
     QStringList branches;
     for (size_t b = 0; b < cores.size(); ++b) {
         Core &c = *cores[b];
@@ -291,13 +320,11 @@ CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scop
                              .arg(selectList(c, out.types, targets)).arg(b).arg(place, c.body);
         if (!c.limit.isEmpty() && !(distinct && cores.size() == 1))
             branch = QStringLiteral("SELECT * FROM (%1%2)").arg(branch, c.limit);
+        else if (pinned && b <= lastUnion && c.limit.isEmpty())
+            branch = QStringLiteral("SELECT * FROM (%1%2 LIMIT 1)")
+                         .arg(branch, c.tieBreaks.isEmpty() ? QString()
+                                                            : QStringLiteral(" ORDER BY ") + c.tieBreaks.join(QStringLiteral(", ")));
         branches << branch;
-    }
-    // Rows up to the last UNION lose their duplicates; UNION ALL after it appends.
-    size_t lastUnion = 0;
-    for (size_t i = 0; i < select.unionAll.size(); ++i) {
-        if (!select.unionAll[i])
-            lastUnion = i + 1;
     }
     const bool dedup = distinct || lastUnion > 0 || cores.size() == 1;
     QString body = branches.mid(0, qsizetype(lastUnion) + 1).join(QStringLiteral(" UNION ALL "));

@@ -24,6 +24,9 @@ constexpr size_t kProgramsPerShape = 4;
 // texts as keys, and what one peer sends must not stay in the server.
 constexpr qsizetype kCachedBatchChars = 64 * 1024;
 constexpr int kBusyMilliseconds = 5000;
+// Pages kept per database: SQLite's 2 MiB would make every look-up read its
+// pages again once a store outgrows it.
+constexpr int kCacheKibibytes = 32768;
 
 // The key counters of ACADEMIC..pGetUniqueKey.
 const char *const kKeyTable = "CREATE TABLE ACADEMIC..unique_key ("
@@ -64,8 +67,10 @@ Session::Session(const QString &dataDir, Role role)
             Prepared attach(m_db, QStringLiteral("ATTACH DATABASE ? AS ") + name);
             attach.bind(1, file);
             attach.step();
+            // Every connection keeps its own pages; only the writer sets the journal.
             if (role == Role::Writer)
                 exec(m_db, QStringLiteral("PRAGMA %1.journal_mode = WAL; PRAGMA %1.synchronous = FULL").arg(name));
+            exec(m_db, QStringLiteral("PRAGMA %1.cache_size = -%2").arg(name).arg(kCacheKibibytes));
         }
         // The client expects no cascades.
         exec(m_db, QStringLiteral("PRAGMA foreign_keys = OFF"));

@@ -129,13 +129,20 @@ private:
         QStringList tieBreaks;
     };
 
-    // A condition of a query's WHERE on one column of a derived table whose
-    // rows lose their duplicates (UNION, DISTINCT): it is moved into each
-    // SELECT of that table, so SQLite filters before it removes duplicates
-    // and can use the tables' indexes there.
+    // A condition on one column of a derived table, from the enclosing
+    // query's WHERE or its equalities (condition_pushdown.cpp): it is added
+    // to each SELECT of that table, so SQLite filters before it removes
+    // duplicates or makes the table, and can use the tables' indexes there.
     struct PushedCondition {
         int column = -1;              // position in the derived table
         QString op;                   // comparison, the column on its left
+        const Expr *value = nullptr;  // a literal or a variable
+    };
+
+    // A column of one SELECT that the enclosing query keeps only where it
+    // equals a value: what a pushed equality says inside the derived table.
+    struct KnownValue {
+        const Expr *column = nullptr; // the SELECT's item
         const Expr *value = nullptr;  // a literal or a variable
     };
 
@@ -170,12 +177,19 @@ private:
     // targets: column types of an INSERT ... SELECT, converted as a column stores them.
     CompiledSelect compileSelect(const Select &select, const Scope *outer, Use use, const std::vector<SqlType> *targets = nullptr,
                                  const std::vector<PushedCondition> &pushed = {});
-    std::unique_ptr<Core> compileCore(const SelectCore &core, const Scope *outer);
-    // The conditions of where that can move into derived tables of from
-    // (registered in m_pushed); returns the ones that stay.
-    std::vector<const Expr *> pushIntoDerived(const std::vector<TableRefPtr> &from, const Expr *where);
+    std::unique_ptr<Core> compileCore(const SelectCore &core, const Scope *outer, const std::vector<KnownValue> &known = {});
+    // The conditions that derived tables of from take (registered in
+    // m_pushed), from where and the values known from outside; returns the
+    // conditions of where that stay.
+    std::vector<const Expr *> pushIntoDerived(const std::vector<TableRefPtr> &from, const Expr *where,
+                                              const std::vector<KnownValue> &known);
+    // The pushed equalities as values known of one SELECT's columns.
+    std::vector<KnownValue> knownValues(const Select &select, size_t core, const std::vector<PushedCondition> &pushed);
     void addPushedConditions(const Select &select, std::vector<std::unique_ptr<Core>> &cores,
                              const std::vector<SqlType> &types, const std::vector<PushedCondition> &pushed);
+    // Whether column = value holds only for values equal to the column's own
+    // kind, so that the rows it keeps are duplicates of each other.
+    bool pinsAlike(const SqlType &column, const Expr &value) const;
     const TableInfo *table(const ObjectName &name);
     QString fromItem(const TableRef &ref, Scope &scope);
     static void addSource(Scope &scope, Source source);

@@ -86,6 +86,12 @@ BatchResult TsqlEngine::runAdmin(const QString &script)
     return m_writer->runScript(script);
 }
 
+std::vector<tsql::StatementPlan> TsqlEngine::explain(const QString &batch)
+{
+    std::lock_guard guard(m_writerLock);
+    return tsql::explainBatch(m_writer->connection(), m_writer->catalog(), batch);
+}
+
 std::unique_ptr<BatchExecutor> make_batch_executor(const QString &dataDir, int readers)
 {
     return std::make_unique<TsqlEngine>(dataDir, readers);

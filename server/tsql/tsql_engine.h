@@ -2,6 +2,8 @@
 #include "server/batch_executor.h"
 #include "server/tsql/lru_cache.h"
 
+#include "server/tsql/query_plan.h"
+
 #include <QString>
 #include <condition_variable>
 #include <memory>
@@ -48,6 +50,9 @@ public:
     // stops the script and rolls back its open transaction (BatchError), as
     // does a transaction still open at its end. Returns the last batch's result.
     BatchResult runAdmin(const QString &script);
+
+    // SQLite's plans of a client batch's statements, without running it.
+    std::vector<tsql::StatementPlan> explain(const QString &batch);
 
 private:
     tsql::Session *takeReader();

@@ -125,8 +125,27 @@ std::optional<DateParts> parseDate(const QString &text)
         p.second = m.captured(6).toInt();
     if (m.capturedLength(7))
         p.msec = m.captured(7).leftJustified(3, u'0').toInt();
-    if (!QDate::isValid(p.year, p.month, p.day) || p.year < 1753 || !QTime::isValid(p.hour, p.minute, p.second, p.msec))
+    if (!QDate::isValid(p.year, p.month, p.day) || !QTime::isValid(p.hour, p.minute, p.second, p.msec))
         return std::nullopt;
+    return p;
+}
+
+// What a datetime holds: 1753-01-01 to 9999-12-31, after rounding to ticks.
+bool inDateTimeRange(const DateParts &p)
+{
+    return p.year >= 1753 && p.year <= 9999;
+}
+
+DateParts partsOf(const QDateTime &at)
+{
+    DateParts p;
+    p.year = at.date().year();
+    p.month = at.date().month();
+    p.day = at.date().day();
+    p.hour = at.time().hour();
+    p.minute = at.time().minute();
+    p.second = at.time().second();
+    p.msec = at.time().msec();
     return p;
 }
 
@@ -138,17 +157,7 @@ DateParts roundedToTicks(const DateParts &p)
     const int msec = (ticks * 10 + 1) / 3;
     if (msec == p.msec)
         return p;
-    const QDateTime at = QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second), Qt::UTC)
-                             .addMSecs(msec);
-    DateParts r;
-    r.year = at.date().year();
-    r.month = at.date().month();
-    r.day = at.date().day();
-    r.hour = at.time().hour();
-    r.minute = at.time().minute();
-    r.second = at.time().second();
-    r.msec = at.time().msec();
-    return r;
+    return partsOf(QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second), Qt::UTC).addMSecs(msec));
 }
 
 QString normalized(const DateParts &unrounded)
@@ -162,6 +171,22 @@ QString normalized(const DateParts &unrounded)
         .arg(p.minute, 2, 10, QChar(u'0'))
         .arg(p.second, 2, 10, QChar(u'0'))
         .arg(p.msec, 3, 10, QChar(u'0'));
+}
+
+// A datetime moved by a number of days, which may hold a fraction; SQL
+// Server's overflow error when the result leaves the datetime range. Days
+// beyond the range's whole span are refused before any conversion.
+QString movedByDays(const DateParts &from, double days)
+{
+    constexpr double span = 3'100'000; // more days than 1753-01-01 to 9999-12-31
+    if (!std::isfinite(days) || std::fabs(days) > span)
+        throw BatchError(dateTimeOverflow());
+    const QDateTime start(QDate(from.year, from.month, from.day), QTime(from.hour, from.minute, from.second, from.msec),
+                          Qt::UTC);
+    const DateParts moved = roundedToTicks(partsOf(start.addMSecs(std::llround(days * 86400000.0))));
+    if (!inDateTimeRange(moved))
+        throw BatchError(dateTimeOverflow());
+    return normalized(moved);
 }
 
 } // namespace
@@ -252,15 +277,9 @@ Value toDateTime(const Value &v)
     case Value::Null:
         return v;
     case Value::Int:
-    case Value::Float: {
+    case Value::Float:
         // Numbers count days from 1900-01-01.
-        const double days = v.kind == Value::Int ? double(v.i) : v.f;
-        const QDateTime base(QDate(1900, 1, 1), QTime(0, 0));
-        const QDateTime at = base.addMSecs(qint64(std::llround(days * 86400000.0)));
-        if (!at.isValid() || at.date().year() < 1753 || at.date().year() > 9999)
-            throw BatchError(QStringLiteral("Arithmetic overflow error converting expression to data type datetime."));
-        return Value::fromText(normalizedDateTime(at));
-    }
+        return Value::fromText(movedByDays(DateParts(), v.kind == Value::Int ? double(v.i) : v.f));
     case Value::Text:
         break;
     }
@@ -271,7 +290,18 @@ Value toDateTime(const Value &v)
     const std::optional<DateParts> parts = parseDate(text);
     if (!parts)
         throw BatchError(conversionToDatetime());
-    return Value::fromText(normalized(*parts));
+    const DateParts rounded = roundedToTicks(*parts);
+    if (!inDateTimeRange(rounded))
+        throw BatchError(dateTimeOutOfRange());
+    return Value::fromText(normalized(rounded));
+}
+
+QString addDays(const QString &dateTime, double days)
+{
+    const std::optional<DateParts> from = parseDate(dateTime);
+    if (!from)
+        throw BatchError(conversionToDatetime());
+    return movedByDays(*from, days);
 }
 
 Value fitText(const Value &v, int length, bool fixed, bool strict)
@@ -325,15 +355,7 @@ Value toType(const Value &v, const SqlType &type, bool strict)
 
 QString normalizedDateTime(const QDateTime &value)
 {
-    DateParts p;
-    p.year = value.date().year();
-    p.month = value.date().month();
-    p.day = value.date().day();
-    p.hour = value.time().hour();
-    p.minute = value.time().minute();
-    p.second = value.time().second();
-    p.msec = value.time().msec();
-    return normalized(p);
+    return normalized(partsOf(value));
 }
 
 QString dateTimeText(const QString &text, int style)

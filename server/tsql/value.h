@@ -59,6 +59,9 @@ Value checkInt(const Value &v);
 // 108, 111, 112, 120, 121, ...). Throws for an unknown style.
 QString dateTimeText(const QString &normalized, int style);
 QString normalizedDateTime(const QDateTime &value);
+// datetime + days (a fraction moves the time of day): SQL Server's overflow
+// error when the result leaves 1753-01-01 ... 9999-12-31.
+QString addDays(const QString &dateTime, double days);
 
 // Bytes a text takes in code page 950: one per ASCII character, two otherwise.
 int cp950Length(const QString &text);

@@ -1,4 +1,5 @@
 #include "tests/e2e/rules_fixture.h"
+#include "core/unit_kind.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
 #include "workspace/programs/program_page.h"
@@ -10,6 +11,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+
+#include <csignal>
 
 namespace {
 
@@ -309,6 +313,51 @@ TEST_F(ProgramSelPageTest, RemovingEveryProgramAndSavingKeepsTheRuleAsZeroOfZero
     EXPECT_EQ(rules(ma_unit), QStringList({"1140000201|0|0"}));
     EXPECT_TRUE(details("1140000201").isEmpty());
     EXPECT_EQ(window.rule_definition_page->e_program_nm->text(), "零選零");
+}
+
+// Two users press 確定 for a unit without a rule at once, each having looked
+// before the other inserted: the store keeps the first rule, and the second
+// user is told so and shown it.
+TEST_F(ProgramSelPageTest, TwoUsersCreatingTheRuleAtOnceEndWithOneRuleAndOneNotice)
+{
+    server.query(elective_programs(QStringLiteral("PH__"), QStringLiteral("2200114B0001"), 2));
+    const QString first = QStringLiteral("1140000900:選修學程1");
+    const QString second = QStringLiteral("1140000901:選修學程2");
+
+    // The other user, on a connection of its own, with the unit's rule page filled.
+    TDM other_dm;
+    other_dm.set_server(server.address(), server.port());
+    ASSERT_TRUE(other_dm.connect_server(QStringLiteral("prog"), SeededServer::demoPassword()));
+    Tf_kestrova other(other_dm);
+    WorkContext::Unit unit;
+    unit.rule_year = QStringLiteral("114");
+    unit.dep_id = QStringLiteral("PH__");
+    unit.depyr_code = QStringLiteral("2200114B0001");
+    unit.unit_kind = unit_kind::department;
+    other.set_unit(unit);
+    ProgramSelPage &theirs = *other.program_sel_page;
+    theirs.btn_getprgselClick();
+    double_click(theirs.List_sele, theirs.List_sele->findItems(first, Qt::MatchExactly).first());
+    theirs.e_prgsel_m->setText(QStringLiteral("1"));
+
+    open_rule_of(ph_class);
+    add_program(first);
+    add_program(second);
+    // Their 確定 runs while this one waits for its look at the store: the
+    // server is held until both have asked, so this one's wait is a long one.
+    const pid_t server_pid = pid_t(server.process().serverPid());
+    ASSERT_EQ(::kill(server_pid, SIGSTOP), 0);
+    QMetaObject::invokeMethod(&theirs, [&theirs] { theirs.btn_prgsel_save->click(); }, Qt::QueuedConnection);
+    QTimer::singleShot(200, [server_pid] { ::kill(server_pid, SIGCONT); });
+    save(QStringLiteral("2"));
+
+    EXPECT_EQ(dialogs.texts(), QStringList({"新增完成!!", "本單位本學年度的專業選修學程N選M已由其他使用者新增，"
+                                                         "畫面已重新取出目前的設定，請確認後再修改!!"}));
+    EXPECT_EQ(rules(ph_unit), QStringList({first_new_key + "|1|1"}));
+    EXPECT_EQ(details(first_new_key), QStringList({"1140000900"}));
+    EXPECT_EQ(items_of(page.List_sele_nm), QStringList({first}));
+    EXPECT_EQ(page.e_selmas_id->text(), first_new_key);
+    EXPECT_EQ(grid_rule_of("1140000900"), "1選1");
 }
 
 TEST_F(ProgramSelPageTest, TenProgramsThreeToChoose)

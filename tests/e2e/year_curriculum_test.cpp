@@ -14,17 +14,17 @@
 namespace {
 
 // Rows added to the demo for these tests: a department whose class has a
-// short code, a subject in the G class 甲組, and a second program rule of
-// the mathematics class that also lists 統計學程.
+// short code, a subject in the G class 甲組, and rows of the mathematics
+// class's program rule that list 統計學程 again and 應用數學學程 twice.
 const char *const browser_test_seed = R"sql(
 INSERT INTO ACADEMIC..tbZT_DEPYEAR (year, depyr_id, parent, d_type, dep_code, depyr_code, dep_name, dep_level, aa_flag, s1_class, dorder, location) VALUES (114, 114700, 114001, 'D', 'VW__', '7700114D0000', '短碼系', 1, NULL, NULL, 20, '')
 INSERT INTO ACADEMIC..tbZT_DEPYEAR (year, depyr_id, parent, d_type, dep_code, depyr_code, dep_name, dep_level, aa_flag, s1_class, dorder, location) VALUES (114, 114701, 114700, 'B', 'VW__', 'VW114B1', '短碼班', 2, '2', NULL, 1, '')
 INSERT INTO velm_dbase..rule_program_basic (program_id, rule_year, dep_id, depyr_code, program_type_id, program_must_sele, program_credit, program_name, unit_level, program_seq) VALUES (1140000090, 114, 'VW__', 'VW114B1', 3, '選', 3, '短碼學程', '系', 10)
 INSERT INTO velm_dbase..rule_program_relation (rule_year, dep_id, depyr_code, program_id, subject_sysno, subject_level, subject_seme, subject_must_sele, subject_note, subject_seq) VALUES (114, 'VW__', 'VW114B1', 1140000090, 1140000104, '一', '上', '選', '', 10)
 INSERT INTO velm_dbase..rule_program_relation (rule_year, dep_id, depyr_code, program_id, subject_sysno, subject_level, subject_seme, subject_must_sele, subject_note, subject_seq) VALUES (114, 'MA__', '2100114G0001', 1140000008, 1140000105, '一', '上', '選', '組訂', 10)
-INSERT INTO velm_dbase..rule_program_selmas (program_selmas_id, rule_year, dep_id, depyr_code, program_n, program_m) VALUES (1140000202, 114, 'MA__', '2100114B0001', 2, 1)
-INSERT INTO velm_dbase..rule_program_seldet (rule_year, program_selmas_id, program_id) VALUES (114, 1140000202, 1140000005)
-INSERT INTO velm_dbase..rule_program_seldet (rule_year, program_selmas_id, program_id) VALUES (114, 1140000202, 1140000004)
+INSERT INTO velm_dbase..rule_program_seldet (rule_year, program_selmas_id, program_id) VALUES (114, 1140000201, 1140000005)
+INSERT INTO velm_dbase..rule_program_seldet (rule_year, program_selmas_id, program_id) VALUES (114, 1140000201, 1140000004)
+INSERT INTO velm_dbase..rule_program_seldet (rule_year, program_selmas_id, program_id) VALUES (114, 1140000201, 1140000004)
 )sql";
 
 const QStringList demo_departments = {"2000114C0000:理工學院", "2100114D0000:數學系", "2200114D0000:物理系",
@@ -185,7 +185,7 @@ TEST_F(YearCurriculumTest, TheProgramBoxOffersEachProgramOfTheClassOnceOwnAndUse
     open_browser();
     choose_item(panel().cmb_frdep, QStringLiteral("2100114D0000:數學系"));
     choose_item(panel().cmb_class, QStringLiteral("2100114B0001:學士班[B]"));
-    // 統計學程 and 應用數學學程 belong to two program rules of the class.
+    // 統計學程 and 應用數學學程 stand more than once in the class's program rule.
     QStringList programs = items_of(panel().cmb_desg_program);
     programs.sort();
     EXPECT_EQ(programs, (QStringList{"1140000001:基礎科學學程", "1140000003:數學核心學程", "1140000004:應用數學學程",

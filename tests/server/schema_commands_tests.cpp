@@ -16,7 +16,7 @@ TEST(SchemaCommands, InitTwiceKeepsTheRowsOfTheFirst)
     ServerProcess server;
     const ServerProcess::Outcome first = server.runChecked({"init"});
     EXPECT_TRUE(first.err.contains("25 tables created")) << first.err.toStdString();
-    EXPECT_TRUE(first.err.contains("27 indexes created")) << first.err.toStdString();
+    EXPECT_TRUE(first.err.contains("40 indexes created")) << first.err.toStdString();
     server.runChecked({"sql"}, "insert into velm_dbase..rule_prt_tmp (dep_id, depyr_code, prt_memo) "
                                "values ('MA__', '2100114B0001', 'kept')");
 

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -181,9 +182,9 @@ TEST(SchemaScripts, IndexesTheKeysTheGridsLookRowsUpBy)
     for (const SchemaTable &table : schema_tables())
         for (const SchemaIndex &index : table.indexes)
             indexed.append(index.ddl.section(QLatin1String(" ON "), 1).simplified());
-    for (const char *key : {"velm_dbase..rule_program_basic (rule_year, program_id)",
-                            "velm_dbase..rule_program_relation (rule_year, dep_id, depyr_code, program_id)",
-                            "velm_dbase..rule_subject (rule_year, subject_sysno)"})
+    for (const char *key : {"velm_dbase..rule_program_basic (program_id, rule_year)",
+                            "velm_dbase..rule_program_relation (rule_year, dep_id, depyr_code, program_id, subject_sysno)",
+                            "velm_dbase..rule_subject (subject_sysno, rule_year)"})
         EXPECT_TRUE(indexed.contains(QString::fromUtf8(key))) << key;
 }
 
@@ -200,6 +201,46 @@ TEST_F(SchemaInstall, TablesWithoutTheirIndexesGetThemAndKeepTheirRows)
     EXPECT_EQ(report.indexesCreated, all_index_names());
     EXPECT_EQ(query_column(engine, "select subject_sysno from velm_dbase..rule_subject where rule_year = 114"), QStringList{"7"});
     EXPECT_TRUE(install_schema(engine).indexesCreated.isEmpty());
+}
+
+// A store from before one program rule per unit and year was enforced may
+// hold two: init keeps them, says which unit and year, and makes the unique
+// index once only one is left.
+TEST_F(SchemaInstall, TwoProgramRulesOfAUnitAreKeptAndNamedUntilOneIsLeft)
+{
+    TsqlEngine engine(dir.path());
+    for (const SchemaTable &table : schema_tables())
+        engine.runAdmin(table.ddl);
+    const char *insert = "insert into velm_dbase..rule_program_selmas (program_selmas_id, rule_year, dep_id, depyr_code, "
+                         "program_n, program_m) values (%1, %2, '%3', '%4', 3, 2)";
+    for (const auto &[key, year, unit, unit_class] : {std::tuple{1, 114, "MA__", "2100114B0001"},
+                                                       std::tuple{2, 114, "MA__", "2100114B0001"},
+                                                       std::tuple{3, 113, "MA__", "2100114B0001"},
+                                                       std::tuple{4, 114, "PH__", "2200114B0001"}})
+        engine.run(QString::fromUtf8(insert).arg(key).arg(year).arg(QString::fromUtf8(unit), QString::fromUtf8(unit_class)),
+                   false);
+
+    const SchemaInstallReport report = install_schema(engine);
+    EXPECT_EQ(report.heldBack,
+              QStringList({"velm_dbase..rule_program_selmas holds more than one row for rule_year 114, dep_id MA__, "
+                           "depyr_code 2100114B0001: the unique index ux_rule_program_selmas_unit is not made until each "
+                           "of these keys is left with one row"}));
+    EXPECT_FALSE(report.indexesCreated.contains("ux_rule_program_selmas_unit"));
+    EXPECT_EQ(report.indexesCreated.size(), all_index_names().size() - 1);
+    EXPECT_EQ(query_column(engine, "select program_selmas_id from velm_dbase..rule_program_selmas order by 1"),
+              QStringList({"1", "2", "3", "4"}));
+
+    engine.run("delete from velm_dbase..rule_program_selmas where program_selmas_id = 2", false);
+    const SchemaInstallReport again = install_schema(engine);
+    EXPECT_TRUE(again.heldBack.isEmpty());
+    EXPECT_EQ(again.indexesCreated, QStringList({"ux_rule_program_selmas_unit"}));
+    try {
+        engine.run(QString::fromUtf8(insert).arg(5).arg(114).arg("MA__", "2100114B0001"), false);
+        ADD_FAILURE() << "a second rule of the unit was stored";
+    } catch (const BatchError &error) {
+        EXPECT_EQ(error.text(), "Cannot insert duplicate key row in object 'dbo.rule_program_selmas' with unique index "
+                                "'ux_rule_program_selmas_unit'.");
+    }
 }
 
 TEST_F(SchemaInstall, TableOfAnotherLayoutStopsWithTheMissingColumnsAndKeepsItsRows)

@@ -79,7 +79,7 @@ TEST_F(TsqlAdmin, CreateTableChecksItsDefinition)
     EXPECT_EQ(error("insert into velm_dbase..pair (a, b) values (1, 'X ')"),
               "Violation of PRIMARY KEY constraint 'PK_pair'. Cannot insert duplicate key in object 'dbo.pair'.");
     EXPECT_EQ(error("insert into velm_dbase..pair (a, b, c) values (2, 'y', 1)"),
-              "Cannot insert duplicate key row in object 'dbo.pair' with unique index 'pair.c'.");
+              "Cannot insert duplicate key row in object 'dbo.pair' with unique index 'ix_pair_c'.");
     EXPECT_THROW(engine->runAdmin("create index ix_pair_b on velm_dbase..pair (nope)"), BatchError);
     try {
         engine->runAdmin("create index IX_PAIR_C on velm_dbase..pair (a)");

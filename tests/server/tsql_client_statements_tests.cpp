@@ -1,11 +1,19 @@
 // Every statement shape the client sends, composed as its handlers compose
 // them with values of the demo database, run on that database. A shape a
-// handler needs and that is not here is not known to run.
+// handler needs and that is not here is not known to run. Each is also
+// planned on the demo database with one unit grown a hundred times: it must
+// find its rows through indexes, never by reading a whole table.
 #include "server/schema/demo_seed.h"
 #include "server/schema/schema_install.h"
 #include "server/tsql/tsql_engine.h"
 #include "tests/server/tsql_fixture.h"
+#include "tests/support/grown_unit.h"
+#include "workspace/common/unit_sql.h"
+#include "workspace/print/overview_print.h"
+#include "workspace/common/lookups.h"
 #include "workspace/programs/program_page.h"
+#include "workspace/rules/program_sel_page.h"
+#include "workspace/rules/subject_sel_page.h"
 #include "workspace/subjects/subject_page.h"
 
 #include <QDate>
@@ -37,15 +45,6 @@ const Fragment kFragments[] = {
                 "inner join velm_dbase..rule_subject_selmas s (nolock) on u.rule_year = s.rule_year and u.program_id = s.program_id "
                 "inner join velm_dbase..rule_subject_seldet t (nolock) on s.rule_year = t.rule_year "
                 "and s.subject_selmas_id = t.subject_selmas_id) h"},
-    // The prerequisite rows of a program, seen by every unit that has some or uses the program.
-    {"{prereqs}", "(select p.ident as pre_seq, p.rule_year, u.dep_id, u.depyr_code, u.program_id, p.subject_sysno, "
-                  "p.pre_type, p.pre_subject_sysno, s.subject_name as pre_subject_name "
-                  "from velm_dbase..rule_subject_previous p "
-                  "inner join (select rule_year, dep_id, depyr_code, program_id from velm_dbase..rule_subject_previous "
-                  "union select rule_year, class_id, depyr_code, program_id from velm_dbase..rule_college_use) u "
-                  "on p.rule_year = u.rule_year and p.program_id = u.program_id "
-                  "inner join velm_dbase..rule_subject s on p.rule_year = s.rule_year "
-                  "and p.pre_subject_sysno = s.subject_sysno) f"},
     // The test after each statement of the three transaction batches.
     {"{check}", "IF (@@ERROR<>0) OR (@@ROWCOUNT<>1)\nBEGIN\nROLLBACK TRANSACTION\nRETURN\nEND\n"},
 };
@@ -70,12 +69,26 @@ QString expand(const QString &statement)
 // been executed. An expected row with fewer values than the result compares
 // with the first values of the row only. Where a page exposes the builder of
 // a statement, the case takes the statement from it, so that a change to what
-// the page sends is checked here.
+// the page sends is checked here. `readsWhole` names the one table a
+// statement must read whole by what it asks (a contained-text search).
 struct Case {
     QString statement;
     QStringList rows;
     const char *after = nullptr;
+    const char *readsWhole = nullptr;
 };
+
+// The unit that grows a hundred times: the size at which a plan is checked.
+constexpr int kPlannedGrowth = 100;
+
+void copy_files(const QString &from, const QString &to)
+{
+    QDirIterator files(from, QDir::Files | QDir::Hidden);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        ASSERT_TRUE(QFile::copy(file, QDir(to).filePath(QFileInfo(file).fileName())));
+    }
+}
 
 class ClientStatements : public ::testing::Test {
 protected:
@@ -83,11 +96,22 @@ protected:
     static void SetUpTestSuite()
     {
         seeded = std::make_unique<QTemporaryDir>();
-        TsqlEngine engine(seeded->path());
-        install_schema(engine);
-        load_demo_seed(engine);
+        {
+            TsqlEngine engine(seeded->path());
+            install_schema(engine);
+            load_demo_seed(engine);
+        }
+        grown = std::make_unique<QTemporaryDir>();
+        copy_files(seeded->path(), grown->path());
+        grown_unit::grow(grown->path(), kPlannedGrowth);
+        grownEngine = std::make_unique<TsqlEngine>(grown->path());
     }
-    static void TearDownTestSuite() { seeded.reset(); }
+    static void TearDownTestSuite()
+    {
+        grownEngine.reset();
+        grown.reset();
+        seeded.reset();
+    }
 
     void SetUp() override { fresh(); }
 
@@ -95,12 +119,34 @@ protected:
     {
         engine.reset();
         dir = std::make_unique<QTemporaryDir>();
-        QDirIterator files(seeded->path(), QDir::Files | QDir::Hidden);
-        while (files.hasNext()) {
-            const QString file = files.next();
-            ASSERT_TRUE(QFile::copy(file, QDir(dir->path()).filePath(QFileInfo(file).fileName())));
-        }
+        copy_files(seeded->path(), dir->path());
         engine = std::make_unique<TsqlEngine>(dir->path());
+    }
+
+    // Every statement of the batch reaches its rows through indexes on the
+    // grown unit: no table read whole, no index built for one statement.
+    static void expect_index_searches(const QString &statement, const char *readsWhole)
+    {
+        std::vector<tsql::StatementPlan> plans;
+        try {
+            plans = grownEngine->explain(statement);
+        } catch (const BatchError &e) {
+            ADD_FAILURE() << "cannot plan: " << e.text().toStdString() << "\n" << statement.toStdString();
+            return;
+        }
+        for (const tsql::StatementPlan &plan : plans) {
+            QStringList reads = tsql::fullReads(plan);
+            if (readsWhole) {
+                // The table as the emitted statement names it: "db"."table" AS tN.
+                const QStringList name = QString::fromUtf8(readsWhole).split(QStringLiteral(".."));
+                const QRegularExpression alias(QStringLiteral("\"%1\"\\.\"%2\" AS (t\\d+)").arg(name[0], name[1]));
+                for (auto it = alias.globalMatch(plan.sql); it.hasNext();)
+                    reads.removeAll(QStringLiteral("SCAN ") + it.next().captured(1));
+            }
+            EXPECT_TRUE(reads.isEmpty()) << "reads whole: " << reads.join(QStringLiteral("; ")).toStdString() << "\n"
+                                         << statement.toStdString() << "\n" << plan.sql.toStdString() << "\n"
+                                         << plan.steps.join(u'\n').toStdString();
+        }
     }
 
 
@@ -145,14 +191,19 @@ protected:
             for (qsizetype i = 0; i < got.size() && i < c.rows.size(); ++i)
                 got[i] = got[i].section(u'|', 0, int(c.rows[i].count(u'|')));
             EXPECT_EQ(got.join(u'\n').toStdString(), c.rows.join(u'\n').toStdString()) << c.statement.toStdString();
+            expect_index_searches(statement, c.readsWhole);
         }
     }
 
     static std::unique_ptr<QTemporaryDir> seeded;
+    static std::unique_ptr<QTemporaryDir> grown;
+    static std::unique_ptr<TsqlEngine> grownEngine;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<TsqlEngine> engine;
 };
 std::unique_ptr<QTemporaryDir> ClientStatements::seeded;
+std::unique_ptr<QTemporaryDir> ClientStatements::grown;
+std::unique_ptr<TsqlEngine> ClientStatements::grownEngine;
 
 TEST_F(ClientStatements, LogIn)
 {
@@ -192,7 +243,9 @@ TEST_F(ClientStatements, UnitTreeAndCurrentUnit)
          "order by d1.dep_level, d1.parent, d.d_order, d1.dorder",
          {"114021|學士班|B|3|2|NULL|1|114020|5|2100114B0001|MA__|校本部", "114023|甲組|G|4|2|NULL|1|114022|6|2100114G0001|MA__|校本部"}},
         {"select * from velm_dbase..sub_class where college like '%理工%' order by dep_level, class_id",
-         {"SE__|理工學院|理工學院|10", "MA__|數學系|理工學院|11", "PH__|物理系|理工學院|12"}},
+         {"SE__|理工學院|理工學院|10", "MA__|數學系|理工學院|11", "PH__|物理系|理工學院|12"},
+         nullptr,
+         "velm_dbase..sub_class"},
         // The chain of a chosen class: college, department, class.
         {"select a.DEPYR_CODE as college_code, a.dep_name as college_name, a.D_TYPE as college_d_type, a.dep_level as college_level, "
          "b.DEPYR_CODE as department_code, b.dep_name as department_name, b.D_TYPE as department_d_type, "
@@ -209,7 +262,7 @@ TEST_F(ClientStatements, UnitTreeAndCurrentUnit)
          {"1|基礎學程", "3|專業選修學程", "4|跨領域學程"}},
         {"select * from velm_dbase..rule_program_type where program_type_id in (1,2,3) order by program_type_id",
          {"1|基礎學程", "2|系核心學程", "3|專業選修學程"}},
-        {"select * from velm_dbase..rule_program_selmas where rule_year = '114' and dep_id = 'MA__' and depyr_code = '2100114B0001'",
+        {program_rule_statement(114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")),
          {"1140000201|114|MA__|2100114B0001|3|2"}},
         {"select ITEM_VALUE from VELM_DBASE..SUBJSELE_CONFIG where ITEM_NAME = '學程課規最低畢業學分設定'", {"128"}},
     });
@@ -621,44 +674,19 @@ TEST_F(ClientStatements, LookUps)
 {
     check({
         // Prerequisites: the college's row seen by a class that uses the program (no program name).
-        {"select b.program_name, f.pre_type, f.pre_subject_sysno, f.pre_subject_name from {units} "
-         "left join velm_dbase..rule_program_basic b on a.program_id = b.program_id and a.rule_year = b.rule_year "
-         "and a.dep_id = b.dep_id and a.depyr_code = b.depyr_code "
-         "left join velm_dbase..rule_program_relation c on a.program_id = c.program_id and a.dep_id = c.dep_id "
-         "and a.rule_year = c.rule_year and a.depyr_code = c.depyr_code "
-         "left join velm_dbase..rule_subject d on c.rule_year = d.rule_year and c.subject_sysno = d.subject_sysno "
-         "left join velm_dbase..sub_class e on a.dep_id = e.class_id "
-         "left join {prereqs} on c.rule_year = f.rule_year and c.dep_id = f.dep_id and c.depyr_code = f.depyr_code "
-         "and c.program_id = f.program_id and c.subject_sysno = f.subject_sysno "
-         "where f.pre_subject_name is not null and a.rule_year = '114' and a.dep_id = 'PH__' and a.depyr_code = '2200114B0001' "
-         "and a.program_id = '1140000001' and c.subject_sysno = '1140000103' order by f.pre_type",
-         {"NULL|*|1140000101|微積分(一)"}},
-        {"select b.program_name, f.pre_type, f.pre_subject_name from {units} "
-         "left join velm_dbase..rule_program_basic b on a.program_id = b.program_id and a.rule_year = b.rule_year "
-         "and a.dep_id = b.dep_id and a.depyr_code = b.depyr_code "
-         "left join velm_dbase..rule_program_relation c on a.program_id = c.program_id and a.dep_id = c.dep_id "
-         "and a.rule_year = c.rule_year and a.depyr_code = c.depyr_code "
-         "left join {prereqs} on c.rule_year = f.rule_year and c.dep_id = f.dep_id and c.depyr_code = f.depyr_code "
-         "and c.program_id = f.program_id and c.subject_sysno = f.subject_sysno "
-         "where f.pre_subject_name is not null and a.rule_year = '114' and a.dep_id = 'MA__' and a.depyr_code = '2100114B0001' "
-         "and a.program_id = '1140000005' and c.subject_sysno = '1140000106' order by f.pre_type",
-         {"統計學程|#|機率論"}},
+        {pre_subjects_statement(QStringLiteral("114"), QStringLiteral("PH__"), QStringLiteral("2200114B0001"),
+                                QStringLiteral("1140000001"), QStringLiteral("1140000103")),
+         {"1140000001|NULL|1140000103|線性代數|物理系|3|*|1140000101|微積分(一)"}},
+        {pre_subjects_statement(QStringLiteral("114"), QStringLiteral("MA__"), QStringLiteral("2100114B0001"),
+                                QStringLiteral("1140000005"), QStringLiteral("1140000106")),
+         {"1140000005|統計學程|1140000106|數理統計|數學系|2|#|1140000105|機率論"}},
         // Required use, groups, type name, department names, degree name.
-        {"select a.*, e.short_name, d.dep_name from velm_dbase..rule_program_subject_use a "
-         "inner join velm_dbase..rule_program_basic b on a.program_id = b.program_id "
-         "inner join velm_dbase..rule_subject c on a.subject_sysno = c.subject_sysno "
-         "inner join ACADEMIC..tbZT_DEPYEAR d on a.use_depyr_code = d.depyr_code "
-         "inner join velm_dbase..sub_class e on a.use_dep_id = e.class_id where a.rule_year = '114' and a.college_id = 'SE__' "
-         "and a.college_depyr_code = '2000114B0001' and a.program_id = '1140000001' and a.subject_sysno = '1140000101' "
-         "order by a.program_id, a.use_dep_id, a.use_depyr_code",
+        {subject_use_statement(QStringLiteral("114"), QStringLiteral("SE__"), QStringLiteral("2000114B0001"),
+                               QStringLiteral("1140000001"), QStringLiteral("1140000101")),
          {"1|114|SE__|2000114B0001|MA__|2100114B0001|1140000001|1140000101|必|2025-02-17 09:00:00.000|"
           "2025-02-17 09:00:00.000|數學系|學士班"}},
-        {"select a.*, d.subject_group_name from velm_dbase..rule_program_subject_group a "
-         "inner join velm_dbase..rule_program_basic b on a.program_id = b.program_id "
-         "inner join velm_dbase..rule_subject c on a.subject_sysno = c.subject_sysno "
-         "inner join velm_dbase..rule_subject_group d on a.subject_group_id = d.subject_group_id "
-         "where a.rule_year = '114' and a.dep_id = 'MA__' and a.depyr_code = '2100114B0001' and a.program_id = '1140000005' "
-         "and a.subject_sysno = '1140000106' order by a.program_id, a.subject_sysno, a.subject_group_id",
+        {subject_groups_statement(QStringLiteral("114"), QStringLiteral("MA__"), QStringLiteral("2100114B0001"),
+                                  QStringLiteral("1140000005"), QStringLiteral("1140000106")),
          {"1|114|MA__|2100114B0001|1140000005|1140000106|1140000401|2025-02-17 09:00:00.000|2025-02-17 09:00:00.000|理論課群"}},
         {"select * from velm_dbase..rule_program_type where program_type_id = '2'", {"2|系核心學程"}},
         {"select * from velm_dbase..rule_program_type where program_type_id = 9", {}},
@@ -674,13 +702,9 @@ TEST_F(ClientStatements, LookUps)
 TEST_F(ClientStatements, ProgramRule)
 {
     check({
-        {"select * from velm_dbase..rule_program_basic where rule_year = '114' and dep_id = 'MA__' "
-         "and depyr_code = '2100114B0001' and program_must_sele = '選' order by program_id",
+        {own_electives_statement(114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")),
          {"5|1140000005", "6|1140000006", "7|1140000007"}},
-        {"select b.program_id, c.program_name, a.program_n, a.program_m from velm_dbase..rule_program_selmas a "
-         "inner join velm_dbase..rule_program_seldet b on a.rule_year = b.rule_year and a.program_selmas_id = b.program_selmas_id "
-         "inner join velm_dbase..rule_program_basic c on b.rule_year = c.rule_year and b.program_id = c.program_id "
-         "where a.rule_year = '114' and a.dep_id = 'MA__' and a.depyr_code = '2100114B0001' order by b.program_id",
+        {program_rule_members_statement(114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")),
          {"1140000005|統計學程|3|2", "1140000006|計算數學學程|3|2", "1140000007|數學教育學程|3|2"}},
         {"select * from velm_dbase..rule_program_seldet where program_selmas_id = '1140000201' and program_id = '1140000006'",
          {"114|1140000201|1140000006"}},
@@ -706,32 +730,14 @@ TEST_F(ClientStatements, ProgramRule)
 TEST_F(ClientStatements, SubjectRules)
 {
     check({
-        {"select * from velm_dbase..rule_subject_selmas a (nolock) left join velm_dbase..rule_program_basic b (nolock) "
-         "on a.rule_year = b.rule_year and a.dep_id = b.dep_id and a.depyr_code = b.depyr_code and a.program_id = b.program_id "
-         "where a.rule_year = '114' and a.dep_id = 'MA__' and a.depyr_code = '2100114B0001' "
-         "order by b.program_seq, subject_selmas_id",
-         {"1140000304|114|MA__|2100114B0001|1140000003|2|0|3|2", "1140000301|114|MA__|2100114B0001|1140000005|3|2|5.5|1"}},
-        {"select max(subject_selmas_id) as str_subject_selmas_id from velm_dbase..rule_subject_selmas where rule_year = '114' "
-         "and dep_id = 'MA__' and depyr_code = '2100114B0001'",
-         {"1140000304"}},
-        {"select max(subject_selmas_id) as str_subject_selmas_id from velm_dbase..rule_subject_selmas where rule_year = '114' "
-         "and dep_id = 'MA__' and depyr_code = '2100114G0001'",
-         {"NULL"}},
-        {"select a.*, b.program_name from velm_dbase..rule_subject_selmas a left join velm_dbase..rule_program_basic b "
-         "on a.rule_year = b.rule_year and a.dep_id = b.dep_id and a.depyr_code = b.depyr_code and a.program_id = b.program_id "
-         "where a.rule_year = '114' and a.dep_id = 'MA__' and a.depyr_code = '2100114B0001' "
-         "and a.subject_selmas_id = '1140000301' order by a.program_id, subject_selmas_id",
-         {"1140000301|114|MA__|2100114B0001|1140000005|3|2|5.5|1|2025-02-17 09:00:00.000|2025-02-17 09:00:00.000|統計學程"}},
-        {"select e.subject_sysno, e.subject_name, e.subject_id from velm_dbase..rule_program_relation a "
-         "inner join velm_dbase..rule_subject_selmas b on a.rule_year = b.rule_year and a.dep_id = b.dep_id "
-         "and a.depyr_code = b.depyr_code and a.program_id = b.program_id "
-         "inner join velm_dbase..rule_subject_seldet c on a.subject_sysno = c.subject_sysno "
-         "and b.subject_selmas_id = c.subject_selmas_id "
-         "left join velm_dbase..rule_program_basic d on a.rule_year = d.rule_year and a.dep_id = d.dep_id "
-         "and a.depyr_code = d.depyr_code and a.program_id = d.program_id "
-         "left join velm_dbase..rule_subject e on a.rule_year = e.rule_year and a.subject_sysno = e.subject_sysno "
-         "where b.rule_year = '114' and b.dep_id = 'MA__' and b.depyr_code = '2100114B0001' "
-         "and b.subject_selmas_id = '1140000301' order by b.dep_id, d.program_seq, a.subject_seq",
+        {subject_sets_statement(114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")),
+         {"1140000304|1140000003|2|0|3|數學核心學程", "1140000301|1140000005|3|2|5.5|統計學程"}},
+        {newest_subject_set_statement(114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")), {"1140000304"}},
+        {newest_subject_set_statement(114, QStringLiteral("MA__"), QStringLiteral("2100114G0001")), {"NULL"}},
+        {subject_set_statement(114, QStringLiteral("MA__"), QStringLiteral("2100114B0001"), QStringLiteral("1140000301")),
+         {"1140000301|1140000005|3|2|5.5|統計學程"}},
+        {subject_set_members_statement(114, QStringLiteral("MA__"), QStringLiteral("2100114B0001"),
+                                       QStringLiteral("1140000301")),
          {"1140000105|機率論|MA2002", "1140000106|數理統計|", "1140000107|迴歸分析|MA@001"}},
         {"select c.subject_sysno, d.subject_name, d.subject_id from {units} "
          "left join velm_dbase..rule_program_basic b on a.rule_year = b.rule_year and a.program_id = b.program_id "
@@ -1178,18 +1184,10 @@ TEST_F(ClientStatements, Reports)
         {"select * from velm_dbase..rule_program_basic where rule_year = 114 and dep_id = 'SE__' "
          "and depyr_code = '2000114B0001' and program_must_sele = '選' and program_type_id = '4' order by program_seq, program_id",
          {"2|1140000002"}},
-        {"select a.rule_year, a.dep_id, a.depyr_code, a.program_id, a.program_credit, b.program_name, b.program_must_sele, "
-         "b.program_note from {units} left join velm_dbase..rule_program_basic b on a.rule_year = b.rule_year "
-         "and a.program_id = b.program_id where a.rule_year = 114 and a.dep_id = 'MA__' and a.depyr_code = '2100114B0001' "
-         "and b.program_must_sele = '必' order by b.unit_level desc, b.program_seq, a.program_id",
+        {overview_required_statement(114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")),
          {"114|MA__|2100114B0001|1140000001|20|基礎科學學程|必|院訂基礎學程", "114|MA__|2100114B0001|1140000003|30|數學核心學程|必|",
           "114|MA__|2100114B0001|1140000004|24|應用數學學程|必|"}},
-        {"select a.program_id, c.program_selmas_id from velm_dbase..rule_program_basic a (nolock) "
-         "left join velm_dbase..rule_program_selmas b (nolock) on a.rule_year = b.rule_year and a.dep_id = b.dep_id "
-         "and a.depyr_code = b.depyr_code left join velm_dbase..rule_program_seldet c (nolock) on b.rule_year = c.rule_year "
-         "and b.program_selmas_id = c.program_selmas_id and a.program_id = c.program_id where a.rule_year = 114 "
-         "and a.dep_id = 'MA__' and a.depyr_code = '2100114B0001' and a.program_must_sele = '選' "
-         "order by c.program_selmas_id desc, a.program_seq",
+        {overview_electives_statement(114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")),
          {"1140000006|1140000201", "1140000007|1140000201", "1140000005|NULL"},
          "delete from velm_dbase..rule_program_seldet where program_id = 1140000005\n"
          "select a.program_id, c.program_selmas_id from velm_dbase..rule_program_basic a (nolock) "

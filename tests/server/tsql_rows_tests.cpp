@@ -89,6 +89,72 @@ TEST_F(TsqlRows, UnionInFromFilteredByTheOuterWhere)
     });
 }
 
+// A value the WHERE pins reaches derived tables through the equalities of
+// the joins; what a LEFT JOIN keeps of unmatched rows stays as it was.
+TEST_F(TsqlRows, DerivedTablesFilteredByValuesTheJoinsCarry)
+{
+    run("insert into velm_dbase..tag (item_code, label) values ('A', 'x')");
+    run("insert into velm_dbase..tag (item_code, label) values ('B', 'y')");
+    run("insert into velm_dbase..tag (item_code, label) values ('two', 'z')");
+    // A later duplicate that an index lists first.
+    engine->runAdmin(QStringLiteral("CREATE INDEX ix_tag_code ON velm_dbase..tag (item_code, label)"));
+    run("insert into velm_dbase..tag (item_code, label) values ('Two', 'a')");
+    run("insert into velm_dbase..tag (item_code, label) values ('n1', '5')");
+    run("insert into velm_dbase..tag (item_code, label) values ('n2', '05')");
+    const char *tags = "(select item_code, label from velm_dbase..tag)";
+    const auto with = [&](const char *text) { return QString::fromUtf8(text).arg(QLatin1String(tags)).toStdString(); };
+    const std::string cases[][2] = {
+        {with("select i.code, t.label from velm_dbase..item i left join %1 t on t.item_code = i.code where i.code = 'A'"),
+         "A|x"},
+        {with("select i.code, t.label from velm_dbase..item i left join %1 t on t.item_code = i.code where i.code = 'D'"),
+         "D|NULL"},
+        {with("select i.code, t.label from velm_dbase..item i left join %1 t on t.item_code = i.code and t.label = 'x'"),
+         "C|NULL A|x B|NULL D|NULL"},
+        {with("select i.code, t.label from velm_dbase..item i left join %1 t on t.item_code = i.code where t.label = 'y'"),
+         "B|y"},
+        {with("select i.code, t.label from velm_dbase..item i left join %1 t on t.item_code = i.code "
+              "where i.code = 'A' or i.code = 'D' order by i.code"),
+         "A|x D|NULL"},
+        {with("select i.code, t.label from velm_dbase..item i left join %1 t on t.item_code = i.name where i.code = 'B' "
+              "order by t.label"),
+         "B|a B|z"},
+        {with("select i.code, t.label from velm_dbase..item i left join %1 t on t.item_code = 'B' and t.label = i.name"),
+         "C|NULL A|NULL B|NULL D|NULL"},
+        // Through an inner join, and a left join the WHERE needs matched, into a union.
+        {"select i.code, u.n from velm_dbase..item i inner join (select item_code as c, label as n from velm_dbase..tag "
+         "union select code, name from velm_dbase..item) u on u.c = i.code where i.code = 'B' order by u.n",
+         "B|two B|y"},
+        {"select i.code, u.n from velm_dbase..item i left join (select item_code as c, label as n from velm_dbase..tag "
+         "union select code, name from velm_dbase..item) u on u.c = i.code where u.n = 'x'",
+         "A|x"},
+        // Into a union inside a derived table.
+        {"select i.code, x.n from velm_dbase..item i left join (select u.c, u.n from (select item_code as c, label as n "
+         "from velm_dbase..tag union select code, name from velm_dbase..item) u) x on x.c = i.code where i.code = 'D'",
+         "D|two"},
+        // Every column pinned: of the duplicates, still the first in its SELECT, then the first SELECT's.
+        {"select u.c, u.n from (select code as c, name as n from velm_dbase..item union select 'B', 'TWO') u "
+         "where u.n = 'two' and u.c = 'b'",
+         "B|two"},
+        {"select u.c, u.n from (select 'b' as c, 'TWO' as n union select code, name from velm_dbase..item) u "
+         "where u.n = 'two' and u.c = 'B'",
+         "b|TWO"},
+        {"select u.c from (select item_code as c from velm_dbase..tag union select 'q') u where u.c = 'TWO'", "two"},
+        // A text pinned by a number keeps texts that differ: '5' and '05' both equal 5.
+        {"select u.l from (select label as l from velm_dbase..tag where item_code like 'n%' union select '7') u "
+         "where u.l = 5 order by u.l",
+         "05 5"},
+        {"select i.code, u.n from velm_dbase..item i inner join (select name as n from velm_dbase..item "
+         "union select label from velm_dbase..tag) u on u.n = i.name where i.code = 'D'",
+         "D|two"},
+        // Columns of other kinds do not carry a value.
+        {"select i.code from velm_dbase..item i inner join (select seq as s from velm_dbase..item union select '20') u "
+         "on u.s = i.seq where i.seq = 20",
+         "B"},
+    };
+    for (const auto &[batch, expected] : cases)
+        EXPECT_EQ(query(QString::fromStdString(batch)).join(u' ').toStdString(), expected) << batch;
+}
+
 TEST_F(TsqlRows, IdentityNeverReusesAValue)
 {
     run("delete from velm_dbase..item where code = 'D'");

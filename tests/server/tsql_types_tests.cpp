@@ -112,6 +112,41 @@ TEST_F(TsqlTypes, GetdateIsTheServerClockAsDatetime)
     EXPECT_TRUE(QDateTime::fromString(*r.rows[0][0], QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).isValid()) << r.rows[0][0]->toStdString();
 }
 
+// A datetime holds 1753-01-01 to 9999-12-31: arithmetic that leaves the
+// range, by any number, is SQL Server's overflow error.
+TEST_F(TsqlTypes, DatetimeArithmeticStaysInItsRange)
+{
+    const char *overflow = "Arithmetic overflow error converting expression to data type datetime.";
+    const char *outOfRange = "The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.";
+    check({
+        {"select convert(datetime, '2024-03-09') + 1, 2 + convert(datetime, '2024-03-09')",
+         {"2024-03-10 00:00:00.000|2024-03-11 00:00:00.000"}},
+        {"select convert(datetime, '2024-03-09') - 1.5, convert(datetime, '2024-03-09') + '0.25'",
+         {"2024-03-07 12:00:00.000|2024-03-09 06:00:00.000"}},
+        {"select convert(datetime, '9999-12-30 23:59:59.997') + 1, convert(datetime, '1753-01-02') - 1",
+         {"9999-12-31 23:59:59.997|1753-01-01 00:00:00.000"}},
+        {"select convert(datetime, -53690), convert(datetime, 2958463)", {"1753-01-01 00:00:00.000|9999-12-31 00:00:00.000"}},
+        {"select getdate() + NULL", {"NULL"}},
+        {"select convert(datetime, '9999-12-31') + 1", {}, overflow},
+        {"select convert(datetime, '1753-01-01') - 1", {}, overflow},
+        {"select convert(datetime, '1753-01-01') - 0.001", {}, overflow},
+        {"select getdate() + 3000000", {}, overflow},
+        {"select getdate() - 800000", {}, overflow},
+        {"select getdate() + 2147483647", {}, overflow},
+        {"select getdate() - 2147483647", {}, overflow},
+        {"select getdate() + 1e300", {}, overflow},
+        {"select getdate() - 1e308 - 1e308", {}, overflow},
+        {"select getdate() + 99999999999999999999", {}, overflow},
+        {"declare @n int set @n = 2147483647 select getdate() + @n", {}, overflow},
+        {"select cast(1e300 as datetime)", {}, overflow},
+        {"select convert(datetime, -53691)", {}, overflow},
+        {"select convert(datetime, 2958464)", {}, overflow},
+        {"select convert(datetime, '9999-12-31 23:59:59.999')", {}, outOfRange},
+        {"select convert(datetime, '1752-12-31')", {}, outOfRange},
+        {"insert into velm_dbase..item (code, made) values ('late', getdate() + 3000000)", {}, overflow},
+    });
+}
+
 TEST_F(TsqlTypes, ColumnsKeepTheirDeclaredTypes)
 {
     run("insert into velm_dbase..item (code, credit, seq, kind, made) values ('c1', '2.5', '30', 'ab', '2024-01-02')");

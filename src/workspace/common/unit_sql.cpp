@@ -14,6 +14,12 @@ QString unit_condition(const WorkContext &context, const QString &alias)
     return unit_condition(str_to_int(context.cur_rule_year()), context.cur_dep_id(), context.cur_depyr_code(), alias);
 }
 
+QString program_rule_statement(int rule_year, const QString &dep_id, const QString &depyr_code)
+{
+    return QStringLiteral("select * from velm_dbase..rule_program_selmas where ")
+        + unit_condition(rule_year, dep_id, depyr_code, {});
+}
+
 QString unit_program_set()
 {
     return QStringLiteral("(select rule_year, program_id, dep_id, depyr_code, program_credit "

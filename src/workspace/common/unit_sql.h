@@ -15,3 +15,6 @@ QString unit_condition(const WorkContext &context, const QString &alias);
 // The unit program set as the derived table a: the programs a unit owns
 // united with those it uses from another unit.
 QString unit_program_set();
+
+// The program N-choose-M rule of a unit and year (at most one row).
+QString program_rule_statement(int rule_year, const QString &dep_id, const QString &depyr_code);

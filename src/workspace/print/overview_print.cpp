@@ -1,5 +1,6 @@
 #include "workspace/print/overview_print.h"
 #include "core/dialogs.h"
+#include "core/number_text.h"
 #include "core/settings.h"
 #include "core/sql_literal.h"
 #include "core/statement.h"
@@ -28,17 +29,19 @@ QString own_programs(const WorkContext &context, const char *must_sele, int type
         .arg(unit_condition(context, {}), sql_text(QString::fromUtf8(must_sele)), sql_int(type_id));
 }
 
-QString required_programs(const WorkContext &context)
+} // namespace
+
+QString overview_required_statement(int rule_year, const QString &dep_id, const QString &depyr_code)
 {
     return QStringLiteral("select a.rule_year, a.dep_id, a.depyr_code, a.program_id, a.program_credit, b.program_name, "
                           "b.program_must_sele, b.program_note from %1 left join velm_dbase..rule_program_basic b "
                           "on a.rule_year = b.rule_year and a.program_id = b.program_id where %2 "
                           "and b.program_must_sele = %3 order by b.unit_level desc, b.program_seq, a.program_id")
-        .arg(unit_program_set(), unit_condition(context, QStringLiteral("a.")), sql_text(QStringLiteral("必")));
+        .arg(unit_program_set(), unit_condition(rule_year, dep_id, depyr_code, QStringLiteral("a.")),
+             sql_text(QStringLiteral("必")));
 }
 
-// The unit's own electives, the members of its program rule first.
-QString elective_programs(const WorkContext &context)
+QString overview_electives_statement(int rule_year, const QString &dep_id, const QString &depyr_code)
 {
     return QStringLiteral("select * from velm_dbase..rule_program_basic a (nolock) "
                           "left join velm_dbase..rule_program_selmas b (nolock) on a.rule_year = b.rule_year "
@@ -46,8 +49,10 @@ QString elective_programs(const WorkContext &context)
                           "left join velm_dbase..rule_program_seldet c (nolock) on b.rule_year = c.rule_year "
                           "and b.program_selmas_id = c.program_selmas_id and a.program_id = c.program_id "
                           "where %1 and a.program_must_sele = %2 order by c.program_selmas_id desc, a.program_seq")
-        .arg(unit_condition(context, QStringLiteral("a.")), sql_text(QStringLiteral("選")));
+        .arg(unit_condition(rule_year, dep_id, depyr_code, QStringLiteral("a.")), sql_text(QStringLiteral("選")));
 }
+
+namespace {
 
 QList<OverviewProgram> read_programs(ClientDataSet &query, const QString &statement)
 {
@@ -101,9 +106,11 @@ report::PageModel OverviewPrint::prepare()
         case OverviewList::CollegeProfessional:
             return read_programs(DM.q_tmp, own_programs(context, "選", 3));
         case OverviewList::Required:
-            return read_programs(DM.q_tmp, required_programs(context));
+            return read_programs(DM.q_tmp, overview_required_statement(str_to_int(context.cur_rule_year()),
+                                                                       context.cur_dep_id(), context.cur_depyr_code()));
         case OverviewList::Elective:
-            return read_programs(DM.q_tmp, elective_programs(context));
+            return read_programs(DM.q_tmp, overview_electives_statement(str_to_int(context.cur_rule_year()),
+                                                                        context.cur_dep_id(), context.cur_depyr_code()));
         }
         return QList<OverviewProgram>();
     };
@@ -117,8 +124,8 @@ report::PageModel OverviewPrint::prepare()
         return field_text(DM.q_tmp2, "min_credit") + u'~' + field_text(DM.q_tmp2, "max_credit");
     };
     source.program_rule = [this]() -> std::optional<report::ProgramRule> {
-        open_query(DM.q_tmp1, QStringLiteral("select * from velm_dbase..rule_program_selmas where %1")
-                                  .arg(unit_condition(context, {})));
+        open_query(DM.q_tmp1, program_rule_statement(str_to_int(context.cur_rule_year()), context.cur_dep_id(),
+                                                     context.cur_depyr_code()));
         if (DM.q_tmp1.RecordCount() == 0)
             return std::nullopt;
         return report::ProgramRule{DM.q_tmp1.FieldByName(QStringLiteral("program_n")).AsInteger(),

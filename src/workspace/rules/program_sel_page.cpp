@@ -6,6 +6,7 @@
 #include "core/sql_literal.h"
 #include "core/statement.h"
 #include "core/tdm.h"
+#include "middleware/client_errors.h"
 #include "widgets/color_button.h"
 #include "workspace/common/enter_key_filter.h"
 #include "workspace/common/item_code.h"
@@ -28,7 +29,31 @@ namespace {
 
 constexpr int program_list_width = 320;
 
+// The store keeps one rule per unit and year under this unique index.
+const QString one_rule_index = QStringLiteral("'ux_rule_program_selmas_unit'");
+const QString msg_rule_stored_meanwhile =
+    QStringLiteral("本單位本學年度的專業選修學程N選M已由其他使用者新增，畫面已重新取出目前的設定，請確認後再修改!!");
+
 } // namespace
+
+QString own_electives_statement(int rule_year, const QString &dep_id, const QString &depyr_code)
+{
+    return QStringLiteral("select * from velm_dbase..rule_program_basic where %1 and program_must_sele = %2 "
+                          "order by program_id")
+        .arg(unit_condition(rule_year, dep_id, depyr_code, {}), sql_text(QStringLiteral("選")));
+}
+
+QString program_rule_members_statement(int rule_year, const QString &dep_id, const QString &depyr_code)
+{
+    return QStringLiteral("select b.program_id, c.program_name, a.program_n, a.program_m "
+                          "from velm_dbase..rule_program_selmas a "
+                          "inner join velm_dbase..rule_program_seldet b "
+                          "on a.rule_year = b.rule_year and a.program_selmas_id = b.program_selmas_id "
+                          "inner join velm_dbase..rule_program_basic c "
+                          "on b.rule_year = c.rule_year and b.program_id = c.program_id "
+                          "where %1 order by b.program_id")
+        .arg(unit_condition(rule_year, dep_id, depyr_code, QStringLiteral("a.")));
+}
 
 ProgramSelPage::ProgramSelPage(const WorkContext &context, TDM &dm, QWidget *parent)
     : QWidget(parent), context(context), DM(dm)
@@ -99,26 +124,17 @@ void ProgramSelPage::btn_getprgselClick()
     e_prgsel_m->clear();
 
     // Only the unit's own electives: a program it uses belongs to its owner's rule.
+    const int rule_year = str_to_int(context.cur_rule_year());
     ClientDataSet &query = DM.q_tmp;
-    open_query(query, QStringLiteral("select * from velm_dbase..rule_program_basic where %1 "
-                                     "and program_must_sele = %2 order by program_id")
-                          .arg(unit_condition(context, {}), sql_text(QStringLiteral("選"))));
+    open_query(query, own_electives_statement(rule_year, context.cur_dep_id(), context.cur_depyr_code()));
     for (query.First(); !query.Eof(); query.Next())
         List_sele->addItem(field_text(query, "program_id") + u':' + field_text(query, "program_name"));
 
-    open_query(query, QStringLiteral("select * from velm_dbase..rule_program_selmas where %1")
-                          .arg(unit_condition(context, {})));
+    open_query(query, program_rule_statement(rule_year, context.cur_dep_id(), context.cur_depyr_code()));
     if (query.RecordCount() > 0)
         e_selmas_id->setText(field_text(query, "program_selmas_id"));
 
-    open_query(query, QStringLiteral("select b.program_id, c.program_name, a.program_n, a.program_m "
-                                     "from velm_dbase..rule_program_selmas a "
-                                     "inner join velm_dbase..rule_program_seldet b "
-                                     "on a.rule_year = b.rule_year and a.program_selmas_id = b.program_selmas_id "
-                                     "inner join velm_dbase..rule_program_basic c "
-                                     "on b.rule_year = c.rule_year and b.program_id = c.program_id "
-                                     "where %1 order by b.program_id")
-                          .arg(unit_condition(context, QStringLiteral("a."))));
+    open_query(query, program_rule_members_statement(rule_year, context.cur_dep_id(), context.cur_depyr_code()));
     for (query.First(); !query.Eof(); query.Next()) {
         List_sele_nm->addItem(field_text(query, "program_id") + u':' + field_text(query, "program_name"));
         // The stored N, which may differ from the number listed until the list changes.
@@ -194,8 +210,8 @@ void ProgramSelPage::btn_prgsel_saveClick()
     }
 
     ClientDataSet &rule = DM.q_prgsel;
-    open_query(rule, QStringLiteral("select * from velm_dbase..rule_program_selmas where %1")
-                         .arg(unit_condition(context, {})));
+    open_query(rule, program_rule_statement(str_to_int(context.cur_rule_year()), context.cur_dep_id(),
+                                            context.cur_depyr_code()));
     if (rule.RecordCount() > 0) {
         // The rule row found now keys the details, whatever the hidden field holds.
         const QString selmas_id = field_text(rule, "program_selmas_id");
@@ -203,9 +219,16 @@ void ProgramSelPage::btn_prgsel_saveClick()
         Dialogs::instance().notice(QStringLiteral("修改完成!!"));
         e_selmas_id->setText(selmas_id);
     } else {
-        const QString selmas_id = insert_rule(n, m);
+        const std::optional<QString> selmas_id = insert_rule(n, m);
+        if (!selmas_id) {
+            // Another user's 確定 stored the unit's rule after this one looked.
+            Dialogs::instance().notice(msg_rule_stored_meanwhile);
+            btn_getprgselClick();
+            emit rule_reloaded();
+            return;
+        }
         Dialogs::instance().notice(QStringLiteral("新增完成!!"));
-        e_selmas_id->setText(selmas_id);
+        e_selmas_id->setText(*selmas_id);
     }
     emit rule_saved(chinese_n_choose_m(n, m));
 }
@@ -239,17 +262,25 @@ void ProgramSelPage::update_rule(const QString &selmas_id, int n, int m)
     }
 }
 
-// The unit's rule with its new key and one row per listed program; the key.
-QString ProgramSelPage::insert_rule(int n, int m)
+// The unit's rule with its new key and one row per listed program; the key,
+// or none when the store already holds a rule of the unit and year.
+std::optional<QString> ProgramSelPage::insert_rule(int n, int m)
 {
     ClientDataSet &batch = DM.q_tmp;
-    open_query(batch, rule_key_batch(6, context.cur_rule_year(),
-                                     QStringLiteral("insert into velm_dbase..rule_program_selmas (program_selmas_id, "
-                                                    "rule_year, dep_id, depyr_code, program_n, program_m, "
-                                                    "create_date, update_date) "
-                                                    "values (@pkey, %1, %2, %3, %4, %5, getdate(), getdate())")
-                                         .arg(sql_rule_year(context.cur_rule_year()), sql_text(context.cur_dep_id()),
-                                              sql_text(context.cur_depyr_code()), sql_int(n), sql_int(m))));
+    try {
+        open_query(batch, rule_key_batch(6, context.cur_rule_year(),
+                                         QStringLiteral("insert into velm_dbase..rule_program_selmas (program_selmas_id, "
+                                                        "rule_year, dep_id, depyr_code, program_n, program_m, "
+                                                        "create_date, update_date) "
+                                                        "values (@pkey, %1, %2, %3, %4, %5, getdate(), getdate())")
+                                             .arg(sql_rule_year(context.cur_rule_year()),
+                                                  sql_text(context.cur_dep_id()), sql_text(context.cur_depyr_code()),
+                                                  sql_int(n), sql_int(m))));
+    } catch (const ServerError &error) {
+        if (error.serverText().contains(one_rule_index))
+            return std::nullopt;
+        throw;
+    }
     const QString selmas_id = field_text(batch, "pkey");
     for (int row = 0; row < List_sele_nm->count(); ++row) {
         const QString program_id = item_code(List_sele_nm->item(row)->text());

@@ -2,12 +2,19 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class TColorButton;
 class TDM;
 class WorkContext;
+
+// What the page reads when it is filled for a unit: the unit's own elective
+// programs, and the programs of its rule with the rule's N and M.
+QString own_electives_statement(int rule_year, const QString &dep_id, const QString &depyr_code);
+QString program_rule_members_statement(int rule_year, const QString &dep_id, const QString &depyr_code);
 
 // The page 專業選修學程N選M (Tab_prgsel): the program N-choose-M rule of the
 // current unit and rule year, over the unit's own elective programs. There
@@ -46,12 +53,15 @@ signals:
     // The rule was stored; its text as 三選二 for the rule definition, and
     // the program grid's column of the rule follows.
     void rule_saved(const QString &rule_text);
+    // The page shows again the rule another user stored first; the program
+    // grid's column of the rule follows.
+    void rule_reloaded();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void update_rule(const QString &selmas_id, int n, int m);
-    QString insert_rule(int n, int m);
+    std::optional<QString> insert_rule(int n, int m);
     void insert_program(const QString &selmas_id, const QString &program_id);
 };

@@ -45,10 +45,11 @@ const QString msg_m_not_below_n = QStringLiteral("選M不可『大於』或『�
 const QString msg_not_updated = QStringLiteral("資料未更新，請重新查詢!!");
 const QString msg_not_deleted = QStringLiteral("刪除失敗，資料未刪除，請重新查詢!!");
 
-// The set's key and the program it belongs to, and the rows of one set.
-QString set_join(const QString &hint)
+// A set with its key and the name of its program; the hint follows both tables.
+QString set_select(const QString &hint)
 {
-    return QStringLiteral("from velm_dbase..rule_subject_selmas a%1 "
+    return QStringLiteral("select a.subject_selmas_id, a.program_id, a.subject_n, a.subject_m, a.least_credit, "
+                          "b.program_name from velm_dbase..rule_subject_selmas a%1 "
                           "left join velm_dbase..rule_program_basic b%1 on a.rule_year = b.rule_year "
                           "and a.dep_id = b.dep_id and a.depyr_code = b.depyr_code and a.program_id = b.program_id ")
         .arg(hint);
@@ -71,6 +72,49 @@ QListWidgetItem *selected_item(const QListWidget *list)
 }
 
 } // namespace
+
+QString subject_sets_statement(int rule_year, const QString &dep_id, const QString &depyr_code)
+{
+    return set_select(QStringLiteral(" (nolock)"))
+        + QStringLiteral("where %1 order by b.program_seq, a.subject_selmas_id")
+              .arg(unit_condition(rule_year, dep_id, depyr_code, QStringLiteral("a.")));
+}
+
+QString newest_subject_set_statement(int rule_year, const QString &dep_id, const QString &depyr_code)
+{
+    return QStringLiteral("select max(subject_selmas_id) as str_subject_selmas_id "
+                          "from velm_dbase..rule_subject_selmas where %1")
+        .arg(unit_condition(rule_year, dep_id, depyr_code, {}));
+}
+
+QString subject_set_statement(int rule_year, const QString &dep_id, const QString &depyr_code,
+                              const QString &subject_selmas_id)
+{
+    return set_select({})
+        + QStringLiteral("where %1 and a.subject_selmas_id = %2 order by a.program_id, a.subject_selmas_id")
+              .arg(unit_condition(rule_year, dep_id, depyr_code, QStringLiteral("a.")), sql_text(subject_selmas_id));
+}
+
+QString subject_set_members_statement(int rule_year, const QString &dep_id, const QString &depyr_code,
+                                      const QString &subject_selmas_id)
+{
+    // Only the stored subjects the program still has in the unit.
+    return QStringLiteral("select e.subject_sysno, e.subject_name, e.subject_id "
+                          "from velm_dbase..rule_program_relation a "
+                          "inner join velm_dbase..rule_subject_selmas b on a.rule_year = b.rule_year "
+                          "and a.dep_id = b.dep_id and a.depyr_code = b.depyr_code "
+                          "and a.program_id = b.program_id "
+                          "inner join velm_dbase..rule_subject_seldet c on a.subject_sysno = c.subject_sysno "
+                          "and b.subject_selmas_id = c.subject_selmas_id "
+                          "left join velm_dbase..rule_program_basic d on a.rule_year = d.rule_year "
+                          "and a.dep_id = d.dep_id and a.depyr_code = d.depyr_code "
+                          "and a.program_id = d.program_id "
+                          "left join velm_dbase..rule_subject e on a.rule_year = e.rule_year "
+                          "and a.subject_sysno = e.subject_sysno "
+                          "where %1 and b.subject_selmas_id = %2 "
+                          "order by b.dep_id, d.program_seq, a.subject_seq")
+        .arg(unit_condition(rule_year, dep_id, depyr_code, QStringLiteral("b.")), sql_text(subject_selmas_id));
+}
 
 SubjectSelPage::SubjectSelPage(const WorkContext &context, TDM &dm, QWidget *parent)
     : QWidget(parent), context(context), DM(dm)
@@ -220,11 +264,8 @@ void SubjectSelPage::load_subjsel_grid()
 {
     ClientDataSet &query = DM.q_subjsel;
     adg_subjsel->Clear();
-    open_query(query, QStringLiteral("select a.subject_selmas_id, a.program_id, a.subject_n, a.subject_m, "
-                                     "a.least_credit, b.program_name ")
-                          + set_join(QStringLiteral(" (nolock)"))
-                          + QStringLiteral("where %1 order by b.program_seq, a.subject_selmas_id")
-                                .arg(unit_condition(context, QStringLiteral("a."))));
+    open_query(query, subject_sets_statement(str_to_int(context.cur_rule_year()), context.cur_dep_id(),
+                                             context.cur_depyr_code()));
     adg_subjsel->SetRowCount(query.RecordCount() + 1);
     for (int col = 0; col < grid_columns; ++col)
         adg_subjsel->SetCells(col, 0, QString::fromUtf8(grid_headers[col]));
@@ -246,9 +287,8 @@ void SubjectSelPage::load_subjsel_grid()
 QString SubjectSelPage::get_max_subjsel_id()
 {
     ClientDataSet &query = DM.q_asubjsel;
-    open_query(query, QStringLiteral("select max(subject_selmas_id) as str_subject_selmas_id "
-                                     "from velm_dbase..rule_subject_selmas where %1")
-                          .arg(unit_condition(context, {})));
+    open_query(query, newest_subject_set_statement(str_to_int(context.cur_rule_year()), context.cur_dep_id(),
+                                                   context.cur_depyr_code()));
     return field_text(query, "str_subject_selmas_id");
 }
 
@@ -256,12 +296,8 @@ void SubjectSelPage::show_subjsel(const QString &subject_selmas_id)
 {
     list_subj_nm->clear();
     ClientDataSet &set = DM.q_asubjsel;
-    open_query(set, QStringLiteral("select a.subject_selmas_id, a.program_id, a.subject_n, a.subject_m, "
-                                   "a.least_credit, b.program_name ")
-                        + set_join({})
-                        + QStringLiteral("where %1 and a.subject_selmas_id = %2 order by a.program_id, "
-                                         "a.subject_selmas_id")
-                              .arg(unit_condition(context, QStringLiteral("a.")), sql_text(subject_selmas_id)));
+    open_query(set, subject_set_statement(str_to_int(context.cur_rule_year()), context.cur_dep_id(),
+                                          context.cur_depyr_code(), subject_selmas_id));
     const bool found = set.RecordCount() > 0;
     if (found) {
         shown_program = field_text(set, "program_id") + u':' + field_text(set, "program_name");
@@ -275,24 +311,9 @@ void SubjectSelPage::show_subjsel(const QString &subject_selmas_id)
         e_subjsel_m->setText(field_text(set, "subject_m"));
         e_subjsel_credit->setText(field_text(set, "least_credit"));
 
-        // Only the stored subjects the program still has in the unit.
         ClientDataSet &subjects = DM.q_tmp;
-        open_query(subjects,
-                   QStringLiteral("select e.subject_sysno, e.subject_name, e.subject_id "
-                                  "from velm_dbase..rule_program_relation a "
-                                  "inner join velm_dbase..rule_subject_selmas b on a.rule_year = b.rule_year "
-                                  "and a.dep_id = b.dep_id and a.depyr_code = b.depyr_code "
-                                  "and a.program_id = b.program_id "
-                                  "inner join velm_dbase..rule_subject_seldet c on a.subject_sysno = c.subject_sysno "
-                                  "and b.subject_selmas_id = c.subject_selmas_id "
-                                  "left join velm_dbase..rule_program_basic d on a.rule_year = d.rule_year "
-                                  "and a.dep_id = d.dep_id and a.depyr_code = d.depyr_code "
-                                  "and a.program_id = d.program_id "
-                                  "left join velm_dbase..rule_subject e on a.rule_year = e.rule_year "
-                                  "and a.subject_sysno = e.subject_sysno "
-                                  "where %1 and b.subject_selmas_id = %2 "
-                                  "order by b.dep_id, d.program_seq, a.subject_seq")
-                       .arg(unit_condition(context, QStringLiteral("b.")), sql_text(selmas_id)));
+        open_query(subjects, subject_set_members_statement(str_to_int(context.cur_rule_year()), context.cur_dep_id(),
+                                                           context.cur_depyr_code(), selmas_id));
         for (subjects.First(); !subjects.Eof(); subjects.Next())
             list_subj_nm->addItem(subject_item(subjects));
     }

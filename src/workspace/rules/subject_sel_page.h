@@ -17,6 +17,15 @@ class TColorButton;
 class TDM;
 class WorkContext;
 
+// What the page reads for a unit: its sets with their programs, the key of
+// its newest set, one set, and the subjects of one set.
+QString subject_sets_statement(int rule_year, const QString &dep_id, const QString &depyr_code);
+QString newest_subject_set_statement(int rule_year, const QString &dep_id, const QString &depyr_code);
+QString subject_set_statement(int rule_year, const QString &dep_id, const QString &depyr_code,
+                              const QString &subject_selmas_id);
+QString subject_set_members_statement(int rule_year, const QString &dep_id, const QString &depyr_code,
+                                      const QString &subject_selmas_id);
+
 // The page 科目N選M (Tab_bs_subjsel): the subject N-choose-M sets of the
 // current unit and rule year. Each set belongs to one program and lists N of
 // its subjects, of which M are taken, with a least number of credits. The

@@ -234,6 +234,7 @@ void Tf_kestrova::wire_program_pages()
         rule_definition_page->show_program_rule(rule_text);
         load_program_grid();
     });
+    connect(program_sel_page, &ProgramSelPage::rule_reloaded, this, &Tf_kestrova::load_program_grid);
     // A change made from code leads away from the rule page as well, so it
     // may reset the language too: the user only ever sees the page after a change.
     connect_guarded(Page_bs, &QTabWidget::currentChanged, rule_definition_page, &RuleDefinitionPage::Page_bsChange);

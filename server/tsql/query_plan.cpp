@@ -1,0 +1,80 @@
+#include "server/tsql/query_plan.h"
+
+#include "server/batch_executor.h"
+#include "server/tsql/batch_shape.h"
+#include "server/tsql/compiler.h"
+#include "server/tsql/lexer.h"
+#include "server/tsql/program.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace tsql {
+
+namespace {
+
+StatementPlan explainStatement(sqlite3 *db, const QString &sql)
+{
+    StatementPlan plan{sql, {}};
+    const QByteArray text = QByteArrayLiteral("EXPLAIN QUERY PLAN ") + sql.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(statement);
+        throw BatchError(message);
+    }
+    QHash<int, int> depth; // step id -> its depth
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const int id = sqlite3_column_int(statement, 0);
+        const int level = depth.value(sqlite3_column_int(statement, 1), -1) + 1;
+        depth.insert(id, level);
+        plan.steps << QString(2 * level, u' ')
+                + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 3)));
+    }
+    sqlite3_finalize(statement);
+    return plan;
+}
+
+void explainList(sqlite3 *db, const std::vector<Instruction> &instructions, std::vector<StatementPlan> &plans)
+{
+    for (const Instruction &in : instructions) {
+        if (in.deferredError.isEmpty() && !in.query.sql.isEmpty())
+            plans.push_back(explainStatement(db, in.query.sql));
+        explainList(db, in.body, plans);
+    }
+}
+
+} // namespace
+
+std::vector<StatementPlan> explainBatch(sqlite3 *db, const Catalog &catalog, const QString &batch)
+{
+    const QList<Token> tokens = tokenize(batch);
+    const std::shared_ptr<Program> program = compileShape(batch, tokens, shapeOf(tokens, batch), catalog);
+    std::vector<StatementPlan> plans;
+    explainList(db, program->instructions, plans);
+    return plans;
+}
+
+QStringList fullReads(const StatementPlan &plan)
+{
+    // A derived table the plan makes itself holds what its own steps read:
+    // scanning or indexing it grows with those rows, not with its tables.
+    static const QRegularExpression derived(QStringLiteral("^\\s*(?:MATERIALIZE|CO-ROUTINE) (\\S+)$"));
+    static const QRegularExpression read(QStringLiteral("^\\s*(SCAN|SEARCH) (\\S+)( USING AUTOMATIC)?"));
+    QStringList derivedNames{QStringLiteral("CONSTANT")};
+    for (const QString &step : plan.steps) {
+        if (const QRegularExpressionMatch m = derived.match(step); m.hasMatch())
+            derivedNames << m.captured(1);
+    }
+    QStringList reads;
+    for (const QString &step : plan.steps) {
+        const QRegularExpressionMatch m = read.match(step);
+        const bool whole = m.hasMatch() && (m.captured(1) == QLatin1String("SCAN") || m.hasCaptured(3));
+        if (whole && !derivedNames.contains(m.captured(2)))
+            reads << step.trimmed();
+    }
+    return reads;
+}
+
+} // namespace tsql
