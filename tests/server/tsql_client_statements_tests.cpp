@@ -8,13 +8,12 @@
 #include "server/tsql/tsql_engine.h"
 #include "tests/server/tsql_fixture.h"
 #include "tests/support/grown_unit.h"
-#include "workspace/common/unit_sql.h"
-#include "workspace/print/overview_print.h"
-#include "workspace/common/lookups.h"
-#include "workspace/programs/program_page.h"
-#include "workspace/rules/program_sel_page.h"
-#include "workspace/rules/subject_sel_page.h"
-#include "workspace/subjects/subject_page.h"
+#include "statements/lookup_statements.h"
+#include "statements/print_statements.h"
+#include "statements/program_statements.h"
+#include "statements/rule_statements.h"
+#include "statements/subject_statements.h"
+#include "statements/unit_statements.h"
 
 #include <QDate>
 #include <QDir>
@@ -262,7 +261,7 @@ TEST_F(ClientStatements, UnitTreeAndCurrentUnit)
          {"1|基礎學程", "3|專業選修學程", "4|跨領域學程"}},
         {"select * from velm_dbase..rule_program_type where program_type_id in (1,2,3) order by program_type_id",
          {"1|基礎學程", "2|系核心學程", "3|專業選修學程"}},
-        {program_rule_statement(114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")),
+        {program_rule_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")}),
          {"1140000201|114|MA__|2100114B0001|3|2"}},
         {"select ITEM_VALUE from VELM_DBASE..SUBJSELE_CONFIG where ITEM_NAME = '學程課規最低畢業學分設定'", {"128"}},
     });
@@ -272,7 +271,7 @@ TEST_F(ClientStatements, ProgramEditor)
 {
     check({
         // The program grid of a class: its own program, then the college's basic program it uses.
-        {program_grid_statement(114, QStringLiteral("PH__"), QStringLiteral("2200114B0001")),
+        {program_grid_statement(UnitOfYear{114, QStringLiteral("PH__"), QStringLiteral("2200114B0001")}),
          {"114|2200114B0001|10|1140000013|2|物理核心學程|Physics Core Program|20|必",
           "114|2200114B0001|10|1140000001|1|基礎科學學程|Basic Science Program|24|必"}},
         // Showing one program of the unit program set.
@@ -376,7 +375,7 @@ TEST_F(ClientStatements, ProgramSubjects)
     check({
         // The subject grid of a class that uses the college's basic program: the class's own copies,
         // the required use of calculus for this class.
-        {subject_grid_statement(114, QStringLiteral("PH__"), QStringLiteral("2200114B0001"), QStringLiteral("1140000001")),
+        {subject_grid_statement(UnitOfYear{114, QStringLiteral("PH__"), QStringLiteral("2200114B0001")}, QStringLiteral("1140000001")),
          {"114|1140000001|PH__|2200114B0001|物理系|24|NULL|1|基礎科學學程|7|1140000101|一|上|NULL|必|10||"
           "|SE1001|微積分(一)|Calculus (I)|3|SE__|2000114B0001|1|必|修畢本學程科目20學分以上。|10|院訂基礎學程|院|NULL|NULL",
           "114|1140000001|PH__|2200114B0001|物理系|24|NULL|1|基礎科學學程|8|1140000102",
@@ -702,9 +701,9 @@ TEST_F(ClientStatements, LookUps)
 TEST_F(ClientStatements, ProgramRule)
 {
     check({
-        {own_electives_statement(114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")),
+        {own_electives_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")}),
          {"5|1140000005", "6|1140000006", "7|1140000007"}},
-        {program_rule_members_statement(114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")),
+        {program_rule_members_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")}),
          {"1140000005|統計學程|3|2", "1140000006|計算數學學程|3|2", "1140000007|數學教育學程|3|2"}},
         {"select * from velm_dbase..rule_program_seldet where program_selmas_id = '1140000201' and program_id = '1140000006'",
          {"114|1140000201|1140000006"}},
@@ -730,13 +729,13 @@ TEST_F(ClientStatements, ProgramRule)
 TEST_F(ClientStatements, SubjectRules)
 {
     check({
-        {subject_sets_statement(114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")),
+        {subject_sets_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")}),
          {"1140000304|1140000003|2|0|3|數學核心學程", "1140000301|1140000005|3|2|5.5|統計學程"}},
-        {newest_subject_set_statement(114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")), {"1140000304"}},
-        {newest_subject_set_statement(114, QStringLiteral("MA__"), QStringLiteral("2100114G0001")), {"NULL"}},
-        {subject_set_statement(114, QStringLiteral("MA__"), QStringLiteral("2100114B0001"), QStringLiteral("1140000301")),
+        {newest_subject_set_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")}), {"1140000304"}},
+        {newest_subject_set_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114G0001")}), {"NULL"}},
+        {subject_set_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")}, QStringLiteral("1140000301")),
          {"1140000301|1140000005|3|2|5.5|統計學程"}},
-        {subject_set_members_statement(114, QStringLiteral("MA__"), QStringLiteral("2100114B0001"),
+        {subject_set_members_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")},
                                        QStringLiteral("1140000301")),
          {"1140000105|機率論|MA2002", "1140000106|數理統計|", "1140000107|迴歸分析|MA@001"}},
         {"select c.subject_sysno, d.subject_name, d.subject_id from {units} "
@@ -1184,10 +1183,10 @@ TEST_F(ClientStatements, Reports)
         {"select * from velm_dbase..rule_program_basic where rule_year = 114 and dep_id = 'SE__' "
          "and depyr_code = '2000114B0001' and program_must_sele = '選' and program_type_id = '4' order by program_seq, program_id",
          {"2|1140000002"}},
-        {overview_required_statement(114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")),
+        {overview_required_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")}),
          {"114|MA__|2100114B0001|1140000001|20|基礎科學學程|必|院訂基礎學程", "114|MA__|2100114B0001|1140000003|30|數學核心學程|必|",
           "114|MA__|2100114B0001|1140000004|24|應用數學學程|必|"}},
-        {overview_electives_statement(114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")),
+        {overview_electives_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")}),
          {"1140000006|1140000201", "1140000007|1140000201", "1140000005|NULL"},
          "delete from velm_dbase..rule_program_seldet where program_id = 1140000005\n"
          "select a.program_id, c.program_selmas_id from velm_dbase..rule_program_basic a (nolock) "

@@ -1,12 +1,12 @@
 #include "workspace/shell/login_page.h"
 #include "core/dialogs.h"
 #include "core/input_screen.h"
-#include "core/number_text.h"
+#include "text/number_text.h"
 #include "core/settings.h"
-#include "core/sql_literal.h"
+#include "statements/shell_statements.h"
 #include "core/statement.h"
 #include "core/tdm.h"
-#include "core/text_trim.h"
+#include "text/text_trim.h"
 #include "widgets/color_button.h"
 #include "widgets/sgm_captcha.h"
 #include "workspace/common/widget_factory.h"
@@ -191,7 +191,7 @@ bool LoginPage::admit_person()
 
 void LoginPage::open_config_item(const QString &item_name)
 {
-    open_query(DM.q_tmp, QStringLiteral("select * from VELM_DBASE..SUBJSELE_CONFIG where ITEM_NAME=") + sql_text(item_name));
+    open_query(DM.q_tmp, config_item_statement(item_name));
 }
 
 // A missing item reads as the empty text, and so as an outdated client.
@@ -216,8 +216,7 @@ void LoginPage::read_planning_year()
 
 bool LoginPage::read_person()
 {
-    open_query(DM.q_tmp, QStringLiteral("select ident,account,u_id,p_status,p_cname from velmcc_db..user_data where u_id=")
-                    + sql_text(e_account->text()));
+    open_query(DM.q_tmp, person_statement(e_account->text()));
     if (DM.q_tmp.RecordCount() == 0) {
         show_message(QStringLiteral("人事資料無此帳號，請確認!!"));
         return false;
@@ -240,8 +239,7 @@ void LoginPage::read_office_flag()
     WorkContext::Session session = f_kestrova.context().session();
     session.is_office.clear();
     f_kestrova.set_session(session);
-    open_query(DM.q_tmp,
-               QStringLiteral("exec VELMCC_DB..velm_role_query 0,") + sql_int(str_to_int(session.user_ident)));
+    open_query(DM.q_tmp, roles_statement(session.user_ident));
     for (int row = 0; row < DM.q_tmp.RecordCount(); ++row) {
         const QString role = field_text(DM.q_tmp, "role_name");
         if (role == office_role || role == programmer_role)
