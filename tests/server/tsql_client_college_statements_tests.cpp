@@ -1,6 +1,7 @@
 // The statements of the college use of basic programs and the lineage of
 // programs.
 #include "tests/server/client_statements_fixture.h"
+#include "statements/college_statements.h"
 
 namespace {
 
@@ -97,36 +98,53 @@ TEST_F(ClientStatements, CollegeUse)
          "from velm_dbase..rule_program_relation where depyr_code = '2100114G0001' order by ident"},
         // The add as one batch: the use row only while the class has none for the program, the
         // copy only for a class without rows of it; a duplicate rolls everything back.
-        {"BEGIN TRANSACTION\ninsert into velm_dbase..rule_college_use (rule_year, college_id, college_depyr_code, "
-         "program_id, class_id, depyr_code, program_credit, create_date, update_date) select 114, 'SE__', '2000114B0001', "
-         "1140000001, 'MA__', '2100114B0003', 12, getdate(), getdate() where not exists (select * from "
-         "velm_dbase..rule_college_use where rule_year = 114 and college_id = 'SE__' and college_depyr_code = '2000114B0001' "
-         "and program_id = 1140000001 and class_id = 'MA__' and depyr_code = '2100114B0003')\n{check}"
-         "if not exists (select * from velm_dbase..rule_program_relation where rule_year = 114 and dep_id = 'MA__' "
-         "and depyr_code = '2100114B0003' and program_id = 1140000001)\n"
-         "insert into velm_dbase..rule_program_relation (rule_year, program_id, subject_sysno, subject_must_sele, "
+        {sent(college_use_insert_batch(CollegeUse{UnitOfYear{114, QStringLiteral("SE__"),
+              QStringLiteral("2000114B0001")}, QStringLiteral("1140000001"), QStringLiteral("MA__"),
+              QStringLiteral("2100114B0003")}, 12),
+         "BEGIN TRANSACTION\ninsert into velm_dbase..rule_college_use (rule_year, college_id, "
+         "college_depyr_code, program_id, class_id, depyr_code, program_credit, create_date, update_date) select "
+         "114, 'SE__', '2000114B0001', 1140000001, 'MA__', '2100114B0003', 12, getdate(), getdate() where not "
+         "exists (select * from velm_dbase..rule_college_use where rule_year = 114 and college_id = 'SE__' and "
+         "college_depyr_code = '2000114B0001' and program_id = 1140000001 and class_id = 'MA__' and depyr_code = "
+         "'2100114B0003')\n{check}if not exists (select * from velm_dbase..rule_program_relation where rule_year "
+         "= 114 and dep_id = 'MA__' and depyr_code = '2100114B0003' and program_id = 1140000001)\ninsert into "
+         "velm_dbase..rule_program_relation (rule_year, program_id, subject_sysno, subject_must_sele, "
          "subject_level, subject_seme, subject_note, subject_seq, create_date, update_date, dep_id, depyr_code) "
-         "select rule_year, program_id, subject_sysno, subject_must_sele, subject_level, subject_seme, subject_note, "
-         "subject_seq, create_date, update_date, 'MA__', '2100114B0003' from velm_dbase..rule_program_relation "
-         "where dep_id = 'SE__' and depyr_code = '2000114B0001' and program_id = 1140000001\n"
-         "IF (@@ERROR<>0)\nBEGIN\nROLLBACK TRANSACTION\nRETURN\nEND\nCOMMIT TRANSACTION",
+         "select rule_year, program_id, subject_sysno, subject_must_sele, subject_level, subject_seme, "
+         "subject_note, subject_seq, create_date, update_date, 'MA__', '2100114B0003' from "
+         "velm_dbase..rule_program_relation where dep_id = 'SE__' and depyr_code = '2000114B0001' and program_id "
+         "= 1140000001\nIF (@@ERROR<>0)\nBEGIN\nROLLBACK TRANSACTION\nRETURN\nEND\nCOMMIT TRANSACTION"),
          {"3|3"},
          "select (select count(*) from velm_dbase..rule_college_use), (select count(*) from velm_dbase..rule_program_relation "
          "where depyr_code = '2100114B0003')"},
-        {"BEGIN TRANSACTION\ninsert into velm_dbase..rule_college_use (rule_year, college_id, college_depyr_code, "
-         "program_id, class_id, depyr_code, program_credit, create_date, update_date) select 114, 'SE__', '2000114B0001', "
-         "1140000001, 'MA__', '2100114B0001', 12, getdate(), getdate() where not exists (select * from "
-         "velm_dbase..rule_college_use where rule_year = 114 and college_id = 'SE__' and college_depyr_code = '2000114B0001' "
-         "and program_id = 1140000001 and class_id = 'MA__' and depyr_code = '2100114B0001')\n{check}COMMIT TRANSACTION",
+        {sent(college_use_insert_batch(CollegeUse{UnitOfYear{114, QStringLiteral("SE__"),
+              QStringLiteral("2000114B0001")}, QStringLiteral("1140000001"), QStringLiteral("MA__"),
+              QStringLiteral("2100114B0001")}, 12),
+         "BEGIN TRANSACTION\ninsert into velm_dbase..rule_college_use (rule_year, college_id, "
+         "college_depyr_code, program_id, class_id, depyr_code, program_credit, create_date, update_date) select "
+         "114, 'SE__', '2000114B0001', 1140000001, 'MA__', '2100114B0001', 12, getdate(), getdate() where not "
+         "exists (select * from velm_dbase..rule_college_use where rule_year = 114 and college_id = 'SE__' and "
+         "college_depyr_code = '2000114B0001' and program_id = 1140000001 and class_id = 'MA__' and depyr_code = "
+         "'2100114B0001')\n{check}if not exists (select * from velm_dbase..rule_program_relation where rule_year "
+         "= 114 and dep_id = 'MA__' and depyr_code = '2100114B0001' and program_id = 1140000001)\ninsert into "
+         "velm_dbase..rule_program_relation (rule_year, program_id, subject_sysno, subject_must_sele, "
+         "subject_level, subject_seme, subject_note, subject_seq, create_date, update_date, dep_id, depyr_code) "
+         "select rule_year, program_id, subject_sysno, subject_must_sele, subject_level, subject_seme, "
+         "subject_note, subject_seq, create_date, update_date, 'MA__', '2100114B0001' from "
+         "velm_dbase..rule_program_relation where dep_id = 'SE__' and depyr_code = '2000114B0001' and program_id "
+         "= 1140000001\nIF (@@ERROR<>0)\nBEGIN\nROLLBACK TRANSACTION\nRETURN\nEND\nCOMMIT TRANSACTION"),
          {"2"},
          "select count(*) from velm_dbase..rule_college_use"},
         // The delete as one batch: a use row that is not exactly the one named keeps the class's rows.
-        {"BEGIN TRANSACTION\ndelete from velm_dbase..rule_college_use where ident = 2 and program_id = 1140000001 "
-         "and rule_year = 114 and college_id = 'SE__' and college_depyr_code = '2000114B0001' and class_id = 'PH__' "
-         "and depyr_code = '2200114B0002'\n{check}"
-         "delete from velm_dbase..rule_program_relation where rule_year = 114 and dep_id = 'PH__' "
-         "and depyr_code = '2200114B0001' and program_id = 1140000001\n"
-         "IF (@@ERROR<>0)\nBEGIN\nROLLBACK TRANSACTION\nRETURN\nEND\nCOMMIT TRANSACTION",
+        {sent(college_use_delete_batch(CollegeUse{UnitOfYear{114, QStringLiteral("SE__"),
+              QStringLiteral("2000114B0001")}, QStringLiteral("1140000001"), QStringLiteral("PH__"),
+              QStringLiteral("2200114B0002")}, QStringLiteral("2")),
+         "BEGIN TRANSACTION\ndelete from velm_dbase..rule_college_use where ident = 2 and program_id = "
+         "1140000001 and rule_year = 114 and college_id = 'SE__' and college_depyr_code = '2000114B0001' and "
+         "class_id = 'PH__' and depyr_code = '2200114B0002'\n{check}delete from "
+         "velm_dbase..rule_program_relation where rule_year = 114 and dep_id = 'PH__' and depyr_code = "
+         "'2200114B0002' and program_id = 1140000001\nIF (@@ERROR<>0)\nBEGIN\nROLLBACK "
+         "TRANSACTION\nRETURN\nEND\nCOMMIT TRANSACTION"),
          {"2|3"},
          "select (select count(*) from velm_dbase..rule_college_use), (select count(*) from velm_dbase..rule_program_relation "
          "where depyr_code = '2200114B0001' and program_id = 1140000001)"},

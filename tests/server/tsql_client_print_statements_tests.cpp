@@ -115,6 +115,15 @@ TEST_F(ClientStatements, Reports)
          "select * from velm_dbase..rule_prt_tmp where dep_id = 'MA__' and depyr_code = '2100114B0001' order by ident\n"
          "COMMIT TRANSACTION",
          {"1|MA__|2100114B0001|", "2|MA__|2100114B0001|二、"}},
+        // The batch as the overview sends it: each insert checked, the closing empty line, the lines read back.
+        {sent(print_lines_batch(QStringLiteral("MA__"), QStringLiteral("2100114B0001"), {QStringLiteral("It's：x")}),
+         "BEGIN TRANSACTION\ndelete from velm_dbase..rule_prt_tmp where dep_id = 'MA__' and depyr_code = "
+         "'2100114B0001'\nIF (@@ERROR<>0)\nBEGIN\nROLLBACK TRANSACTION\nRETURN\nEND\ninsert into "
+         "velm_dbase..rule_prt_tmp (dep_id, depyr_code, prt_memo) values ('MA__', '2100114B0001', "
+         "'It''s：x')\n{check}insert into velm_dbase..rule_prt_tmp (dep_id, depyr_code, prt_memo) values ('MA__', "
+         "'2100114B0001', '')\n{check}COMMIT TRANSACTION\nselect * from velm_dbase..rule_prt_tmp where dep_id = "
+         "'MA__' and depyr_code = '2100114B0001' order by ident"),
+         {"1|MA__|2100114B0001|It's：x", "2|MA__|2100114B0001|"}},
     });
 }
 

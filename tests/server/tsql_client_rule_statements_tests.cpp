@@ -130,18 +130,22 @@ TEST_F(ClientStatements, SubjectRules)
          "select subject_sysno from velm_dbase..rule_subject_seldet order by subject_sysno"},
         // Deleting a rule with its subjects in one transaction: the rule must be there as shown, then every
         // subject row of the rule goes; a rule of another program undoes it all.
-        {"BEGIN TRANSACTION delete from velm_dbase..rule_subject_selmas where rule_year = 114 and dep_id = 'MA__' "
-         "and depyr_code = '2100114B0001' and program_id = '1140000005' and subject_selmas_id = '1140000301' "
-         "IF (@@ERROR<>0) OR (@@ROWCOUNT<>1) BEGIN ROLLBACK TRANSACTION RETURN END "
-         "delete from velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and rule_year = 114 "
-         "IF (@@ERROR<>0) BEGIN ROLLBACK TRANSACTION RETURN END COMMIT TRANSACTION",
+        {sent(subject_set_delete_batch(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")},
+              QStringLiteral("1140000005"), QStringLiteral("1140000301")),
+         "BEGIN TRANSACTION delete from velm_dbase..rule_subject_selmas where rule_year = 114 and dep_id = "
+         "'MA__' and depyr_code = '2100114B0001' and program_id = '1140000005' and subject_selmas_id = "
+         "'1140000301' IF (@@ERROR<>0) OR (@@ROWCOUNT<>1) BEGIN ROLLBACK TRANSACTION RETURN END delete from "
+         "velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and rule_year = 114 IF "
+         "(@@ERROR<>0) BEGIN ROLLBACK TRANSACTION RETURN END COMMIT TRANSACTION"),
          {"4|9"},
          "select (select count(*) from velm_dbase..rule_subject_selmas), (select count(*) from velm_dbase..rule_subject_seldet)"},
-        {"BEGIN TRANSACTION delete from velm_dbase..rule_subject_selmas where rule_year = 114 and dep_id = 'MA__' "
-         "and depyr_code = '2100114B0001' and program_id = '1140000003' and subject_selmas_id = '1140000301' "
-         "IF (@@ERROR<>0) OR (@@ROWCOUNT<>1) BEGIN ROLLBACK TRANSACTION RETURN END "
-         "delete from velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and rule_year = 114 "
-         "IF (@@ERROR<>0) BEGIN ROLLBACK TRANSACTION RETURN END COMMIT TRANSACTION",
+        {sent(subject_set_delete_batch(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")},
+              QStringLiteral("1140000003"), QStringLiteral("1140000301")),
+         "BEGIN TRANSACTION delete from velm_dbase..rule_subject_selmas where rule_year = 114 and dep_id = "
+         "'MA__' and depyr_code = '2100114B0001' and program_id = '1140000003' and subject_selmas_id = "
+         "'1140000301' IF (@@ERROR<>0) OR (@@ROWCOUNT<>1) BEGIN ROLLBACK TRANSACTION RETURN END delete from "
+         "velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and rule_year = 114 IF "
+         "(@@ERROR<>0) BEGIN ROLLBACK TRANSACTION RETURN END COMMIT TRANSACTION"),
          {"5|12"},
          "select (select count(*) from velm_dbase..rule_subject_selmas), (select count(*) from velm_dbase..rule_subject_seldet)"},
     });

@@ -248,20 +248,26 @@ TEST_F(ClientStatements, ProgramSubjectOrderUpdateAndDelete)
          {"0|1"},
          "select (select count(*) from velm_dbase..rule_program_relation where ident = 12), "
          "(select count(*) from velm_dbase..rule_subject where subject_sysno = 1140000105)"},
-        {"BEGIN TRANSACTION\ndelete from velm_dbase..rule_subject where rule_year = '114' and dep_id = 'MA__' "
-         "and depyr_code = '2100114B0001' and subject_sysno = '1140000107' and ident = '7'\n{check}"
-         "delete from velm_dbase..rule_program_relation where rule_year = 114 and dep_id = 'MA__' "
-         "and depyr_code = '2100114B0001' and program_id = '1140000005' and subject_sysno = '1140000107' and ident = '14'\n{check}"
-         "COMMIT TRANSACTION",
+        {sent(subject_delete_batch(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")},
+              ProgramOfUnit{QStringLiteral("114"), QStringLiteral("MA__"), QStringLiteral("2100114B0001"),
+              QStringLiteral("1140000005")}, QStringLiteral("1140000107"), QStringLiteral("7"), QStringLiteral("14")),
+         "BEGIN TRANSACTION\ndelete from velm_dbase..rule_subject where rule_year = 114 and dep_id = 'MA__' and "
+         "depyr_code = '2100114B0001' and subject_sysno = 1140000107 and ident = 7\n{check}delete from "
+         "velm_dbase..rule_program_relation where rule_year = 114 and program_id = 1140000005 and dep_id = "
+         "'MA__' and depyr_code = '2100114B0001' and subject_sysno = 1140000107 and ident = 14\n{check}COMMIT "
+         "TRANSACTION"),
          {"0|0"},
          "select (select count(*) from velm_dbase..rule_subject where subject_sysno = 1140000107), "
          "(select count(*) from velm_dbase..rule_program_relation where ident = 14)"},
         // A subject row that no longer matches: both rows stay, and no error reaches the client.
-        {"BEGIN TRANSACTION\ndelete from velm_dbase..rule_subject where rule_year = '114' and dep_id = 'MA__' "
-         "and depyr_code = '2100114B0001' and subject_sysno = '1140000107' and ident = '99'\n{check}"
-         "delete from velm_dbase..rule_program_relation where rule_year = 114 and dep_id = 'MA__' "
-         "and depyr_code = '2100114B0001' and program_id = '1140000005' and subject_sysno = '1140000107' and ident = '14'\n{check}"
-         "COMMIT TRANSACTION",
+        {sent(subject_delete_batch(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")},
+              ProgramOfUnit{QStringLiteral("114"), QStringLiteral("MA__"), QStringLiteral("2100114B0001"),
+              QStringLiteral("1140000005")}, QStringLiteral("1140000107"), QStringLiteral("99"), QStringLiteral("14")),
+         "BEGIN TRANSACTION\ndelete from velm_dbase..rule_subject where rule_year = 114 and dep_id = 'MA__' and "
+         "depyr_code = '2100114B0001' and subject_sysno = 1140000107 and ident = 99\n{check}delete from "
+         "velm_dbase..rule_program_relation where rule_year = 114 and program_id = 1140000005 and dep_id = "
+         "'MA__' and depyr_code = '2100114B0001' and subject_sysno = 1140000107 and ident = 14\n{check}COMMIT "
+         "TRANSACTION"),
          {"1|1"},
          "select (select count(*) from velm_dbase..rule_subject where subject_sysno = 1140000107), "
          "(select count(*) from velm_dbase..rule_program_relation where ident = 14)"},
