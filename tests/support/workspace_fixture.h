@@ -1,6 +1,7 @@
 #pragma once
 #include "core/tdm.h"
 #include "tests/support/dialogs_recorder.h"
+#include "tests/support/grid_driver.h"
 #include "tests/support/seeded_server.h"
 #include "workspace/shell/f_kestrova.h"
 #include "workspace/subjects/subject_picker.h"

@@ -53,7 +53,13 @@ void show_message(const QString &text)
 LoginPage::LoginPage(Tf_kestrova &owner, QWidget *parent) : QWidget(parent), f_kestrova(owner), DM(owner.DM)
 {
     setObjectName(QStringLiteral("login_page"));
+    build_fields();
+    lay_out();
+    connect_handlers();
+}
 
+void LoginPage::build_fields()
+{
     e_account = login_field(QStringLiteral("e_account"), this);
     lab_mail_domain = new QLabel(QString::fromUtf8(settings::mail_domain), this);
     lab_mail_domain->setObjectName(QStringLiteral("lab_mail_domain"));
@@ -71,7 +77,10 @@ LoginPage::LoginPage(Tf_kestrova &owner, QWidget *parent) : QWidget(parent), f_k
     ColorButton10 = login_button(QStringLiteral("ColorButton10"), QStringLiteral("取消&C"), this);
     tbNewCaptchar = new QPushButton(QStringLiteral("重新產生"), this);
     tbNewCaptchar->setObjectName(QStringLiteral("tbNewCaptchar"));
+}
 
+void LoginPage::lay_out()
+{
     auto *form = new QGridLayout;
     form->addWidget(new QLabel(QStringLiteral("Email帳號"), this), 0, 0);
     form->addWidget(e_account, 0, 1);
@@ -107,7 +116,10 @@ LoginPage::LoginPage(Tf_kestrova &owner, QWidget *parent) : QWidget(parent), f_k
     QWidget::setTabOrder(edVerifyCode, ColorButton9);
     QWidget::setTabOrder(ColorButton9, ColorButton10);
     QWidget::setTabOrder(ColorButton10, tbNewCaptchar);
+}
 
+void LoginPage::connect_handlers()
+{
     connect_guarded(ColorButton9, &QAbstractButton::clicked, this, &LoginPage::ColorButton9Click);
     // Enter after typing the picture code logs in, as 確定 does.
     connect_guarded(edVerifyCode, &QLineEdit::returnPressed, this, &LoginPage::ColorButton9Click);

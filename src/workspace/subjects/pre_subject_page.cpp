@@ -74,7 +74,18 @@ PreSubjectPage::PreSubjectPage(const WorkContext &context, TDM &dm, QWidget *par
     : QWidget(parent), context(context), DM(dm)
 {
     setObjectName(QStringLiteral("pre_subject_page"));
+    build_fields();
+    lay_out();
+    connect_handlers();
+    m_tab = parent;
+    hide_tab(m_tab);
+    // Opened for one subject of one program: another of either closes it.
+    connect(&context, &WorkContext::program_changed, this, &PreSubjectPage::close_for_another_subject);
+    connect(&context, &WorkContext::subject_changed, this, &PreSubjectPage::close_for_another_subject);
+}
 
+void PreSubjectPage::build_fields()
+{
     Edit2 = make_field<QLineEdit>(QStringLiteral("Edit2"), this);
     btn_qpre_subj = make_button(QStringLiteral("btn_qpre_subj"), QStringLiteral("查詢"), face::yellow, this);
     e_programid = make_field<QLineEdit>(QStringLiteral("e_programid"), this);
@@ -99,7 +110,10 @@ PreSubjectPage::PreSubjectPage(const WorkContext &context, TDM &dm, QWidget *par
     list_pre_subj3 = make_list(QStringLiteral("list_pre_subj3"), this);
     ColorButton1 = make_button(QStringLiteral("ColorButton1"), QStringLiteral("確定&S"), face::money_green, this);
     ColorButton2 = make_button(QStringLiteral("ColorButton2"), QStringLiteral("離開&X"), face::money_green, this);
+}
 
+void PreSubjectPage::lay_out()
+{
     auto *search = new QHBoxLayout;
     search->addWidget(make_label(QStringLiteral("科目名稱"), this));
     search->addWidget(Edit2, 1);
@@ -122,19 +136,16 @@ PreSubjectPage::PreSubjectPage(const WorkContext &context, TDM &dm, QWidget *par
     auto *bands = new QVBoxLayout(this);
     bands->addLayout(search);
     bands->addLayout(lists, 1);
+}
 
+void PreSubjectPage::connect_handlers()
+{
     list_pre_subj2->installEventFilter(this);
     list_pre_subj3->installEventFilter(this);
     connect_guarded(btn_qpre_subj, &QAbstractButton::clicked, this, &PreSubjectPage::btn_qpre_subjClick);
     connect_guarded(list_pre_subj, &QListWidget::itemDoubleClicked, this, &PreSubjectPage::list_pre_subjDblClick);
     connect_guarded(ColorButton1, &QAbstractButton::clicked, this, &PreSubjectPage::ColorButton1Click);
     connect_guarded(ColorButton2, &QAbstractButton::clicked, this, &PreSubjectPage::ColorButton2Click);
-
-    m_tab = parent;
-    hide_tab(m_tab);
-    // Opened for one subject of one program: another of either closes it.
-    connect(&context, &WorkContext::program_changed, this, &PreSubjectPage::close_for_another_subject);
-    connect(&context, &WorkContext::subject_changed, this, &PreSubjectPage::close_for_another_subject);
 }
 
 bool PreSubjectPage::eventFilter(QObject *watched, QEvent *event)

@@ -70,6 +70,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void build_fields();
+    void lay_out();
+    void connect_handlers();
     void delete_pre_subject(QListWidget *list, const QString &pre_type, const QString &item);
     // The row of rule_subject_previous that stores an item of a list: its
     // values, and the condition that finds it.
