@@ -87,12 +87,8 @@ CollegeUsePage::CollegeUsePage(const WorkContext &context, TDM &dm, QWidget *par
 void CollegeUsePage::build_fields()
 {
     Panel22 = make_field<QWidget>(QStringLiteral("Panel22"), this);
-    const EditButtons buttons = make_edit_buttons(QStringLiteral("dep_btn_"), Panel22);
-    dep_btn_add = buttons.add;
-    dep_btn_upd = buttons.upd;
-    dep_btn_del = buttons.del;
-    dep_btn_sure = buttons.sure;
-    dep_btn_cls = buttons.cls;
+    std::tie(dep_btn_add, dep_btn_upd, dep_btn_del, dep_btn_sure, dep_btn_cls) =
+        make_edit_buttons(QStringLiteral("dep_btn_"), Panel22).tied();
     btn_get_dep = make_button(QStringLiteral("btn_get_dep"), QStringLiteral("取得適用系所資料"), face::yellow, Panel22);
     btn_get_dep->hide();
 

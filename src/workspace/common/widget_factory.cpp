@@ -28,16 +28,6 @@ EditButtons make_edit_buttons(const QString &prefix, QWidget *parent)
     };
 }
 
-RecordEditor::Buttons EditButtons::editor_buttons() const
-{
-    return {add, upd, del, sure, cls};
-}
-
-QList<QWidget *> EditButtons::all() const
-{
-    return {add, upd, del, sure, cls};
-}
-
 QLabel *make_label(const QString &caption, QWidget *parent)
 {
     auto *label = new QLabel(caption, parent);

@@ -1,9 +1,9 @@
 #pragma once
-#include "workspace/common/record_editor.h"
-
 #include <QColor>
 #include <QList>
 #include <QString>
+
+#include <tuple>
 
 class QGridLayout;
 class QGroupBox;
@@ -32,8 +32,12 @@ struct EditButtons {
     TColorButton *del;
     TColorButton *sure;
     TColorButton *cls;
-    RecordEditor::Buttons editor_buttons() const;
-    QList<QWidget *> all() const;
+    // The five to take apart into a page's own members:
+    // std::tie(add, upd, del, sure, cls) = make_edit_buttons(...).tied().
+    std::tuple<TColorButton *, TColorButton *, TColorButton *, TColorButton *, TColorButton *> tied() const
+    {
+        return {add, upd, del, sure, cls};
+    }
 };
 EditButtons make_edit_buttons(const QString &prefix, QWidget *parent);
 

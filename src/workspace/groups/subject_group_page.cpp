@@ -47,12 +47,8 @@ SubjectGroupPage::SubjectGroupPage(const WorkContext &context, TDM &dm, QWidget 
 // Button bar and editor, created in tab order.
 void SubjectGroupPage::build_fields()
 {
-    const EditButtons buttons = make_edit_buttons(QStringLiteral("grp_btn_"), this);
-    grp_btn_add = buttons.add;
-    grp_btn_upd = buttons.upd;
-    grp_btn_del = buttons.del;
-    grp_btn_sure = buttons.sure;
-    grp_btn_cls = buttons.cls;
+    std::tie(grp_btn_add, grp_btn_upd, grp_btn_del, grp_btn_sure, grp_btn_cls) =
+        make_edit_buttons(QStringLiteral("grp_btn_"), this).tied();
 
     e_subject_group_id = make_field<QLineEdit>(QStringLiteral("e_subject_group_id"), this);
     e_group_ident = make_field<QLineEdit>(QStringLiteral("e_group_ident"), this);

@@ -50,12 +50,7 @@ ProgramPage::ProgramPage(const WorkContext &context, TDM &dm, QWidget *parent)
 // Button bar and editor, created in tab order.
 void ProgramPage::build_fields()
 {
-    const EditButtons buttons = make_edit_buttons(QStringLiteral("btn_"), this);
-    btn_add = buttons.add;
-    btn_upd = buttons.upd;
-    btn_del = buttons.del;
-    btn_sure = buttons.sure;
-    btn_cls = buttons.cls;
+    std::tie(btn_add, btn_upd, btn_del, btn_sure, btn_cls) = make_edit_buttons(QStringLiteral("btn_"), this).tied();
 
     e_program_id = make_field<QLineEdit>(QStringLiteral("e_program_id"), this);
     e_program_type_id = make_field<QComboBox>(QStringLiteral("e_program_type_id"), this);

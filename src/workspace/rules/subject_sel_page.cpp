@@ -81,12 +81,8 @@ SubjectSelPage::SubjectSelPage(const WorkContext &context, TDM &dm, QWidget *par
 void SubjectSelPage::build_editor_bar()
 {
     p_btn_sel = make_field<QWidget>(QStringLiteral("p_btn_sel"), this);
-    const EditButtons buttons = make_edit_buttons(QStringLiteral("sel_btn_"), p_btn_sel);
-    sel_btn_add = buttons.add;
-    sel_btn_upd = buttons.upd;
-    sel_btn_del = buttons.del;
-    sel_btn_sure = buttons.sure;
-    sel_btn_cls = buttons.cls;
+    std::tie(sel_btn_add, sel_btn_upd, sel_btn_del, sel_btn_sure, sel_btn_cls) =
+        make_edit_buttons(QStringLiteral("sel_btn_"), p_btn_sel).tied();
     btn_getsele = make_button(QStringLiteral("btn_getsele"), QStringLiteral("取出學科目N選M"), face::yellow, p_btn_sel);
     btn_getsele->hide();
 

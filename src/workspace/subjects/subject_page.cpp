@@ -136,12 +136,8 @@ void SubjectPage::build_buttons()
     p_btn_det = make_field<QWidget>(QStringLiteral("p_btn_det"), p_det);
     p_bs_det = make_field<QWidget>(QStringLiteral("p_bs_det"), p_det);
 
-    const EditButtons buttons = make_edit_buttons(QStringLiteral("det_btn_"), p_btn_det);
-    det_btn_add = buttons.add;
-    det_btn_upd = buttons.upd;
-    det_btn_del = buttons.del;
-    det_btn_sure = buttons.sure;
-    det_btn_cls = buttons.cls;
+    std::tie(det_btn_add, det_btn_upd, det_btn_del, det_btn_sure, det_btn_cls) =
+        make_edit_buttons(QStringLiteral("det_btn_"), p_btn_det).tied();
     btn_desg = make_button(QStringLiteral("btn_desg"), QStringLiteral("該學年課規"), face::yellow, p_btn_det);
     btn_voerlap = make_button(QStringLiteral("btn_voerlap"), QStringLiteral("查詢同課同名科目"), face::yellow, p_btn_det);
 }
