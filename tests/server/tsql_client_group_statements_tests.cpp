@@ -35,11 +35,16 @@ TEST_F(ClientStatements, SubjectGroupsAndTheirAssignment)
          "select subject_group_id, ident, subject_group_name, group_seq from velm_dbase..rule_subject_group "
          "where subject_group_name = 'It''s'"},
         // Renaming and reordering leave update_date; deleting by the group and the unit.
-        {"update velm_dbase..rule_subject_group set subject_group_name = 'A', subject_group_ename = 'B' where rule_year = '114' "
-         "and dep_id = 'MA__' and depyr_code = '2100114B0001' and subject_group_id = '1140000402'\n"
-         "update velm_dbase..rule_subject_group set group_seq = '10' where subject_group_id = '1140000402'\n"
-         "delete from velm_dbase..rule_subject_group where subject_group_id = '1140000401' and rule_year = '114' "
-         "and dep_id = 'MA__' and depyr_code = '2100114B0001'",
+        {sent(group_update_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")},
+              QStringLiteral("1140000402"), QStringLiteral("A"),
+              QStringLiteral("B")) + u'\n' + group_order_statement(QStringLiteral("1140000402"),
+              10) + u'\n' + group_delete_statement(UnitOfYear{114, QStringLiteral("MA__"),
+              QStringLiteral("2100114B0001")}, QStringLiteral("1140000401")),
+         "update velm_dbase..rule_subject_group set subject_group_name = 'A', subject_group_ename = 'B' where "
+         "rule_year = 114 and dep_id = 'MA__' and depyr_code = '2100114B0001' and subject_group_id = "
+         "'1140000402'\nupdate velm_dbase..rule_subject_group set group_seq = '10' where subject_group_id = "
+         "'1140000402'\ndelete from velm_dbase..rule_subject_group where subject_group_id = '1140000401' and "
+         "rule_year = 114 and dep_id = 'MA__' and depyr_code = '2100114B0001'"),
          {"1140000402|A|B|10|2025-02-17 09:00:00.000"},
          "select subject_group_id, subject_group_name, subject_group_ename, group_seq, update_date "
          "from velm_dbase..rule_subject_group where dep_id = 'MA__'"},
@@ -60,10 +65,14 @@ TEST_F(ClientStatements, SubjectGroupsAndTheirAssignment)
          "and depyr_code = '2100114B0001' and program_id = '1140000005' and subject_sysno = '1140000106' "
          "and subject_group_id = '1140000401'",
          {"1|114"}},
-        {"insert into velm_dbase..rule_program_subject_group (rule_year, dep_id, depyr_code, program_id, subject_sysno, "
-         "subject_group_id, create_date, update_date) values ('114', 'MA__', '2100114B0001', '1140000005', '1140000106', "
-         "'1140000402', getdate(), getdate())\n"
-         "delete from velm_dbase..rule_program_subject_group where ident = '1'",
+        {sent(group_assignment_insert_statement(QStringLiteral("114"), GroupAssignment{UnitOfYear{114,
+              QStringLiteral("MA__"), QStringLiteral("2100114B0001")}, QStringLiteral("1140000005"),
+              QStringLiteral("1140000106"),
+              QStringLiteral("1140000402")}) + u'\n' + group_assignment_delete_statement(QStringLiteral("1")),
+         "insert into velm_dbase..rule_program_subject_group (rule_year, dep_id, depyr_code, program_id, "
+         "subject_sysno, subject_group_id, create_date, update_date) values ('114', 'MA__', '2100114B0001', "
+         "'1140000005', '1140000106', '1140000402', getdate(), getdate())\ndelete from "
+         "velm_dbase..rule_program_subject_group where ident = '1'"),
          {"5|1140000402"},
          "select ident, subject_group_id from velm_dbase..rule_program_subject_group where dep_id = 'MA__'"},
     });
@@ -94,10 +103,14 @@ TEST_F(ClientStatements, DepartmentsRequiringASubject)
         {"select * from velm_dbase..rule_program_subject_use where subject_sysno = '1140000102' and program_id = '1140000001' "
          "and use_depyr_code = '2200114B0001'",
          {}},
-        {"insert into velm_dbase..rule_program_subject_use (rule_year, college_id, college_depyr_code, use_dep_id, "
-         "use_depyr_code, program_id, subject_sysno, must_sele, create_date, update_date) values ('114', 'SE__', "
-         "'2000114B0001', 'PH__', '2200114B0001', '1140000001', '1140000102', '必', getdate(), getdate())\n"
-         "delete from velm_dbase..rule_program_subject_use where ident = '1'",
+        {sent(required_use_insert_statement(QStringLiteral("114"), RequiredUse{UnitOfYear{114, QStringLiteral("SE__"),
+              QStringLiteral("2000114B0001")}, QStringLiteral("PH__"), QStringLiteral("2200114B0001"),
+              QStringLiteral("1140000001"),
+              QStringLiteral("1140000102")}) + u'\n' + required_use_delete_statement(QStringLiteral("1")),
+         "insert into velm_dbase..rule_program_subject_use (rule_year, college_id, college_depyr_code, "
+         "use_dep_id, use_depyr_code, program_id, subject_sysno, must_sele, create_date, update_date) values "
+         "('114', 'SE__', '2000114B0001', 'PH__', '2200114B0001', '1140000001', '1140000102', '必', getdate(), "
+         "getdate())\ndelete from velm_dbase..rule_program_subject_use where ident = '1'"),
          {"2|CE__|1140000132|必", "3|PH__|1140000102|必"},
          "select ident, use_dep_id, subject_sysno, must_sele from velm_dbase..rule_program_subject_use"},
     });

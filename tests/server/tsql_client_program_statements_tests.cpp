@@ -55,7 +55,8 @@ TEST_F(ClientStatements, ProgramEditor)
           "14|114|MA__|2100114B0001|1140000005|1140000107"}},
         {"select * from velm_dbase..rule_program_seldet where program_id = '1140000005'", {"114|1140000201|1140000005"}},
         {"select * from velm_dbase..rule_subject_previous where program_id = '1140000005'", {"2|114|MA__|2100114B0001|1140000005"}},
-        {"delete from velm_dbase..rule_subject_previous where program_id = '1140000005'",
+        {sent(drop_program_prerequisites_statement(QStringLiteral("1140000005")),
+         "delete from velm_dbase..rule_subject_previous where program_id = '1140000005'"),
          {"1140000003", "1140000001", "1140000013", "1140000013", "1140000013", "1140000012"},
          "select program_id from velm_dbase..rule_subject_previous order by ident"},
         // The order value of a new program: 10 in a unit without programs.
@@ -80,19 +81,28 @@ TEST_F(ClientStatements, ProgramEditor)
          "program_engname, program_memo, program_engmemo, program_note, unit_level, program_dep_id, program_seq, "
          "case when create_date = update_date and create_date is not null then 1 else 0 end "
          "from velm_dbase..rule_program_basic where dep_id = 'PH__' and program_seq = 20"},
-        // Updating: credits quoted; only the unit's own row.
-        {"update velm_dbase..rule_program_basic with (rowlock) set program_type_id = 2, program_must_sele = '必', "
-         "program_credit = '26', program_name = '數學核心學程', program_engname = 'Core：Mathematics', program_note = '', "
-         "program_memo = 'm', program_engmemo = 'e', program_dep_id = 'MA__/', update_date = getdate() "
-         "where program_id = '1140000003' and rule_year = 114 and dep_id = 'MA__' and depyr_code = '2100114B0001'",
+        // Updating: only the unit's own row.
+        {sent(program_update_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")},
+              QStringLiteral("1140000003"), ProgramFields{2, QStringLiteral("必"), 26, QStringLiteral("數學核心學程"),
+              QStringLiteral("Core：Mathematics"), {}, QStringLiteral("m"), QStringLiteral("e"),
+              QStringLiteral("MA__/")}),
+         "update velm_dbase..rule_program_basic with (rowlock) set program_type_id = 2, program_must_sele = '必', "
+         "program_credit = 26, program_name = '數學核心學程', program_engname = 'Core：Mathematics', program_note = '', "
+         "program_memo = 'm', program_engmemo = 'e', program_dep_id = 'MA__/', update_date = getdate() where "
+         "program_id = '1140000003' and rule_year = 114 and dep_id = 'MA__' and depyr_code = '2100114B0001'"),
          {"26|Core：Mathematics|MA__/|1130000103|10|2025-02-17 09:00:00.000"},
          "select program_credit, program_engname, program_dep_id, program_dna, program_seq, create_date "
          "from velm_dbase..rule_program_basic where program_id = 1140000003"},
-        {"update velm_dbase..rule_program_basic with (rowlock) set program_seq = 10 where program_id = '1140000004'",
+        {sent(program_order_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")},
+              QStringLiteral("1140000004"), 10),
+         "update velm_dbase..rule_program_basic with (rowlock) set program_seq = 10 where program_id = "
+         "'1140000004' and rule_year = 114 and dep_id = 'MA__' and depyr_code = '2100114B0001'"),
          {"10"},
          "select program_seq from velm_dbase..rule_program_basic where program_id = 1140000004"},
-        {"delete from velm_dbase..rule_program_basic where program_id = '1140000004' and rule_year = 114 "
-         "and dep_id = 'MA__' and depyr_code = '2100114B0001'",
+        {sent(program_delete_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")},
+              QStringLiteral("1140000004")),
+         "delete from velm_dbase..rule_program_basic where program_id = '1140000004' and rule_year = 114 and "
+         "dep_id = 'MA__' and depyr_code = '2100114B0001'"),
          {"0|15"},
          "select (select count(*) from velm_dbase..rule_program_basic where program_id = 1140000004), "
          "(select count(*) from velm_dbase..rule_program_basic)"},
@@ -114,15 +124,19 @@ TEST_F(ClientStatements, RuleDefinition)
         {"select rule_year from velm_dbase..rule_basic_definition where rule_year = 114 and dep_id = 'PH__' "
          "and depyr_code = '2200114B0001'",
          {}},
-        {"update velm_dbase..rule_basic_definition with (rowlock) set bs_general_credit = 28, graduate_credit = 130, "
-         "bs_must_credit = 60.5, rule_memo = '一：二', rule_engmemo = 'It''s', update_date = getdate() "
-         "where rule_year = 114 and dep_id = 'MA__' and depyr_code = '2100114B0001'",
+        {sent(rule_definition_update_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")},
+              RuleDefinitionValues{28, 130, 60.5, QStringLiteral("一：二"), QStringLiteral("It's")}),
+         "update velm_dbase..rule_basic_definition with (rowlock) set bs_general_credit = 28, graduate_credit = "
+         "130, bs_must_credit = 60.5, rule_memo = '一：二', rule_engmemo = 'It''s', update_date = getdate() where "
+         "rule_year = 114 and dep_id = 'MA__' and depyr_code = '2100114B0001'"),
          {"130|60.5|一：二|It's"},
          "select graduate_credit, bs_must_credit, convert(varchar(8000), rule_memo), convert(varchar(8000), rule_engmemo) "
          "from velm_dbase..rule_basic_definition"},
-        {"insert into velm_dbase..rule_basic_definition (rule_year, dep_id, depyr_code, bs_general_credit, graduate_credit, "
-         "bs_must_credit, rule_memo, rule_engmemo, create_date, update_date) values (114, 'PH__', '2200114B0001', 0, 128, 0, "
-         "'', '', getdate(), getdate())",
+        {sent(rule_definition_insert_statement(UnitOfYear{114, QStringLiteral("PH__"), QStringLiteral("2200114B0001")},
+              RuleDefinitionValues{0, 128, 0, {}, {}}),
+         "insert into velm_dbase..rule_basic_definition (rule_year, dep_id, depyr_code, bs_general_credit, "
+         "graduate_credit, bs_must_credit, rule_memo, rule_engmemo, create_date, update_date) values (114, "
+         "'PH__', '2200114B0001', 0, 128, 0, '', '', getdate(), getdate())"),
          {"MA__|60|128", "PH__|0|128"},
          "select dep_id, bs_must_credit, graduate_credit from velm_dbase..rule_basic_definition "
          "where rule_year = 114 order by dep_id"},

@@ -25,14 +25,19 @@ TEST_F(ClientStatements, ProgramRule)
          {"1140000005|統計學程|3|2", "1140000006|計算數學學程|3|2", "1140000007|數學教育學程|3|2"}},
         {"select * from velm_dbase..rule_program_seldet where program_selmas_id = '1140000201' and program_id = '1140000006'",
          {"114|1140000201|1140000006"}},
-        {"delete from velm_dbase..rule_program_seldet where program_selmas_id = '1140000201' and program_id = '1140000006'",
+        {sent(program_rule_member_delete_statement(QStringLiteral("1140000201"), QStringLiteral("1140000006")),
+         "delete from velm_dbase..rule_program_seldet where program_selmas_id = '1140000201' and program_id = "
+         "'1140000006'"),
          {"1140000005", "1140000007"},
          "select program_id from velm_dbase..rule_program_seldet where program_selmas_id = 1140000201 order by program_id"},
-        // The update leaves update_date; the added programs are quoted.
-        {"update velm_dbase..rule_program_selmas with (rowlock) set program_n = 2, program_m = 2 where rule_year = '114' "
-         "and dep_id = 'MA__' and depyr_code = '2100114B0001'\n"
-         "insert into velm_dbase..rule_program_seldet (rule_year, program_selmas_id, program_id, create_date, update_date) "
-         "values ('114', '1140000201', '1140000004', getdate(), getdate())",
+        // The update leaves update_date; a program joins the rule.
+        {sent(program_rule_update_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")}, 2,
+              2) + u'\n' + program_rule_member_insert_statement(114, QStringLiteral("1140000201"),
+              QStringLiteral("1140000004")),
+         "update velm_dbase..rule_program_selmas with (rowlock) set program_n = 2, program_m = 2 where rule_year "
+         "= 114 and dep_id = 'MA__' and depyr_code = '2100114B0001'\ninsert into velm_dbase..rule_program_seldet "
+         "(rule_year, program_selmas_id, program_id, create_date, update_date) values (114, '1140000201', "
+         "'1140000004', getdate(), getdate())"),
          {"2|2|2025-02-17 09:00:00.000|4"},
          "select program_n, program_m, update_date, "
          "(select count(*) from velm_dbase..rule_program_seldet where program_selmas_id = 1140000201) "
@@ -115,9 +120,11 @@ TEST_F(ClientStatements, SubjectRules)
          "from velm_dbase..rule_subject_selmas a inner join velm_dbase..rule_subject_seldet b "
          "on a.subject_selmas_id = b.subject_selmas_id where a.subject_selmas_id = 1140001000"},
         // Updating, with a subject added.
-        {"update velm_dbase..rule_subject_selmas with (rowlock) set subject_n = '4', subject_m = '1', least_credit = '6.5', "
-         "update_date = getdate() where rule_year = '114' and dep_id = 'MA__' and depyr_code = '2100114B0001' "
-         "and program_id = '1140000005' and subject_selmas_id = '1140000301'",
+        {sent(subject_set_update_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")},
+              QStringLiteral("1140000005"), QStringLiteral("1140000301"), 4, 1, 6.5),
+         "update velm_dbase..rule_subject_selmas with (rowlock) set subject_n = 4, subject_m = 1, least_credit = "
+         "6.5, update_date = getdate() where rule_year = 114 and dep_id = 'MA__' and depyr_code = '2100114B0001' "
+         "and program_id = '1140000005' and subject_selmas_id = '1140000301'"),
          {"4|1|6.5", "3|1|3", "2|1|1.5", "2|0|3", "2|1|3"},
          "select subject_n, subject_m, least_credit from velm_dbase..rule_subject_selmas"},
         {"select * from velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and rule_year = '114' "
