@@ -149,9 +149,12 @@ TEST_F(ClientStatements, CollegeUse)
          "select (select count(*) from velm_dbase..rule_college_use), (select count(*) from velm_dbase..rule_program_relation "
          "where depyr_code = '2200114B0001' and program_id = 1140000001)"},
         // Updating and deleting a use row, the class's rows with it, and one row of the class list.
-        {"update velm_dbase..rule_college_use with (rowlock) set class_id = 'PH__', depyr_code = '2200114B0001', "
-         "program_credit = '22', update_date = getdate() where ident = '2' and program_id = '1140000001' and rule_year = 114 "
-         "and college_id = 'SE__' and college_depyr_code = '2000114B0001'",
+        {sent(college_use_update_statement(CollegeUse{UnitOfYear{114, QStringLiteral("SE__"),
+              QStringLiteral("2000114B0001")}, QStringLiteral("1140000001"), QStringLiteral("PH__"),
+              QStringLiteral("2200114B0001")}, QStringLiteral("2"), 22),
+         "update velm_dbase..rule_college_use with (rowlock) set class_id = 'PH__', depyr_code = '2200114B0001', "
+         "program_credit = 22, update_date = getdate() where ident = 2 and program_id = 1140000001 and rule_year "
+         "= 114 and college_id = 'SE__' and college_depyr_code = '2000114B0001'"),
          {"22|2025-02-17 09:00:00.000"},
          "select program_credit, create_date from velm_dbase..rule_college_use where ident = 2"},
         {"delete from velm_dbase..rule_college_use where ident = '2' and rule_year = 114 and program_id = '1140000001' "

@@ -2,6 +2,7 @@
 // prerequisites, the look-up routines and the year curriculum browser.
 #include "tests/server/client_statements_fixture.h"
 #include "statements/lookup_statements.h"
+#include "statements/pre_subject_statements.h"
 #include "statements/subject_statements.h"
 
 namespace {
@@ -173,9 +174,13 @@ TEST_F(ClientStatements, AddingAProgramSubject)
         {"select * from velm_dbase..rule_program_relation where rule_year = 114 and dep_id = 'MA__' "
          "and depyr_code = '2100114B0001' and subject_sysno = '1140000105'",
          {"11|114|MA__|2100114B0001|1140000003|1140000105", "12|114|MA__|2100114B0001|1140000005|1140000105"}},
-        {"insert into velm_dbase..rule_program_relation (rule_year, dep_id, depyr_code, program_id, subject_sysno, "
-         "subject_level, subject_seme, subject_must_sele, subject_note, subject_seq, create_date, update_date) values "
-         "(114, 'MA__', '2100114B0001', '1140000004', '1140000105', '二', '下', '選', '', 10, getdate(), getdate())",
+        {sent(relation_insert(ProgramOfUnit{QStringLiteral("114"), QStringLiteral("MA__"),
+              QStringLiteral("2100114B0001"), QStringLiteral("1140000004")}, QStringLiteral("1140000105"),
+              SubjectPlace{QStringLiteral("二"), QStringLiteral("下"), QStringLiteral("選"), {}}, 10),
+         "insert into velm_dbase..rule_program_relation (rule_year, dep_id, depyr_code, program_id, "
+         "subject_sysno, subject_level, subject_seme, subject_must_sele, subject_note, subject_seq, create_date, "
+         "update_date) values (114, 'MA__', '2100114B0001', 1140000004, 1140000105, '二', '下', '選', '', 10, "
+         "getdate(), getdate())\n"),
          {"41"},
          "select max(ident) as str_ident from velm_dbase..rule_program_relation where rule_year = 114 "
          "and program_id = '1140000004' and dep_id = 'MA__' and depyr_code = '2100114B0001'"},
@@ -193,37 +198,52 @@ TEST_F(ClientStatements, ProgramSubjectOrderUpdateAndDelete)
 {
     check({
         // Saving the order, and the college's order on the adopting classes' copies.
-        {"update velm_dbase..rule_program_relation with (rowlock) set subject_seq = '10' where ident = '3'",
+        {sent(subject_order_statement(QStringLiteral("3"), 10),
+         "update velm_dbase..rule_program_relation with (rowlock) set subject_seq = 10 where ident = 3"),
          {"10"},
          "select subject_seq from velm_dbase..rule_program_relation where ident = 3"},
-        {"update velm_dbase..rule_program_relation with (rowlock) set subject_seq = '30' where ident in "
-         "(select b.ident from velm_dbase..rule_program_relation b inner join velm_dbase..rule_college_use a "
-         "on a.program_id = b.program_id and a.depyr_code = b.depyr_code where a.rule_year = 114 "
-         "and a.program_id = '1140000001' and b.subject_sysno = '1140000101')",
+        {sent(copies_order_statement(QStringLiteral("114"), QStringLiteral("1140000001"), QStringLiteral("1140000101"),
+              30),
+         "update velm_dbase..rule_program_relation with (rowlock) set subject_seq = 30 where ident in (select "
+         "b.ident from velm_dbase..rule_program_relation b inner join velm_dbase..rule_college_use a on "
+         "a.program_id = b.program_id and a.depyr_code = b.depyr_code where a.rule_year = 114 and a.program_id = "
+         "'1140000001' and b.subject_sysno = '1140000101')"),
          {"SE__|10", "MA__|30", "PH__|30", "CE__|20"},
          "select dep_id, subject_seq from velm_dbase..rule_program_relation where subject_sysno = 1140000101 order by ident"},
         // The subject row: an office user's update, the owning unit's update.
-        {"update velm_dbase..rule_subject with (rowlock) set subject_id = 'MA2003', subject_name = '高等微積分', "
-         "subject_engname = 'Advanced：Calculus', subject_credit = 4, subject_eptype = '', update_date = getdate() "
-         "where subject_sysno = '1140000104' and rule_year = 114 and ident = '4'",
+        {sent(subject_update_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")}, true,
+              QStringLiteral("1140000104"), QStringLiteral("4"), SubjectRow{QStringLiteral("MA2003"),
+              QStringLiteral("高等微積分"), QStringLiteral("Advanced：Calculus"), 4, {}}),
+         "update velm_dbase..rule_subject with (rowlock) set subject_id = 'MA2003', subject_name = '高等微積分', "
+         "subject_engname = 'Advanced：Calculus', subject_credit = 4, subject_eptype = '', update_date = "
+         "getdate() where subject_sysno = 1140000104 and rule_year = 114 and ident = 4"),
          {"MA2003|Advanced：Calculus|4"},
          "select subject_id, subject_engname, subject_credit from velm_dbase..rule_subject where subject_sysno = 1140000104"},
-        {"update velm_dbase..rule_subject with (rowlock) set subject_name = '高等微積分', subject_engname = 'Adv', "
-         "subject_credit = 2.5, subject_eptype = '人文素養', update_date = getdate() where subject_sysno = '1140000104' "
-         "and rule_year = 114 and ident = '4' and dep_id = 'PH__' and depyr_code = '2200114B0001'",
+        {sent(subject_update_statement(UnitOfYear{114, QStringLiteral("PH__"), QStringLiteral("2200114B0001")}, false,
+              QStringLiteral("1140000104"), QStringLiteral("4"), SubjectRow{{}, QStringLiteral("高等微積分"),
+              QStringLiteral("Adv"), 2.5, QStringLiteral("人文素養")}),
+         "update velm_dbase..rule_subject with (rowlock) set subject_name = '高等微積分', subject_engname = 'Adv', "
+         "subject_credit = 2.5, subject_eptype = '人文素養', update_date = getdate() where subject_sysno = "
+         "1140000104 and rule_year = 114 and ident = 4 and dep_id = 'PH__' and depyr_code = '2200114B0001'"),
          {"MA2001|3|"},
          "select subject_id, subject_credit, subject_eptype from velm_dbase..rule_subject where subject_sysno = 1140000104"},
         // The program row with the agree count and the updater; the log row.
-        {"update velm_dbase..rule_program_relation with (rowlock) set subject_level = '二', subject_seme = '下', "
-         "subject_must_sele = '必', subject_agree_count = '3', subject_note = 'n：o', update_date = getdate(), updater = 1 "
-         "where rule_year = 114 and dep_id = 'MA__' and depyr_code = '2100114B0001' and program_id = '1140000005' "
-         "and ident = '13'",
+        {sent(relation_update_statement(ProgramOfUnit{QStringLiteral("114"), QStringLiteral("MA__"),
+              QStringLiteral("2100114B0001"), QStringLiteral("1140000005")}, QStringLiteral("13"),
+              SubjectPlace{QStringLiteral("二"), QStringLiteral("下"), QStringLiteral("必"), QStringLiteral("n：o")},
+              QStringLiteral("3"), QStringLiteral("1")),
+         "update velm_dbase..rule_program_relation with (rowlock) set subject_level = '二', subject_seme = '下', "
+         "subject_must_sele = '必', subject_agree_count = 3, subject_note = 'n：o', update_date = getdate(), "
+         "updater = 1 where rule_year = 114 and program_id = 1140000005 and dep_id = 'MA__' and depyr_code = "
+         "'2100114B0001' and ident = 13"),
          {"二|下|必|3|n：o|1"},
          "select subject_level, subject_seme, subject_must_sele, subject_agree_count, subject_note, updater "
          "from velm_dbase..rule_program_relation where ident = 13"},
-        {"insert into velm_dbase..rule_subject_log (rule_year, subject_sysno, pre_user, pre_action, pre_subject_id, pre_name, "
-         "pre_engname, pre_credit, create_date) values ('114', '1140000104', 'office', 'upd', 'MA2001->MA2003', '', "
-         "'A：b->C', '3->4', getdate())",
+        {sent(subject_log_statement(QStringLiteral("114"), QStringLiteral("1140000104"), QStringLiteral("office"),
+              SubjectChanges{QStringLiteral("MA2001->MA2003"), {}, QStringLiteral("A：b->C"), QStringLiteral("3->4")}),
+         "insert into velm_dbase..rule_subject_log (rule_year, subject_sysno, pre_user, pre_action, "
+         "pre_subject_id, pre_name, pre_engname, pre_credit, create_date) values (114, 1140000104, 'office', "
+         "'upd', 'MA2001->MA2003', '', 'A：b->C', '3->4', getdate())"),
          {"114|1140000104|office|upd|MA2001->MA2003||A：b->C|3->4|1"},
          "select rule_year, subject_sysno, pre_user, pre_action, pre_subject_id, pre_name, pre_engname, pre_credit, "
          "case when create_date is null then 0 else 1 end from velm_dbase..rule_subject_log"},
@@ -231,9 +251,13 @@ TEST_F(ClientStatements, ProgramSubjectOrderUpdateAndDelete)
         {"select * from velm_dbase..rule_program_relation where rule_year = 114 and dep_id = 'MA__' "
          "and depyr_code = '2100114B0001' and program_id = '1140000001' and subject_sysno = '1140000102' order by subject_seq",
          {"5|114|MA__|2100114B0001|1140000001|1140000102"}},
-        {"update velm_dbase..rule_program_relation with (rowlock) set subject_level = '二', subject_seme = '下', "
-         "subject_must_sele = '選', subject_note = '', update_date = getdate() where rule_year = 114 "
-         "and program_id = '1140000001' and dep_id = 'MA__' and depyr_code = '2100114B0001' and subject_sysno = '1140000102'",
+        {sent(copy_update_statement(ProgramOfUnit{QStringLiteral("114"), QStringLiteral("MA__"),
+              QStringLiteral("2100114B0001"), QStringLiteral("1140000001")}, QStringLiteral("1140000102"),
+              SubjectPlace{QStringLiteral("二"), QStringLiteral("下"), QStringLiteral("選"), {}}),
+         "update velm_dbase..rule_program_relation with (rowlock) set subject_level = '二', subject_seme = '下', "
+         "subject_must_sele = '選', subject_note = '', update_date = getdate() where rule_year = 114 and "
+         "program_id = 1140000001 and dep_id = 'MA__' and depyr_code = '2100114B0001' and subject_sysno = "
+         "1140000102"),
          {"二|下|選|NULL|NULL"},
          "select subject_level, subject_seme, subject_must_sele, subject_agree_count, updater "
          "from velm_dbase..rule_program_relation where ident = 5"},
@@ -243,8 +267,11 @@ TEST_F(ClientStatements, ProgramSubjectOrderUpdateAndDelete)
          "left join velm_dbase..rule_subject b on a.rule_year = b.rule_year and a.subject_sysno = b.subject_sysno "
          "where a.subject_sysno = '1140000107'",
          {"MA__|2100114B0001|1140000107|MA__|2100114B0001|1140000107"}},
-        {"delete from velm_dbase..rule_program_relation where rule_year = 114 and dep_id = 'MA__' "
-         "and depyr_code = '2100114B0001' and program_id = '1140000005' and subject_sysno = '1140000105' and ident = '12'",
+        {sent(relation_delete_statement(ProgramOfUnit{QStringLiteral("114"), QStringLiteral("MA__"),
+              QStringLiteral("2100114B0001"), QStringLiteral("1140000005")}, QStringLiteral("1140000105"),
+              QStringLiteral("12")),
+         "delete from velm_dbase..rule_program_relation where rule_year = 114 and program_id = 1140000005 and "
+         "dep_id = 'MA__' and depyr_code = '2100114B0001' and subject_sysno = 1140000105 and ident = 12"),
          {"0|1"},
          "select (select count(*) from velm_dbase..rule_program_relation where ident = 12), "
          "(select count(*) from velm_dbase..rule_subject where subject_sysno = 1140000105)"},
@@ -271,8 +298,10 @@ TEST_F(ClientStatements, ProgramSubjectOrderUpdateAndDelete)
          {"1|1"},
          "select (select count(*) from velm_dbase..rule_subject where subject_sysno = 1140000107), "
          "(select count(*) from velm_dbase..rule_program_relation where ident = 14)"},
-        {"delete from velm_dbase..rule_program_relation where rule_year = 114 and dep_id = 'PH__' "
-         "and depyr_code = '2200114B0001' and program_id = '1140000001' and subject_sysno = '1140000102'",
+        {sent(copy_delete_statement(ProgramOfUnit{QStringLiteral("114"), QStringLiteral("PH__"),
+              QStringLiteral("2200114B0001"), QStringLiteral("1140000001")}, QStringLiteral("1140000102")),
+         "delete from velm_dbase..rule_program_relation where rule_year = 114 and program_id = 1140000001 and "
+         "dep_id = 'PH__' and depyr_code = '2200114B0001' and subject_sysno = 1140000102"),
          {"2"},
          "select count(*) from velm_dbase..rule_program_relation where subject_sysno = 1140000102"},
     });
@@ -339,17 +368,22 @@ TEST_F(ClientStatements, SubjectPickerAndPrerequisites)
          {"基礎科學學程|1140000101", "基礎科學學程|1140000102", "基礎科學學程|1140000103", "物理核心學程|1140000108", "物理核心學程|1140000127", "物理核心學程|1140000121",
           "物理核心學程|1140000122", "物理核心學程|1140000123", "物理核心學程|1140000124", "物理核心學程|1140000125",
           "物理核心學程|1140000126", "物理核心學程|1140000129", "物理核心學程|1140000128", "物理核心學程|1140000130"}},
-        // Storing and deleting prerequisite rows, every value quoted.
+        // Storing and deleting prerequisite rows.
         {"select * from velm_dbase..rule_subject_previous where rule_year = '114' and dep_id = 'MA__' "
          "and depyr_code = '2100114B0001' and program_id = '1140000003' and subject_sysno = '1140000104' "
          "and pre_type = '*' and pre_subject_sysno = '1140000101'",
          {"1|114|MA__|2100114B0001|1140000003|1140000104|*|1140000101"}},
-        {"delete from velm_dbase..rule_subject_previous where rule_year = '114' and dep_id = 'MA__' "
-         "and depyr_code = '2100114B0001' and program_id = '1140000003' and subject_sysno = '1140000104' "
-         "and pre_type = '*' and pre_subject_sysno = '1140000101'\n"
-         "insert into velm_dbase..rule_subject_previous (rule_year, dep_id, depyr_code, program_id, subject_sysno, pre_type, "
-         "pre_subject_sysno, create_date, update_date) values ('114', 'MA__', '2100114B0001', '1140000003', '1140000104', "
-         "'#', '1140000105', getdate(), getdate())",
+        {sent(pre_subject_delete_statement(PreSubjectRow{UnitOfYear{114, QStringLiteral("MA__"),
+              QStringLiteral("2100114B0001")}, QStringLiteral("1140000003"), QStringLiteral("1140000104"),
+              QStringLiteral("*"),
+              QStringLiteral("1140000101")}) + u'\n' + pre_subject_insert_statement(PreSubjectRow{UnitOfYear{114,
+              QStringLiteral("MA__"), QStringLiteral("2100114B0001")}, QStringLiteral("1140000003"),
+              QStringLiteral("1140000104"), QStringLiteral("#"), QStringLiteral("1140000105")}),
+         "delete from velm_dbase..rule_subject_previous where rule_year = 114 and dep_id = 'MA__' and depyr_code "
+         "= '2100114B0001' and program_id = 1140000003 and subject_sysno = 1140000104 and pre_type = '*' and "
+         "pre_subject_sysno = 1140000101\ninsert into velm_dbase..rule_subject_previous (rule_year, dep_id, "
+         "depyr_code, program_id, subject_sysno, pre_type, pre_subject_sysno, create_date, update_date) values "
+         "(114, 'MA__', '2100114B0001', 1140000003, 1140000104, '#', 1140000105, getdate(), getdate())"),
          {"1140000005|#|1140000105", "1140000001|*|1140000101", "1140000013|*|1140000122", "1140000013|*|1140000124",
           "1140000013|#|1140000125", "1140000012|*|1140000133", "1140000003|#|1140000105"},
          "select program_id, pre_type, pre_subject_sysno from velm_dbase..rule_subject_previous order by ident"},
