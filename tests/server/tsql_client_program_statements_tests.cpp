@@ -30,41 +30,52 @@ TEST_F(ClientStatements, ProgramEditor)
          {"114|2200114B0001|10|1140000013|2|物理核心學程|Physics Core Program|20|必",
           "114|2200114B0001|10|1140000001|1|基礎科學學程|Basic Science Program|24|必"}},
         // Showing one program of the unit program set.
-        {"select a.rule_year, a.depyr_code, b.program_seq, b.program_id, b.program_type_id, b.program_name, b.program_engname, "
-         "a.program_credit, b.program_must_sele, b.program_memo, b.program_engmemo, b.program_note, b.program_dep_id, "
-         "b.unit_level, g.program_n, g.program_m from {units} "
-         "left outer join velm_dbase..rule_program_basic b (nolock) on a.rule_year = b.rule_year and a.program_id = b.program_id "
-         "left join velm_dbase..sub_class d on a.dep_id = d.class_id "
-         "left join (select e.rule_year, e.dep_id, e.depyr_code, e.program_n, e.program_m, f.program_id "
-         "from velm_dbase..rule_program_selmas e (nolock) left outer join velm_dbase..rule_program_seldet f (nolock) "
-         "on e.rule_year = f.rule_year and e.program_selmas_id = f.program_selmas_id) g "
-         "on a.rule_year = g.rule_year and a.dep_id = g.dep_id and a.depyr_code = g.depyr_code and a.program_id = g.program_id "
-         "where a.rule_year = 114 and a.dep_id = 'MA__' and a.depyr_code = '2100114B0001' and a.program_id = '1140000005' "
-         "order by d.college, d.dep_level, a.dep_id, a.depyr_code, b.program_seq",
+        {sent(program_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")},
+              QStringLiteral("1140000005")),
+         "select a.rule_year, a.depyr_code, b.program_seq, b.program_id, b.program_type_id, b.program_name, "
+         "b.program_engname, a.program_credit, b.program_must_sele, b.program_memo, b.program_engmemo, "
+         "b.program_note, b.program_dep_id, b.unit_level, g.program_n, g.program_m from (select rule_year, "
+         "program_id, dep_id, depyr_code, program_credit from velm_dbase..rule_program_basic union select "
+         "rule_year, program_id, class_id, depyr_code, program_credit from velm_dbase..rule_college_use) a left "
+         "outer join velm_dbase..rule_program_basic b (nolock) on a.rule_year = b.rule_year and a.program_id = "
+         "b.program_id left join velm_dbase..sub_class d on a.dep_id = d.class_id left join (select e.rule_year, "
+         "e.dep_id, e.depyr_code, e.program_n, e.program_m, f.program_id from velm_dbase..rule_program_selmas e "
+         "(nolock) left outer join velm_dbase..rule_program_seldet f (nolock) on e.rule_year = f.rule_year and "
+         "e.program_selmas_id = f.program_selmas_id) g on a.rule_year = g.rule_year and a.dep_id = g.dep_id and "
+         "a.depyr_code = g.depyr_code and a.program_id = g.program_id where a.rule_year = 114 and a.dep_id = "
+         "'MA__' and a.depyr_code = '2100114B0001' and a.program_id = '1140000005' order by d.college, "
+         "d.dep_level, a.dep_id, a.depyr_code, b.program_seq"),
          {"114|2100114B0001|30|1140000005|3|統計學程|Statistics Program|12|選|Students' projects: two|"
           "Two projects are required.|三選二之一||系|3|2"}},
-        {"select max(program_id) as str_program_id from velm_dbase..rule_program_basic "
-         "where rule_year = 114 and dep_id = 'PH__' and depyr_code = '2200114B0001'",
+        {sent(newest_program_statement(UnitOfYear{114, QStringLiteral("PH__"), QStringLiteral("2200114B0001")}),
+         "select max(program_id) as str_program_id from velm_dbase..rule_program_basic where rule_year = 114 and "
+         "dep_id = 'PH__' and depyr_code = '2200114B0001'"),
          {"1140000013"}},
-        {"select max(program_id) as str_program_id from velm_dbase..rule_program_basic "
-         "where rule_year = 114 and dep_id = 'MA__' and depyr_code = '2100114B0003'",
+        {sent(newest_program_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0003")}),
+         "select max(program_id) as str_program_id from velm_dbase..rule_program_basic where rule_year = 114 and "
+         "dep_id = 'MA__' and depyr_code = '2100114B0003'"),
          {"NULL"}},
         // The dependency checks of a delete, and the prerequisites it drops.
-        {"select * from velm_dbase..rule_program_relation where program_id = '1140000005' order by program_id",
+        {sent(program_dependants_statement(ProgramDependants::subjects, QStringLiteral("1140000005")),
+         "select * from velm_dbase..rule_program_relation where program_id = '1140000005' order by program_id"),
          {"12|114|MA__|2100114B0001|1140000005|1140000105", "13|114|MA__|2100114B0001|1140000005|1140000106",
           "14|114|MA__|2100114B0001|1140000005|1140000107"}},
-        {"select * from velm_dbase..rule_program_seldet where program_id = '1140000005'", {"114|1140000201|1140000005"}},
-        {"select * from velm_dbase..rule_subject_previous where program_id = '1140000005'", {"2|114|MA__|2100114B0001|1140000005"}},
+        {sent(program_dependants_statement(ProgramDependants::program_rules, QStringLiteral("1140000005")),
+         "select * from velm_dbase..rule_program_seldet where program_id = '1140000005' order by program_id"), {"114|1140000201|1140000005"}},
+        {sent(program_dependants_statement(ProgramDependants::prerequisites, QStringLiteral("1140000005")),
+         "select * from velm_dbase..rule_subject_previous where program_id = '1140000005' order by program_id"), {"2|114|MA__|2100114B0001|1140000005"}},
         {sent(drop_program_prerequisites_statement(QStringLiteral("1140000005")),
          "delete from velm_dbase..rule_subject_previous where program_id = '1140000005'"),
          {"1140000003", "1140000001", "1140000013", "1140000013", "1140000013", "1140000012"},
          "select program_id from velm_dbase..rule_subject_previous order by ident"},
         // The order value of a new program: 10 in a unit without programs.
-        {"select max(isnull(program_seq,0)) as str_m from velm_dbase..rule_program_basic "
-         "where rule_year = 114 and dep_id = 'PH__' and depyr_code = '2200114B0001'",
+        {sent(largest_program_seq_statement(UnitOfYear{114, QStringLiteral("PH__"), QStringLiteral("2200114B0001")}),
+         "select max(isnull(program_seq,0)) as str_m from velm_dbase..rule_program_basic where rule_year = 114 "
+         "and dep_id = 'PH__' and depyr_code = '2200114B0001'"),
          {"10"}},
-        {"select max(isnull(program_seq,0)) as str_m from velm_dbase..rule_program_basic "
-         "where rule_year = 114 and dep_id = 'MA__' and depyr_code = '2100114B0003'",
+        {sent(largest_program_seq_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0003")}),
+         "select max(isnull(program_seq,0)) as str_m from velm_dbase..rule_program_basic where rule_year = 114 "
+         "and dep_id = 'MA__' and depyr_code = '2100114B0003'"),
          {"NULL"}},
         // Adding: the key batch; the program is its own first lineage.
         {sent(program_insert_batch(UnitOfYear{114, QStringLiteral("PH__"), QStringLiteral("2200114B0001")},
@@ -114,10 +125,11 @@ TEST_F(ClientStatements, ProgramEditor)
 TEST_F(ClientStatements, RuleDefinition)
 {
     check({
-        {"select rule_year, dep_id, bs_must_credit, bs_general_credit, gc_must_credit, gc_sport_credit, ep_must_credit, "
-         "ep_sele_credit, graduate_credit, convert(varchar(8000), rule_memo) as rule_memo, "
-         "convert(varchar(8000), rule_engmemo) as rule_engmemo, create_date, update_date "
-         "from velm_dbase..rule_basic_definition where rule_year = 114 and dep_id = 'MA__' and depyr_code = '2100114B0001'",
+        {sent(rule_definition_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")}),
+         "select rule_year, dep_id, bs_must_credit, bs_general_credit, gc_must_credit, gc_sport_credit, "
+         "ep_must_credit, ep_sele_credit, graduate_credit, rule_memo, rule_engmemo, create_date, update_date "
+         "from velm_dbase..rule_basic_definition where rule_year = 114 and dep_id = 'MA__' and depyr_code = "
+         "'2100114B0001'"),
          {"114|MA__|60|28|NULL|NULL|NULL|NULL|128|一、本系學生須修畢基礎科學學程。\n二、專業選修學程三選二。\n三、畢業學分數：128學分。|"
           "1. Students must complete the Basic Science Program.\n2. Two of the three elective programs.\n"
           "3. The department's minimum: 128 credits.|2025-02-17 09:00:00.000|2025-02-17 09:00:00.000"}},
