@@ -23,7 +23,9 @@ TEST_F(ClientStatements, ProgramRule)
          "b.program_id = c.program_id where a.rule_year = 114 and a.dep_id = 'MA__' and a.depyr_code = "
          "'2100114B0001' order by b.program_id"),
          {"1140000005|統計學程|3|2", "1140000006|計算數學學程|3|2", "1140000007|數學教育學程|3|2"}},
-        {"select * from velm_dbase..rule_program_seldet where program_selmas_id = '1140000201' and program_id = '1140000006'",
+        {sent(program_rule_member_statement(QStringLiteral("1140000201"), QStringLiteral("1140000006")),
+         "select * from velm_dbase..rule_program_seldet where program_selmas_id = '1140000201' and program_id = "
+         "'1140000006'"),
          {"114|1140000201|1140000006"}},
         {sent(program_rule_member_delete_statement(QStringLiteral("1140000201"), QStringLiteral("1140000006")),
          "delete from velm_dbase..rule_program_seldet where program_selmas_id = '1140000201' and program_id = "
@@ -86,19 +88,24 @@ TEST_F(ClientStatements, SubjectRules)
          "b.depyr_code = '2100114B0001' and b.subject_selmas_id = '1140000301' order by b.dep_id, d.program_seq, "
          "a.subject_seq"),
          {"1140000105|機率論|MA2002", "1140000106|數理統計|", "1140000107|迴歸分析|MA@001"}},
-        {"select c.subject_sysno, d.subject_name, d.subject_id from {units} "
-         "left join velm_dbase..rule_program_basic b on a.rule_year = b.rule_year and a.program_id = b.program_id "
-         "left join velm_dbase..rule_program_relation c on a.rule_year = c.rule_year and a.dep_id = c.dep_id "
-         "and a.depyr_code = c.depyr_code and a.program_id = c.program_id "
-         "left join velm_dbase..rule_subject d on c.rule_year = d.rule_year and c.subject_sysno = d.subject_sysno "
-         "left join velm_dbase..sub_class e on a.dep_id = e.class_id where b.rule_year = '114' and c.dep_id = 'MA__' "
-         "and c.depyr_code = '2100114B0001' and c.program_id = '1140000001' "
-         "order by e.college, e.dep_level, a.dep_id, b.program_seq, c.subject_seq",
+        {sent(program_subjects_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")},
+              QStringLiteral("1140000001")),
+         "select c.subject_sysno, d.subject_name, d.subject_id from (select rule_year, program_id, dep_id, "
+         "depyr_code, program_credit from velm_dbase..rule_program_basic union select rule_year, program_id, "
+         "class_id, depyr_code, program_credit from velm_dbase..rule_college_use) a left join "
+         "velm_dbase..rule_program_basic b on a.rule_year = b.rule_year and a.program_id = b.program_id left "
+         "join velm_dbase..rule_program_relation c on a.rule_year = c.rule_year and a.dep_id = c.dep_id and "
+         "a.depyr_code = c.depyr_code and a.program_id = c.program_id left join velm_dbase..rule_subject d on "
+         "c.rule_year = d.rule_year and c.subject_sysno = d.subject_sysno left join velm_dbase..sub_class e on "
+         "a.dep_id = e.class_id where b.rule_year = 114 and c.dep_id = 'MA__' and c.depyr_code = '2100114B0001' "
+         "and c.program_id = '1140000001' order by e.college, e.dep_level, a.dep_id, b.program_seq, c.subject_seq"),
          {"1140000101|微積分(一)|SE1001", "1140000102|普通物理|SE1002", "1140000103|線性代數|SE1003"}},
-        {"select a.rule_year, a.dep_id, a.program_id, a.subject_selmas_id, b.subject_sysno "
-         "from velm_dbase..rule_subject_selmas a left join velm_dbase..rule_subject_seldet b "
-         "on a.subject_selmas_id = b.subject_selmas_id where a.rule_year = '114' and a.dep_id = 'MA__' "
-         "and a.program_id = '1140000005' and b.subject_sysno = '1140000106'",
+        {sent(subject_in_sets_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")},
+              QStringLiteral("1140000005"), QStringLiteral("1140000106")),
+         "select a.rule_year, a.dep_id, a.program_id, a.subject_selmas_id, b.subject_sysno from "
+         "velm_dbase..rule_subject_selmas a left join velm_dbase..rule_subject_seldet b on a.subject_selmas_id = "
+         "b.subject_selmas_id where a.rule_year = 114 and a.dep_id = 'MA__' and a.program_id = '1140000005' and "
+         "b.subject_sysno = '1140000106'"),
          {"114|MA__|1140000005|1140000301|1140000106"}},
         // Adding: M of 0 and an empty program as the handler may send them.
         {sent(subject_set_insert_batch(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")},
@@ -127,11 +134,16 @@ TEST_F(ClientStatements, SubjectRules)
          "and program_id = '1140000005' and subject_selmas_id = '1140000301'"),
          {"4|1|6.5", "3|1|3", "2|1|1.5", "2|0|3", "2|1|3"},
          "select subject_n, subject_m, least_credit from velm_dbase..rule_subject_selmas"},
-        {"select * from velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and rule_year = '114' "
-         "and subject_sysno = '1140000105'",
+        {sent(set_member_of_year_statement(QStringLiteral("1140000301"), 114, QStringLiteral("1140000105")),
+         "select * from velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and rule_year = "
+         "114 and subject_sysno = '1140000105'"),
          {"1140000301|114|1140000105"}},
-        {"select * from velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and subject_sysno = '1140000105'\n"
-         "delete from velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and subject_sysno = '1140000105'",
+        {sent(set_member_statement(QStringLiteral("1140000301"),
+              QStringLiteral("1140000105")) + u'\n' + set_member_delete_statement(QStringLiteral("1140000301"),
+              QStringLiteral("1140000105")),
+         "select * from velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and subject_sysno "
+         "= '1140000105'\ndelete from velm_dbase..rule_subject_seldet where subject_selmas_id = '1140000301' and "
+         "subject_sysno = '1140000105'"),
          {"1140000104", "1140000105", "1140000106", "1140000107", "1140000124", "1140000125", "1140000126", "1140000128",
           "1140000129", "1140000136", "1140000139"},
          "select subject_sysno from velm_dbase..rule_subject_seldet order by subject_sysno"},
