@@ -12,13 +12,14 @@ using client_statements::sent;
 TEST_F(ClientStatements, ProgramLineage)
 {
     check({
-        {"select a.ident, a.rule_year, a.dep_id, a.depyr_code, d.dep_name + c.dep_name as dep_name, a.program_id, "
-         "a.program_name, a.program_credit, a.program_dna, b.program_name as dna_name, a.create_date, a.update_date "
-         "from VELM_DBASE..rule_program_basic a left outer join VELM_DBASE..rule_program_basic b on a.program_dna = b.program_id "
-         "inner join ACADEMIC..tbZT_DEPYEAR c on a.depyr_code = c.depyr_code "
-         "inner join ACADEMIC..tbZT_DEPYEAR d on c.parent = d.depyr_id "
-         "inner join (select depyr_codeb from academic..tbZT_depyr_year_trace where yeara = 114 "
-         "and depyr_codea = '2100114B0001') e on a.depyr_code = e.depyr_codeb order by a.program_name, a.rule_year",
+        {sent(lineage_statement(QStringLiteral("114"), QStringLiteral("2100114B0001")),
+         "select a.ident, a.rule_year, a.dep_id, a.depyr_code, d.dep_name + c.dep_name as dep_name, "
+         "a.program_id, a.program_name, a.program_credit, a.program_dna, b.program_name as dna_name, "
+         "a.create_date, a.update_date from VELM_DBASE..rule_program_basic a left outer join "
+         "VELM_DBASE..rule_program_basic b on a.program_dna = b.program_id inner join ACADEMIC..tbZT_DEPYEAR c "
+         "on a.depyr_code = c.depyr_code inner join ACADEMIC..tbZT_DEPYEAR d on c.parent = d.depyr_id inner join "
+         "(select depyr_codeb from academic..tbZT_depyr_year_trace where yeara = 114 and depyr_codea = "
+         "'2100114B0001') e on a.depyr_code = e.depyr_codeb order by a.program_name, a.rule_year"),
          {"16|113|MA__|2100113B0001|數學系學士班|1130000104|應用數學學程|24|1120000104|NULL",
           "4|114|MA__|2100114B0001|數學系學士班|1140000004|應用數學學程|24|1140000004|應用數學學程",
           "7|114|MA__|2100114B0001|數學系學士班|1140000007|數學教育學程|12|1140000007|數學教育學程",
@@ -37,33 +38,42 @@ TEST_F(ClientStatements, ProgramLineage)
 TEST_F(ClientStatements, CollegeUse)
 {
     check({
-        {"select b.ident, a.program_id, a.program_name, b.class_id, c.depyr_code, c.short_name, c.dep_name, b.program_credit "
-         "from velm_dbase..rule_program_basic a (nolock) inner join velm_dbase..rule_college_use b (nolock) "
-         "on b.college_id = a.dep_id and b.rule_year = a.rule_year and b.college_depyr_code = a.depyr_code "
-         "and b.program_id = a.program_id inner join (select d.year, d.dep_code, d.depyr_code, d.dep_name, s.short_name "
-         "from ACADEMIC..tbZT_DEPYEAR d (nolock) inner join velm_dbase..sub_class s (nolock) on d.dep_code = s.class_id "
-         "where d.year = 114) c on c.year = b.rule_year and c.depyr_code = b.depyr_code where a.program_type_id = 1 "
-         "and a.rule_year = 114 and a.dep_id = 'SE__' and a.depyr_code = '2000114B0001' and b.ident = '2' "
-         "order by a.program_id, a.dep_id, b.class_id",
+        {sent(college_use_statement(UnitOfYear{114, QStringLiteral("SE__"), QStringLiteral("2000114B0001")},
+              QStringLiteral("2")),
+         "select b.ident, a.program_id, a.program_name, b.class_id, c.depyr_code, c.short_name, c.dep_name, "
+         "b.program_credit from velm_dbase..rule_program_basic a (nolock) inner join "
+         "velm_dbase..rule_college_use b (nolock) on b.college_id = a.dep_id and b.rule_year = a.rule_year and "
+         "b.college_depyr_code = a.depyr_code and b.program_id = a.program_id inner join (select u.year, "
+         "u.dep_code, u.depyr_code, u.dep_name, s.short_name from ACADEMIC..tbZT_DEPYEAR u (nolock) inner join "
+         "velm_dbase..sub_class s (nolock) on u.dep_code = s.class_id where u.year = 114) c on c.year = "
+         "b.rule_year and c.depyr_code = b.depyr_code where a.program_type_id = 1 and a.rule_year = 114 and "
+         "a.dep_id = 'SE__' and a.depyr_code = '2000114B0001' and b.ident = 2 order by a.program_id, a.dep_id, "
+         "b.class_id"),
          {"2|1140000001|基礎科學學程|PH__|2200114B0001|物理系|學士班|24"}},
-        {"select max(ident) as str_ident from velm_dbase..rule_college_use where rule_year = 114 and college_id = 'SE__' "
-         "and college_depyr_code = '2000114B0001'",
+        {sent(newest_college_use_statement(UnitOfYear{114, QStringLiteral("SE__"), QStringLiteral("2000114B0001")}),
+         "select max(ident) as str_ident from velm_dbase..rule_college_use where rule_year = 114 and college_id "
+         "= 'SE__' and college_depyr_code = '2000114B0001'"),
          {"2"}},
         {"select * from velm_dbase..rule_program_basic where rule_year = 114 and dep_id = 'SE__' "
          "and depyr_code = '2000114B0001' and program_type_id = '1'",
          {"1|1140000001"}},
         // The department of a use row, the college's code, its departments, a department's classes.
-        {"select b.DEPYR_CODE, b.DEP_NAME from ACADEMIC..tbZT_DEPYEAR a, ACADEMIC..tbZT_DEPYEAR b, ACADEMIC..tbZT_DEPYEAR c "
-         "where b.parent = a.DEPYR_ID and c.parent = b.DEPYR_ID and ((c.D_TYPE = 'B' and b.D_TYPE = 'D') "
-         "or (c.D_TYPE = 'G' and b.D_TYPE = 'B')) and b.year = 114 and b.dep_code = 'MA__' and c.depyr_code = '2100114G0001'",
+        {sent(class_department_statement(QStringLiteral("114"), QStringLiteral("MA__"), QStringLiteral("2100114G0001")),
+         "select b.DEPYR_CODE, b.DEP_NAME from ACADEMIC..tbZT_DEPYEAR a inner join ACADEMIC..tbZT_DEPYEAR b on "
+         "b.parent = a.DEPYR_ID inner join ACADEMIC..tbZT_DEPYEAR c on c.parent = b.DEPYR_ID where ((c.D_TYPE = "
+         "'B' and b.D_TYPE = 'D') or (c.D_TYPE = 'G' and b.D_TYPE = 'B')) and b.year = 114 and b.dep_code = "
+         "'MA__' and c.depyr_code = '2100114G0001'"),
          {"2100114B0002|碩士班"}},
-        {"select b.DEPYR_CODE from ACADEMIC..tbZT_DEPYEAR a inner join ACADEMIC..tbZT_DEPYEAR b on b.parent = a.DEPYR_ID "
-         "inner join ACADEMIC..tbZT_DEPYEAR c on c.parent = b.DEPYR_ID where b.D_TYPE = 'C' and c.D_TYPE = 'B' "
-         "and b.year = 114 and b.dep_code = 'SE__' and c.depyr_code = '2000114B0001'",
+        {sent(college_unit_statement(UnitOfYear{114, QStringLiteral("SE__"), QStringLiteral("2000114B0001")}),
+         "select b.DEPYR_CODE from ACADEMIC..tbZT_DEPYEAR a inner join ACADEMIC..tbZT_DEPYEAR b on b.parent = "
+         "a.DEPYR_ID inner join ACADEMIC..tbZT_DEPYEAR c on c.parent = b.DEPYR_ID where b.D_TYPE = 'C' and "
+         "b.year = 114 and b.dep_code = 'SE__' and c.D_TYPE = 'B' and c.depyr_code = '2000114B0001'"),
          {"2000114C0000"}},
-        {"select a.depyr_code, s.short_name from ACADEMIC..tbZT_DEPYEAR a inner join velm_dbase..sub_class s "
-         "on s.class_id = a.dep_code where a.parent = (select DEPYR_ID from ACADEMIC..tbZT_DEPYEAR where year = 114 "
-         "and dep_code = 'SE__' and depyr_code = '2000114C0000')",
+        {sent(college_departments_statement(UnitOfYear{114, QStringLiteral("SE__"), QStringLiteral("2000114B0001")},
+              QStringLiteral("2000114C0000")),
+         "select c.depyr_code, s.short_name from ACADEMIC..tbZT_DEPYEAR p inner join ACADEMIC..tbZT_DEPYEAR c on "
+         "c.parent = p.DEPYR_ID inner join velm_dbase..sub_class s on s.class_id = c.dep_code where p.year = 114 "
+         "and p.dep_code = 'SE__' and p.depyr_code = '2000114C0000'"),
          {"2000114B0001|理工學院", "2100114D0000|數學系", "2200114D0000|物理系"}},
         {"select c.DEPYR_CODE, c.DEP_NAME, b.dep_code from ACADEMIC..tbZT_DEPYEAR b inner join ACADEMIC..tbZT_DEPYEAR c "
          "on c.parent = b.DEPYR_ID where c.D_TYPE = 'B' and b.D_TYPE = 'D' and b.year = 114 and b.depyr_code = '2100114D0000' "
