@@ -57,23 +57,33 @@ TEST_F(ClientStatements, Reports)
          "where a.rule_year = 114 and a.dep_id = 'MA__' and a.depyr_code = '2100114B0001' and c.program_id = '1140000001' "
          "order by e.college, e.dep_level, h.seq, h.subject_selmas_id, c.subject_seq, c.subject_must_sele",
          {"20|1140000101|必|NULL", "20|1140000102|必|NULL", "20|1140000103|必|NULL"}},
-        // The credit range of the programs ending in 0000001, compared as a number.
-        {"select min(program_credit) as min_credit, max(program_credit) as max_credit from velm_dbase..rule_college_use "
-         "where rule_year = 114 and college_depyr_code = '2000114B0001' and right(program_id, 7) = 1",
+        // The credit range of the uses of a program, by its id, and by the last seven digits of the id as a number.
+        {sent(overview_credit_range_statement(QStringLiteral("114"), QStringLiteral("2000114B0001"),
+              QStringLiteral("1140000001")),
+         "select min(program_credit) as min_credit, max(program_credit) as max_credit from "
+         "velm_dbase..rule_college_use where rule_year = 114 and college_depyr_code = '2000114B0001' and "
+         "program_id = '1140000001'"),
          {"20|24"}},
         {"select min(program_credit) as min_credit, max(program_credit) as max_credit from velm_dbase..rule_college_use "
          "where rule_year = 114 and college_depyr_code = '2000114B0001' "
          "and convert(int, right(convert(varchar(10), program_id), 7)) = 1",
          {"20|24"}},
-        {"select min(program_credit) as min_credit, max(program_credit) as max_credit from velm_dbase..rule_college_use "
-         "where rule_year = 114 and college_depyr_code = '3000114B0001' and right(program_id, 7) = 1",
+        {sent(overview_credit_range_statement(QStringLiteral("114"), QStringLiteral("3000114B0001"),
+              QStringLiteral("1140000001")),
+         "select min(program_credit) as min_credit, max(program_credit) as max_credit from "
+         "velm_dbase..rule_college_use where rule_year = 114 and college_depyr_code = '3000114B0001' and "
+         "program_id = '1140000001'"),
          {"NULL|NULL"}},
         // The overview's lists.
-        {"select * from velm_dbase..rule_program_basic where rule_year = 114 and dep_id = 'SE__' "
-         "and depyr_code = '2000114B0001' and program_must_sele = '必' and program_type_id = '1' order by program_seq, program_id",
+        {sent(own_programs_statement(UnitOfYear{114, QStringLiteral("SE__"), QStringLiteral("2000114B0001")},
+              QStringLiteral("必"), 1),
+         "select * from velm_dbase..rule_program_basic where rule_year = 114 and dep_id = 'SE__' and depyr_code "
+         "= '2000114B0001' and program_must_sele = '必' and program_type_id = 1 order by program_seq, program_id"),
          {"1|1140000001"}},
-        {"select * from velm_dbase..rule_program_basic where rule_year = 114 and dep_id = 'SE__' "
-         "and depyr_code = '2000114B0001' and program_must_sele = '選' and program_type_id = '4' order by program_seq, program_id",
+        {sent(own_programs_statement(UnitOfYear{114, QStringLiteral("SE__"), QStringLiteral("2000114B0001")},
+              QStringLiteral("選"), 4),
+         "select * from velm_dbase..rule_program_basic where rule_year = 114 and dep_id = 'SE__' and depyr_code "
+         "= '2000114B0001' and program_must_sele = '選' and program_type_id = 4 order by program_seq, program_id"),
          {"2|1140000002"}},
         {sent(overview_required_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")}),
          "select a.rule_year, a.dep_id, a.depyr_code, a.program_id, a.program_credit, b.program_name, "
