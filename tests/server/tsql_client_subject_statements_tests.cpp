@@ -63,24 +63,38 @@ TEST_F(ClientStatements, ProgramSubjects)
          "where a.rule_year = 114 and a.dep_id = 'MA__' and a.depyr_code = '2100114B0001' and c.ident = '13' "
          "order by e.college, e.dep_level, b.program_seq, c.subject_seq, c.subject_must_sele",
          {"13|1140000106|選|數理統計|3|2"}},
-        {"select max(ident) as str_ident from velm_dbase..rule_program_relation where rule_year = 114 "
-         "and program_id = '1140000005' and dep_id = 'MA__' and depyr_code = '2100114B0001'",
+        {sent(newest_program_subject_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")},
+              QStringLiteral("1140000005")),
+         "select max(ident) as str_ident from velm_dbase..rule_program_relation where rule_year = 114 and "
+         "program_id = '1140000005' and dep_id = 'MA__' and depyr_code = '2100114B0001'"),
          {"14"}},
-        {"select max(ident) as str_ident from velm_dbase..rule_program_relation where rule_year = 114 "
-         "and program_id = '1140000004' and dep_id = 'MA__' and depyr_code = '2100114B0001'",
+        {sent(newest_program_subject_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")},
+              QStringLiteral("1140000004")),
+         "select max(ident) as str_ident from velm_dbase..rule_program_relation where rule_year = 114 and "
+         "program_id = '1140000004' and dep_id = 'MA__' and depyr_code = '2100114B0001'"),
          {"NULL"}},
-        {"select * from velm_dbase..rule_program_basic where program_id = '1140000005'", {"5|1140000005|114|MA__"}},
+        {sent(program_row_statement(QStringLiteral("1140000005")),
+         "select * from velm_dbase..rule_program_basic where program_id = '1140000005'"), {"5|1140000005|114|MA__"}},
         // The dependency checks of a subject delete.
-        {"select * from velm_dbase..rule_subject_selmas a left join velm_dbase..rule_subject_seldet b "
-         "on a.subject_selmas_id = b.subject_selmas_id where b.subject_sysno = '1140000105' and a.program_id = '1140000005' "
-         "and a.rule_year = 114 and a.dep_id = 'MA__' and a.depyr_code = '2100114B0001'",
+        {sent(subject_holders_statement(SubjectHolders::rules, UnitOfYear{114, QStringLiteral("MA__"),
+              QStringLiteral("2100114B0001")}, QStringLiteral("1140000005"), QStringLiteral("1140000105")),
+         "select * from velm_dbase..rule_subject_selmas a left join velm_dbase..rule_subject_seldet b on "
+         "a.subject_selmas_id = b.subject_selmas_id where b.subject_sysno = '1140000105' and a.program_id = "
+         "'1140000005' and a.rule_year = 114 and a.dep_id = 'MA__' and a.depyr_code = '2100114B0001'"),
          {"1140000301|114|MA__|2100114B0001|1140000005|3|2|5.5|1"}},
-        {"select * from velm_dbase..rule_program_subject_use where subject_sysno = '1140000101' and program_id = '1140000001'",
+        {sent(subject_holders_statement(SubjectHolders::required_use, UnitOfYear{114, QStringLiteral("MA__"),
+              QStringLiteral("2100114B0001")}, QStringLiteral("1140000001"), QStringLiteral("1140000101")),
+         "select * from velm_dbase..rule_program_subject_use where subject_sysno = '1140000101' and program_id = "
+         "'1140000001'"),
          {"1|114|SE__|2000114B0001|MA__|2100114B0001|1140000001|1140000101|必"}},
-        {"select * from velm_dbase..rule_program_subject_group where subject_sysno = '1140000106' and program_id = '1140000005'",
+        {sent(subject_holders_statement(SubjectHolders::groups, UnitOfYear{114, QStringLiteral("MA__"),
+              QStringLiteral("2100114B0001")}, QStringLiteral("1140000005"), QStringLiteral("1140000106")),
+         "select * from velm_dbase..rule_program_subject_group where subject_sysno = '1140000106' and program_id "
+         "= '1140000005'"),
          {"1|114|MA__|2100114B0001|1140000005|1140000106|1140000401"}},
         // The subject categories.
-        {"select program_name from velm_dbase..rule_program_basic where dep_id = 'TH__' and rule_year = 114", {"人文素養", "社會科學"}},
+        {sent(subject_categories_statement(QStringLiteral("114")),
+         "select program_name from velm_dbase..rule_program_basic where dep_id = 'TH__' and rule_year = 114"), {"人文素養", "社會科學"}},
     });
 }
 
@@ -88,9 +102,10 @@ TEST_F(ClientStatements, AddingAProgramSubject)
 {
     check({
         // Candidates by code, by name and credits without a code, and any of a name and credits.
-        {"select a.* from velm_dbase..rule_subject a inner join ACADEMIC..tbZT_DEPYEAR b on a.depyr_code = b.depyr_code "
-         "inner join ACADEMIC..tbZT_DEPYEAR c on b.parent = c.depyr_id where a.rule_year = 114 "
-         "and (b.D_TYPE = 'B' or (b.D_TYPE = 'G' and c.D_TYPE = 'B')) and a.subject_id = 'MA2002'",
+        {sent(candidates_by_code_statement(QStringLiteral("114"), QStringLiteral("MA2002")),
+         "select a.* from velm_dbase..rule_subject a inner join ACADEMIC..tbZT_DEPYEAR b on a.depyr_code = "
+         "b.depyr_code inner join ACADEMIC..tbZT_DEPYEAR c on b.parent = c.depyr_id where a.rule_year = 114 and "
+         "(b.D_TYPE = 'B' or (b.D_TYPE = 'G' and c.D_TYPE = 'B')) and a.subject_id = 'MA2002'"),
          {"1140000105|5|114|MA__|2100114B0001|MA2002|機率論"}},
         {"select a.subject_sysno from velm_dbase..rule_subject a inner join ACADEMIC..tbZT_DEPYEAR b on a.depyr_code = b.depyr_code "
          "inner join ACADEMIC..tbZT_DEPYEAR c on b.parent = c.depyr_id where a.rule_year = 114 "
@@ -117,11 +132,15 @@ TEST_F(ClientStatements, AddingAProgramSubject)
          "and d.subject_credit = '3' and (e.D_TYPE = 'B' or (e.D_TYPE = 'G' and f.D_TYPE = 'B'))",
          {"1140000106"}},
         // The order value of the new row: none yet, then the largest.
-        {"select max(subject_seq) as str_m from velm_dbase..rule_program_relation where rule_year = 114 "
-         "and program_id = '1140000004' and dep_id = 'MA__' and depyr_code = '2100114B0001'",
+        {sent(largest_subject_seq_statement(ProgramOfUnit{QStringLiteral("114"), QStringLiteral("MA__"),
+              QStringLiteral("2100114B0001"), QStringLiteral("1140000004")}),
+         "select max(subject_seq) as str_m from velm_dbase..rule_program_relation where rule_year = 114 and "
+         "program_id = 1140000004 and dep_id = 'MA__' and depyr_code = '2100114B0001'"),
          {"NULL"}},
-        {"select max(subject_seq) as str_m from velm_dbase..rule_program_relation where rule_year = 114 "
-         "and program_id = '1140000005' and dep_id = 'MA__' and depyr_code = '2100114B0001'",
+        {sent(largest_subject_seq_statement(ProgramOfUnit{QStringLiteral("114"), QStringLiteral("MA__"),
+              QStringLiteral("2100114B0001"), QStringLiteral("1140000005")}),
+         "select max(subject_seq) as str_m from velm_dbase..rule_program_relation where rule_year = 114 and "
+         "program_id = 1140000005 and dep_id = 'MA__' and depyr_code = '2100114B0001'"),
          {"30"}},
         // The key batch of a new subject with its program row, opened for its key.
         {sent(new_subject_batch(ProgramOfUnit{QStringLiteral("114"), QStringLiteral("MA__"),
@@ -168,11 +187,15 @@ TEST_F(ClientStatements, AddingAProgramSubject)
          {"1140001000|NULL"},
          "select subject_sysno, subject_eptype from velm_dbase..rule_subject where subject_sysno > 1140000900"},
         // The subject already in this program; in another program of the unit: joined as a plain row.
-        {"select * from velm_dbase..rule_program_relation where rule_year = 114 and dep_id = 'MA__' "
-         "and depyr_code = '2100114B0001' and program_id = '1140000003' and subject_sysno = '1140000105'",
+        {sent(subject_in_program_statement(ProgramOfUnit{QStringLiteral("114"), QStringLiteral("MA__"),
+              QStringLiteral("2100114B0001"), QStringLiteral("1140000003")}, QStringLiteral("1140000105")),
+         "select * from velm_dbase..rule_program_relation where rule_year = 114 and program_id = 1140000003 and "
+         "dep_id = 'MA__' and depyr_code = '2100114B0001' and subject_sysno = 1140000105"),
          {"11|114|MA__|2100114B0001|1140000003|1140000105"}},
-        {"select * from velm_dbase..rule_program_relation where rule_year = 114 and dep_id = 'MA__' "
-         "and depyr_code = '2100114B0001' and subject_sysno = '1140000105'",
+        {sent(subject_in_unit_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")},
+              QStringLiteral("1140000105")),
+         "select * from velm_dbase..rule_program_relation where rule_year = 114 and dep_id = 'MA__' and "
+         "depyr_code = '2100114B0001' and subject_sysno = 1140000105"),
          {"11|114|MA__|2100114B0001|1140000003|1140000105", "12|114|MA__|2100114B0001|1140000005|1140000105"}},
         {sent(relation_insert(ProgramOfUnit{QStringLiteral("114"), QStringLiteral("MA__"),
               QStringLiteral("2100114B0001"), QStringLiteral("1140000004")}, QStringLiteral("1140000105"),
@@ -185,11 +208,15 @@ TEST_F(ClientStatements, AddingAProgramSubject)
          "select max(ident) as str_ident from velm_dbase..rule_program_relation where rule_year = 114 "
          "and program_id = '1140000004' and dep_id = 'MA__' and depyr_code = '2100114B0001'"},
         // The classes that use a college's basic program, and whether one holds the subject.
-        {"select * from velm_dbase..rule_college_use where rule_year = 114 and college_id = 'SE__' "
-         "and college_depyr_code = '2000114B0001' and program_id = '1140000001' order by class_id, depyr_code",
+        {sent(using_classes_statement(UnitOfYear{114, QStringLiteral("SE__"), QStringLiteral("2000114B0001")},
+              QStringLiteral("1140000001")),
+         "select * from velm_dbase..rule_college_use where rule_year = 114 and college_id = 'SE__' and "
+         "college_depyr_code = '2000114B0001' and program_id = 1140000001 order by class_id, depyr_code"),
          {"1|114|SE__|2000114B0001|1140000001|MA__|2100114B0001|20", "2|114|SE__|2000114B0001|1140000001|PH__|2200114B0001|24"}},
-        {"select * from velm_dbase..rule_program_relation where rule_year = 114 and dep_id = 'PH__' "
-         "and depyr_code = '2200114B0001' and program_id = '1140000001' and subject_sysno = '1140000102' order by subject_seq",
+        {sent(copies_of_subject_statement(ProgramOfUnit{QStringLiteral("114"), QStringLiteral("PH__"),
+              QStringLiteral("2200114B0001"), QStringLiteral("1140000001")}, QStringLiteral("1140000102")),
+         "select * from velm_dbase..rule_program_relation where rule_year = 114 and program_id = 1140000001 and "
+         "dep_id = 'PH__' and depyr_code = '2200114B0001' and subject_sysno = 1140000102 order by subject_seq"),
          {"8|114|PH__|2200114B0001|1140000001|1140000102"}},
     });
 }
@@ -248,8 +275,10 @@ TEST_F(ClientStatements, ProgramSubjectOrderUpdateAndDelete)
          "select rule_year, subject_sysno, pre_user, pre_action, pre_subject_id, pre_name, pre_engname, pre_credit, "
          "case when create_date is null then 0 else 1 end from velm_dbase..rule_subject_log"},
         // The copies of a class: found, then updated without agree count and updater.
-        {"select * from velm_dbase..rule_program_relation where rule_year = 114 and dep_id = 'MA__' "
-         "and depyr_code = '2100114B0001' and program_id = '1140000001' and subject_sysno = '1140000102' order by subject_seq",
+        {sent(copies_of_subject_statement(ProgramOfUnit{QStringLiteral("114"), QStringLiteral("MA__"),
+              QStringLiteral("2100114B0001"), QStringLiteral("1140000001")}, QStringLiteral("1140000102")),
+         "select * from velm_dbase..rule_program_relation where rule_year = 114 and program_id = 1140000001 and "
+         "dep_id = 'MA__' and depyr_code = '2100114B0001' and subject_sysno = 1140000102 order by subject_seq"),
          {"5|114|MA__|2100114B0001|1140000001|1140000102"}},
         {sent(copy_update_statement(ProgramOfUnit{QStringLiteral("114"), QStringLiteral("MA__"),
               QStringLiteral("2100114B0001"), QStringLiteral("1140000001")}, QStringLiteral("1140000102"),
@@ -262,10 +291,11 @@ TEST_F(ClientStatements, ProgramSubjectOrderUpdateAndDelete)
          "select subject_level, subject_seme, subject_must_sele, subject_agree_count, updater "
          "from velm_dbase..rule_program_relation where ident = 5"},
         // Deleting: every program row of the subject, then the two ways of deleting.
-        {"select a.dep_id as rel_dep, a.depyr_code as rel_depyr_code, a.subject_sysno as rel_sysno, b.dep_id as subj_dep, "
-         "b.depyr_code as subj_depyr_code, b.subject_sysno as subj_sysno from velm_dbase..rule_program_relation a "
-         "left join velm_dbase..rule_subject b on a.rule_year = b.rule_year and a.subject_sysno = b.subject_sysno "
-         "where a.subject_sysno = '1140000107'",
+        {sent(subject_users_statement(QStringLiteral("1140000107")),
+         "select a.dep_id as rel_dep, a.depyr_code as rel_depyr_code, a.subject_sysno as rel_sysno, b.dep_id as "
+         "subj_dep, b.depyr_code as subj_depyr_code, b.subject_sysno as subj_sysno from "
+         "velm_dbase..rule_program_relation a left join velm_dbase..rule_subject b on a.rule_year = b.rule_year "
+         "and a.subject_sysno = b.subject_sysno where a.subject_sysno = 1140000107"),
          {"MA__|2100114B0001|1140000107|MA__|2100114B0001|1140000107"}},
         {sent(relation_delete_statement(ProgramOfUnit{QStringLiteral("114"), QStringLiteral("MA__"),
               QStringLiteral("2100114B0001"), QStringLiteral("1140000005")}, QStringLiteral("1140000105"),
@@ -458,13 +488,16 @@ TEST_F(ClientStatements, LookUps)
          "and a.program_id = '1140000005' and a.subject_sysno = '1140000106' order by a.program_id, "
          "a.subject_sysno, a.subject_group_id"),
          {"1|114|MA__|2100114B0001|1140000005|1140000106|1140000401|2025-02-17 09:00:00.000|2025-02-17 09:00:00.000|理論課群"}},
-        {"select * from velm_dbase..rule_program_type where program_type_id = '2'", {"2|系核心學程"}},
+        {sent(program_type_statement(QStringLiteral("2")),
+         "select * from velm_dbase..rule_program_type where program_type_id = '2'"), {"2|系核心學程"}},
         {"select * from velm_dbase..rule_program_type where program_type_id = 9", {}},
-        {"select * from velm_dbase..sub_class where class_id = 'PH__'", {"PH__|物理系|理工學院|12"}},
-        {"select a.year, b.dep_name as degree_name, b.depyr_code as depyr_code1, a.dep_name as department_name, "
-         "a.depyr_code as depyr_code2, a.d_type from ACADEMIC..tbZT_DEPYEAR a (nolock) "
-         "inner join ACADEMIC..tbZT_DEPYEAR b (nolock) on a.depyr_id = b.parent where b.d_type = 'B' and a.year = '114' "
-         "and b.depyr_code = '2100114B0001' order by a.year",
+        {sent(sub_class_statement(QStringLiteral("PH__")),
+         "select * from velm_dbase..sub_class where class_id = 'PH__'"), {"PH__|物理系|理工學院|12"}},
+        {sent(degree_statement(QStringLiteral("114"), QStringLiteral("2100114B0001")),
+         "select a.year, b.dep_name as degree_name, b.depyr_code as depyr_code1, a.dep_name as department_name, "
+         "a.depyr_code as depyr_code2, a.d_type from ACADEMIC..tbZT_DEPYEAR a (nolock) inner join "
+         "ACADEMIC..tbZT_DEPYEAR b (nolock) on a.depyr_id = b.parent where b.d_type = 'B' and a.year = 114 and "
+         "b.depyr_code = '2100114B0001' order by a.year"),
          {"114|學士班|2100114B0001|數學系|2100114D0000|D"}},
     });
 }
