@@ -1,6 +1,7 @@
 // The statements of the program subject editor, the subject picker, the
 // prerequisites, the look-up routines and the year curriculum browser.
 #include "tests/server/client_statements_fixture.h"
+#include "statements/curriculum_statements.h"
 #include "statements/lookup_statements.h"
 #include "statements/pre_subject_statements.h"
 #include "statements/subject_statements.h"
@@ -107,11 +108,11 @@ TEST_F(ClientStatements, AddingAProgramSubject)
          "b.depyr_code inner join ACADEMIC..tbZT_DEPYEAR c on b.parent = c.depyr_id where a.rule_year = 114 and "
          "(b.D_TYPE = 'B' or (b.D_TYPE = 'G' and c.D_TYPE = 'B')) and a.subject_id = 'MA2002'"),
          {"1140000105|5|114|MA__|2100114B0001|MA2002|機率論"}},
-        {"select a.subject_sysno from velm_dbase..rule_subject a inner join ACADEMIC..tbZT_DEPYEAR b on a.depyr_code = b.depyr_code "
-         "inner join ACADEMIC..tbZT_DEPYEAR c on b.parent = c.depyr_id where a.rule_year = 114 "
-         "and (b.D_TYPE = 'B' or (b.D_TYPE = 'G' and c.D_TYPE = 'B')) "
-         "and (isnull(a.subject_id, '') = '' or a.subject_id like '%@%') and a.subject_name = '專題研究' "
-         "and a.subject_credit = '2' and a.dep_id = 'MA__'",
+        {sent(uncoded_candidates_statement(QStringLiteral("114"), QStringLiteral("專題研究"), 2, QStringLiteral("MA__")),
+         "select a.* from velm_dbase..rule_subject a inner join ACADEMIC..tbZT_DEPYEAR b on a.depyr_code = "
+         "b.depyr_code inner join ACADEMIC..tbZT_DEPYEAR c on b.parent = c.depyr_id where a.rule_year = 114 and "
+         "(b.D_TYPE = 'B' or (b.D_TYPE = 'G' and c.D_TYPE = 'B')) and (isnull(a.subject_id, '') = '' or "
+         "a.subject_id like '%@%') and a.subject_name = '專題研究' and a.subject_credit = 2 and a.dep_id = 'MA__'"),
          {"1140000111", "1140000112"}},
         {"select a.subject_sysno from velm_dbase..rule_subject a inner join ACADEMIC..tbZT_DEPYEAR b on a.depyr_code = b.depyr_code "
          "inner join ACADEMIC..tbZT_DEPYEAR c on b.parent = c.depyr_id where a.rule_year = 114 "
@@ -341,18 +342,23 @@ TEST_F(ClientStatements, SubjectPickerAndPrerequisites)
 {
     check({
         // The picker's list by code or name and credits, first for the current unit.
-        {"select a.rule_year, a.depyr_code, a.program_id, a.dep_id, f.dep_name + e.dep_name as dep_name, a.program_credit, "
-         "b.general_id, b.program_type_id, b.program_name, c.ident, c.subject_sysno, c.subject_level, c.subject_seme, "
-         "c.subject_must_sele, c.subject_seq, c.subject_note, d.dep_id as priv_dep, d.subject_id, d.subject_name, "
-         "d.subject_engname, d.subject_credit, b.program_must_sele, b.program_memo, b.program_seq, b.program_note, b.unit_level "
-         "from {units} left join velm_dbase..rule_program_basic b on a.rule_year = b.rule_year and a.program_id = b.program_id "
-         "left join velm_dbase..rule_program_relation c on a.rule_year = c.rule_year and a.program_id = c.program_id "
-         "and a.dep_id = c.dep_id left join velm_dbase..rule_subject d on c.rule_year = d.rule_year "
-         "and c.subject_sysno = d.subject_sysno left join ACADEMIC..tbZT_DEPYEAR e on a.depyr_code = e.depyr_code "
-         "left join ACADEMIC..tbZT_DEPYEAR f on e.parent = f.depyr_id where a.rule_year = '114' "
-         "and (e.D_TYPE = 'B' or (e.D_TYPE = 'G' and f.D_TYPE = 'B')) and d.subject_name = '機率論' "
-         "and d.subject_credit = '3' and c.depyr_code = '2100114B0001' "
-         "order by e.dep_level, a.dep_id, b.program_seq, c.subject_seq, c.subject_must_sele",
+        {sent(picker_rows_statement(QStringLiteral("114"), {}, QStringLiteral("機率論"), QStringLiteral("3"),
+              QStringLiteral("2100114B0001")),
+         "select a.rule_year, a.depyr_code, a.program_id, a.dep_id, f.dep_name + e.dep_name as dep_name, "
+         "a.program_credit, b.general_id, b.program_type_id, b.program_name, c.ident, c.subject_sysno, "
+         "c.subject_level, c.subject_seme, c.subject_must_sele, c.subject_seq, c.subject_note, d.dep_id as "
+         "priv_dep, d.subject_id, d.subject_name, d.subject_engname, d.subject_credit, b.program_must_sele, "
+         "b.program_memo, b.program_seq, b.program_note, b.unit_level from (select rule_year, program_id, "
+         "dep_id, depyr_code, program_credit from velm_dbase..rule_program_basic union select rule_year, "
+         "program_id, class_id, depyr_code, program_credit from velm_dbase..rule_college_use) a left join "
+         "velm_dbase..rule_program_basic b on a.rule_year = b.rule_year and a.program_id = b.program_id left "
+         "join velm_dbase..rule_program_relation c on a.rule_year = c.rule_year and a.program_id = c.program_id "
+         "and a.dep_id = c.dep_id left join velm_dbase..rule_subject d on c.rule_year = d.rule_year and "
+         "c.subject_sysno = d.subject_sysno left join ACADEMIC..tbZT_DEPYEAR e on a.depyr_code = e.depyr_code "
+         "left join ACADEMIC..tbZT_DEPYEAR f on e.parent = f.depyr_id where a.rule_year = 114 and (e.D_TYPE = "
+         "'B' or (e.D_TYPE = 'G' and f.D_TYPE = 'B')) and d.subject_name = '機率論' and d.subject_credit = 3 and "
+         "c.depyr_code = '2100114B0001' order by e.dep_level, a.dep_id, b.program_seq, c.subject_seq, "
+         "c.subject_must_sele"),
          {"114|2100114B0001|1140000003|MA__|數學系學士班|30|NULL|2|數學核心學程|11|1140000105|二|下|必|20||MA__|MA2002",
           "114|2100114B0001|1140000005|MA__|數學系學士班|12|NULL|3|統計學程|12|1140000105|三|上|選|10||MA__|MA2002"}},
         {"select a.dep_id, f.dep_name + e.dep_name as dep_name, c.ident, d.dep_id as priv_dep "
@@ -380,28 +386,39 @@ TEST_F(ClientStatements, SubjectPickerAndPrerequisites)
          "from velm_dbase..rule_subject d inner join velm_dbase..rule_program_relation c "
          "on c.rule_year = d.rule_year and c.subject_sysno = d.subject_sysno where c.program_id = 1140000004"},
         // The candidate list of the prerequisite tab, with a name filter.
-        {"select b.program_name, c.subject_sysno, d.subject_name from {units} "
-         "left join velm_dbase..rule_program_basic b on a.rule_year = b.rule_year and a.program_id = b.program_id "
-         "left join velm_dbase..rule_program_relation c on a.dep_id = c.dep_id and a.depyr_code = c.depyr_code "
-         "and a.program_id = c.program_id left join velm_dbase..rule_subject d on c.rule_year = d.rule_year "
-         "and c.subject_sysno = d.subject_sysno left join velm_dbase..sub_class on a.dep_id = class_id "
-         "where a.rule_year = 114 and a.dep_id = 'MA__' and a.depyr_code = '2100114B0001' and d.subject_name like '%數%' "
-         "order by b.program_id, b.program_seq, c.subject_seq",
+        {sent(pre_subject_candidates_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")},
+              QStringLiteral("數")),
+         "select b.program_name, c.subject_sysno, d.subject_name from (select rule_year, program_id, dep_id, "
+         "depyr_code, program_credit from velm_dbase..rule_program_basic union select rule_year, program_id, "
+         "class_id, depyr_code, program_credit from velm_dbase..rule_college_use) a left join "
+         "velm_dbase..rule_program_basic b on a.rule_year = b.rule_year and a.program_id = b.program_id left "
+         "join velm_dbase..rule_program_relation c on a.dep_id = c.dep_id and a.depyr_code = c.depyr_code and "
+         "a.program_id = c.program_id left join velm_dbase..rule_subject d on c.rule_year = d.rule_year and "
+         "c.subject_sysno = d.subject_sysno left join velm_dbase..sub_class on a.dep_id = class_id where "
+         "a.rule_year = 114 and a.dep_id = 'MA__' and a.depyr_code = '2100114B0001' and d.subject_name like "
+         "'%數%' order by b.program_id, b.program_seq, c.subject_seq"),
          {"基礎科學學程|1140000103|線性代數", "統計學程|1140000106|數理統計"}},
-        {"select b.program_name, c.subject_sysno from {units} "
-         "left join velm_dbase..rule_program_basic b on a.rule_year = b.rule_year and a.program_id = b.program_id "
-         "left join velm_dbase..rule_program_relation c on a.dep_id = c.dep_id and a.depyr_code = c.depyr_code "
-         "and a.program_id = c.program_id left join velm_dbase..rule_subject d on c.rule_year = d.rule_year "
-         "and c.subject_sysno = d.subject_sysno left join velm_dbase..sub_class on a.dep_id = class_id "
-         "where a.rule_year = 114 and a.dep_id = 'PH__' and a.depyr_code = '2200114B0001' "
-         "order by b.program_id, b.program_seq, c.subject_seq",
+        {sent(pre_subject_candidates_statement(UnitOfYear{114, QStringLiteral("PH__"), QStringLiteral("2200114B0001")},
+              {}),
+         "select b.program_name, c.subject_sysno, d.subject_name from (select rule_year, program_id, dep_id, "
+         "depyr_code, program_credit from velm_dbase..rule_program_basic union select rule_year, program_id, "
+         "class_id, depyr_code, program_credit from velm_dbase..rule_college_use) a left join "
+         "velm_dbase..rule_program_basic b on a.rule_year = b.rule_year and a.program_id = b.program_id left "
+         "join velm_dbase..rule_program_relation c on a.dep_id = c.dep_id and a.depyr_code = c.depyr_code and "
+         "a.program_id = c.program_id left join velm_dbase..rule_subject d on c.rule_year = d.rule_year and "
+         "c.subject_sysno = d.subject_sysno left join velm_dbase..sub_class on a.dep_id = class_id where "
+         "a.rule_year = 114 and a.dep_id = 'PH__' and a.depyr_code = '2200114B0001' order by b.program_id, "
+         "b.program_seq, c.subject_seq"),
          {"基礎科學學程|1140000101", "基礎科學學程|1140000102", "基礎科學學程|1140000103", "物理核心學程|1140000108", "物理核心學程|1140000127", "物理核心學程|1140000121",
           "物理核心學程|1140000122", "物理核心學程|1140000123", "物理核心學程|1140000124", "物理核心學程|1140000125",
           "物理核心學程|1140000126", "物理核心學程|1140000129", "物理核心學程|1140000128", "物理核心學程|1140000130"}},
         // Storing and deleting prerequisite rows.
-        {"select * from velm_dbase..rule_subject_previous where rule_year = '114' and dep_id = 'MA__' "
-         "and depyr_code = '2100114B0001' and program_id = '1140000003' and subject_sysno = '1140000104' "
-         "and pre_type = '*' and pre_subject_sysno = '1140000101'",
+        {sent(pre_subject_row_statement(PreSubjectRow{UnitOfYear{114, QStringLiteral("MA__"),
+              QStringLiteral("2100114B0001")}, QStringLiteral("1140000003"), QStringLiteral("1140000104"),
+              QStringLiteral("*"), QStringLiteral("1140000101")}),
+         "select * from velm_dbase..rule_subject_previous where rule_year = 114 and dep_id = 'MA__' and "
+         "depyr_code = '2100114B0001' and program_id = 1140000003 and subject_sysno = 1140000104 and pre_type = "
+         "'*' and pre_subject_sysno = 1140000101"),
          {"1|114|MA__|2100114B0001|1140000003|1140000104|*|1140000101"}},
         {sent(pre_subject_delete_statement(PreSubjectRow{UnitOfYear{114, QStringLiteral("MA__"),
               QStringLiteral("2100114B0001")}, QStringLiteral("1140000003"), QStringLiteral("1140000104"),
@@ -517,15 +534,17 @@ TEST_F(ClientStatements, YearCurriculumBrowserAndOverlap)
          "from ACADEMIC..tbZT_DEPYEAR a (nolock) where a.YEAR = '114' and a.D_TYPE = 'D' "
          "and exists (select * from ACADEMIC..tbZT_DEPYEAR b where b.PARENT = a.DEPYR_ID)) order by x.DEPYR_ID",
          {"2000114C0000", "2100114D0000", "2200114D0000", "3000114C0000"}},
-        {"select c.DEPYR_CODE, c.DEP_NAME, c.D_TYPE from ACADEMIC..tbZT_DEPYEAR a "
-         "inner join ACADEMIC..tbZT_DEPYEAR b on b.PARENT = a.DEPYR_ID inner join ACADEMIC..tbZT_DEPYEAR c on c.PARENT = b.DEPYR_ID "
-         "where b.YEAR = '114' and b.D_TYPE = 'C' and b.DEPYR_CODE = '2100114D0000' and c.D_TYPE = 'B' "
-         "union select c.DEPYR_CODE, c.DEP_NAME, c.D_TYPE from ACADEMIC..tbZT_DEPYEAR a "
-         "inner join ACADEMIC..tbZT_DEPYEAR b on b.PARENT = a.DEPYR_ID inner join ACADEMIC..tbZT_DEPYEAR c on c.PARENT = b.DEPYR_ID "
-         "where b.YEAR = '114' and b.D_TYPE = 'D' and b.DEPYR_CODE = '2100114D0000' "
-         "union select c.DEPYR_CODE, c.DEP_NAME, c.D_TYPE from ACADEMIC..tbZT_DEPYEAR a "
-         "inner join ACADEMIC..tbZT_DEPYEAR b on b.PARENT = a.DEPYR_ID inner join ACADEMIC..tbZT_DEPYEAR c on c.PARENT = b.DEPYR_ID "
-         "where b.YEAR = '114' and b.D_TYPE in ('B','M','P') and b.DEPYR_CODE like '2100%' and c.D_TYPE = 'G'",
+        {sent(year_classes_statement(QStringLiteral("114"), QStringLiteral("2100114D0000")),
+         "select c.DEPYR_CODE, c.DEP_NAME, c.D_TYPE from ACADEMIC..tbZT_DEPYEAR a (nolock) inner join "
+         "ACADEMIC..tbZT_DEPYEAR b (nolock) on b.PARENT = a.DEPYR_ID inner join ACADEMIC..tbZT_DEPYEAR c "
+         "(nolock) on c.PARENT = b.DEPYR_ID where b.YEAR = 114 and b.D_TYPE = 'C' and b.DEPYR_CODE = "
+         "'2100114D0000' and c.D_TYPE = 'B' union select c.DEPYR_CODE, c.DEP_NAME, c.D_TYPE from "
+         "ACADEMIC..tbZT_DEPYEAR a (nolock) inner join ACADEMIC..tbZT_DEPYEAR b (nolock) on b.PARENT = "
+         "a.DEPYR_ID inner join ACADEMIC..tbZT_DEPYEAR c (nolock) on c.PARENT = b.DEPYR_ID where b.YEAR = 114 "
+         "and b.D_TYPE = 'D' and b.DEPYR_CODE = '2100114D0000' union select c.DEPYR_CODE, c.DEP_NAME, c.D_TYPE "
+         "from ACADEMIC..tbZT_DEPYEAR a (nolock) inner join ACADEMIC..tbZT_DEPYEAR b (nolock) on b.PARENT = "
+         "a.DEPYR_ID inner join ACADEMIC..tbZT_DEPYEAR c (nolock) on c.PARENT = b.DEPYR_ID where b.YEAR = 114 "
+         "and b.D_TYPE in ('B', 'M', 'P') and left(b.DEPYR_CODE, 4) = '2100' and c.D_TYPE = 'G'"),
          {"2100114B0001|學士班|B", "2100114B0002|碩士班|B", "2100114B0003|博士班|B", "2100114M0001|在職專班|M",
           "2100114P0001|學分學程班|P", "2100114G0001|甲組|G", "2100114G0002|在職甲組|G", "2100114G0003|學分學程甲組|G"}},
         {"select a.program_id, b.program_name from {units} "
