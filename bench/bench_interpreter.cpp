@@ -1,4 +1,4 @@
-// bench-libraries: kestrova_tsql kestrova_schema kestrova_workspace kestrova_grown_unit
+// bench-libraries: kestrova_tsql kestrova_schema kestrova_statements kestrova_grown_unit
 // The interpreter's overhead: the program grid's list query of the demo
 // database's department class 數學系學士班, run through the T-SQL
 // interpreter and as the same query written by hand for SQLite on the same
@@ -8,7 +8,7 @@
 // that growth of the class (tests/support/grown_unit.h), the rest of the
 // database as seeded.
 #include "bench/grown_store.h"
-#include "workspace/programs/program_page.h"
+#include "statements/program_statements.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -20,7 +20,7 @@ namespace {
 // As the program page sends it for the unit (114, MA__, 2100114B0001).
 QString client_query()
 {
-    return program_grid_statement(114, QStringLiteral("MA__"), QStringLiteral("2100114B0001"));
+    return program_grid_statement({114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")});
 }
 
 // The same query for SQLite by hand: attached schemas, bound values; the

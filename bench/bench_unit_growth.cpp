@@ -1,4 +1,4 @@
-// bench-libraries: kestrova_tsql kestrova_schema kestrova_workspace kestrova_grown_unit
+// bench-libraries: kestrova_tsql kestrova_schema kestrova_statements kestrova_grown_unit
 // Costs as one unit grows: the demo database with the class 數學系學士班
 // grown 1, 10 and 100 times (its programs, subjects, prerequisites, rules,
 // groups and uses; 1000 times as well when KESTROVA_BENCH_GROWTH_1000 is
@@ -9,17 +9,15 @@
 //                three look-ups (prerequisites, groups, required use);
 //   NChooseM     what the two N-choose-M tabs read for the unit;
 //   Overview     the overview's required list, program rule and electives.
-// The interpreter runs the client's own statement texts, from the pages'
-// builders. Goals: at 100 times, each scenario within 150 times its time at
+// The interpreter runs the client's own statement texts, from its
+// statement composers. Goals: at 100 times, each scenario within 150 times its time at
 // demo size and within 1.5 times the hand-written SQL; at 1000 times within
 // 1,500 times.
 #include "bench/grown_store.h"
-#include "workspace/common/unit_sql.h"
-#include "workspace/print/overview_print.h"
-#include "workspace/common/lookups.h"
-#include "workspace/rules/program_sel_page.h"
-#include "workspace/rules/subject_sel_page.h"
-#include "workspace/subjects/subject_page.h"
+#include "statements/lookup_statements.h"
+#include "statements/print_statements.h"
+#include "statements/rule_statements.h"
+#include "statements/subject_statements.h"
 
 #include <QVariant>
 #include <benchmark/benchmark.h>
@@ -34,6 +32,11 @@ using Rows = TextRows;
 const int year = grown_unit::rule_year;
 const QString &dep = grown_unit::dep_id;
 const QString &depyr = grown_unit::depyr_code;
+
+UnitOfYear grown()
+{
+    return {year, dep, depyr};
+}
 // The class's own program with prerequisites, a group and a subject rule,
 // and the college's basic program it uses, with a required subject.
 const QStringList grid_programs = {QStringLiteral("1140000005"), QStringLiteral("1140000001")};
@@ -241,7 +244,7 @@ qint64 subject_grid_interpreted(Store &store)
 {
     qint64 read = 0;
     for (const QString &program : grid_programs) {
-        const Rows grid = store.interpreted(subject_grid_statement(year, dep, depyr, program));
+        const Rows grid = store.interpreted(subject_grid_statement(grown(), program));
         read += grid.size();
         for (const auto &row : grid) {
             const QString y = text_of(row, col_year), d = text_of(row, col_dep), c = text_of(row, col_depyr);
@@ -273,13 +276,13 @@ qint64 subject_grid_by_hand(Store &store)
 
 qint64 n_choose_m_interpreted(Store &store)
 {
-    qint64 read = store.interpreted(own_electives_statement(year, dep, depyr)).size();
-    read += store.interpreted(program_rule_statement(year, dep, depyr)).size();
-    read += store.interpreted(program_rule_members_statement(year, dep, depyr)).size();
-    read += store.interpreted(subject_sets_statement(year, dep, depyr)).size();
-    const QString newest = text_of(store.interpreted(newest_subject_set_statement(year, dep, depyr)).first(), 0);
-    read += store.interpreted(subject_set_statement(year, dep, depyr, newest)).size();
-    read += store.interpreted(subject_set_members_statement(year, dep, depyr, newest)).size();
+    qint64 read = store.interpreted(own_electives_statement(grown())).size();
+    read += store.interpreted(program_rule_statement(grown())).size();
+    read += store.interpreted(program_rule_members_statement(grown())).size();
+    read += store.interpreted(subject_sets_statement(grown())).size();
+    const QString newest = text_of(store.interpreted(newest_subject_set_statement(grown())).first(), 0);
+    read += store.interpreted(subject_set_statement(grown(), newest)).size();
+    read += store.interpreted(subject_set_members_statement(grown(), newest)).size();
     return read;
 }
 
@@ -297,9 +300,9 @@ qint64 n_choose_m_by_hand(Store &store)
 
 qint64 overview_interpreted(Store &store)
 {
-    qint64 read = store.interpreted(overview_required_statement(year, dep, depyr)).size();
-    read += store.interpreted(program_rule_statement(year, dep, depyr)).size();
-    read += store.interpreted(overview_electives_statement(year, dep, depyr)).size();
+    qint64 read = store.interpreted(overview_required_statement(grown())).size();
+    read += store.interpreted(program_rule_statement(grown())).size();
+    read += store.interpreted(overview_electives_statement(grown())).size();
     return read;
 }
 

@@ -2,7 +2,7 @@
 #include "core/tdm.h"
 #include "reports/printer_metrics.h"
 #include "workspace/shell/f_kestrova.h"
-#include "workspace/subjects/form1.h"
+#include "workspace/subjects/subject_picker.h"
 
 #include <QApplication>
 

@@ -1,10 +1,10 @@
 #include "reports/detail_report.h"
 #include "core/dialogs.h"
 #include "core/settings.h"
-#include "core/sql_literal.h"
+#include "statements/print_statements.h"
 #include "core/statement.h"
 #include "core/tdm.h"
-#include "core/text_trim.h"
+#include "text/text_trim.h"
 #include "core/unit_kind.h"
 #include "reports/detail_report_template.h"
 #include "reports/report_layout.h"
@@ -16,12 +16,6 @@ using namespace report;
 namespace {
 
 const QString information_school = QStringLiteral("IS"); // s1_class of a cross-college class
-
-// The unit program set: the programs a unit owns and those it uses.
-const QString unit_programs = QStringLiteral(
-    "(select rule_year, program_id, dep_id, depyr_code, program_credit from velm_dbase..rule_program_basic "
-    "union select rule_year, program_id, class_id as dep_id, depyr_code, program_credit "
-    "from velm_dbase..rule_college_use) a ");
 
 // Every object the print sets; each print starts from them empty.
 const char *const printed_objects[] = {
@@ -102,7 +96,7 @@ void DetailReport::clear_texts()
 
 void DetailReport::set_print_date()
 {
-    open_query(DM.q_tmp, QStringLiteral("select convert(char(10),getdate(),11) as prt_date"));
+    open_query(DM.q_tmp, print_date_statement());
     set(QStringLiteral("Memo20"), print_date(field_text(DM.q_tmp, "prt_date")));
 }
 
@@ -127,12 +121,7 @@ QString DetailReport::credit_text(const QString &chosen_program, const QString &
     QString credits = program_credit;
     if (chosen_program.contains(QStringLiteral("基礎科學學程")) && unit.unit_kind == unit_kind::college) {
         // The range over the classes that use this program of this college.
-        open_query(DM.q_tmp2,
-                   QStringLiteral("select min(program_credit) as min_credit, max(program_credit) as max_credit "
-                                  "from velm_dbase..rule_college_use where rule_year = %1 and college_id = %2 "
-                                  "and college_depyr_code = %3 and program_id = %4")
-                       .arg(sql_rule_year(unit.rule_year), sql_text(unit.dep_id), sql_text(unit.depyr_code),
-                            sql_text(program_id)));
+        open_query(DM.q_tmp2, detail_credit_range_statement(unit.rule_year, unit.dep_id, unit.depyr_code, program_id));
         if (!DM.q_tmp2.FieldByName(QStringLiteral("min_credit")).IsNull())
             credits = field_text(DM.q_tmp2, "min_credit") + u'~' + field_text(DM.q_tmp2, "max_credit");
     }
@@ -167,55 +156,12 @@ std::optional<PageModel> DetailReport::print(const QString &chosen_program, cons
     const qsizetype colon = chosen_program.indexOf(u':');
     const QString program_id = AllTrim(chosen_program.left(colon));
     const QString program_name = colon < 0 ? QString() : chosen_program.mid(colon + 1);
-    const QString unit_filter = QStringLiteral("where a.rule_year = %1 and a.dep_id = %2 and a.depyr_code = %3 ")
-                                    .arg(sql_rule_year(unit.rule_year), sql_text(unit.dep_id), sql_text(unit.depyr_code));
-
-    open_query(DM.q_det_prt,
-        QStringLiteral(
-            "select a.rule_year, a.program_id, a.dep_id, a.depyr_code, e.short_name, a.program_credit, b.general_id, "
-            "b.program_type_id, b.program_name, b.program_engname, b.program_must_sele, b.program_seq, b.program_note, "
-            "b.unit_level, b.program_memo + char(13) + char(10) + char(13) + char(10) + b.program_engmemo as program_memo, "
-            "c.ident as rel_ident, c.subject_sysno, c.subject_level, c.subject_seme, c.subject_seq, c.subject_note, "
-            "case when k.must_sele = '必' then '必' else c.subject_must_sele end as subject_must_sele, d.subject_id, "
-            "d.subject_credit, d.subject_name + char(13) + char(10) + d.subject_engname as subject_name, "
-            "d.dep_id as subj_dep, d.ident as subj_ident, h.subject_selmas_id, h.subject_n, h.subject_m, "
-            "h.least_credit, h.seq from ")
-            + unit_programs
-            + QStringLiteral(
-                "left join velm_dbase..rule_program_basic b (nolock) on a.rule_year = b.rule_year "
-                "and a.program_id = b.program_id "
-                "left join velm_dbase..rule_program_relation c (nolock) on a.rule_year = c.rule_year "
-                "and a.dep_id = c.dep_id and a.depyr_code = c.depyr_code and a.program_id = c.program_id "
-                "left join velm_dbase..rule_subject d (nolock) on c.rule_year = d.rule_year "
-                "and c.subject_sysno = d.subject_sysno "
-                "left join velm_dbase..sub_class e (nolock) on a.dep_id = e.class_id "
-                "left join (select u.rule_year, u.dep_id, u.depyr_code, u.program_id, s.subject_selmas_id, "
-                "t.subject_sysno, s.subject_n, s.subject_m, s.least_credit, s.seq "
-                "from (select rule_year, dep_id, depyr_code, program_id from velm_dbase..rule_subject_selmas "
-                "union select rule_year, class_id, depyr_code, program_id from velm_dbase..rule_college_use) u "
-                "inner join velm_dbase..rule_subject_selmas s (nolock) on u.rule_year = s.rule_year "
-                "and u.program_id = s.program_id "
-                "inner join velm_dbase..rule_subject_seldet t (nolock) on s.rule_year = t.rule_year "
-                "and s.subject_selmas_id = t.subject_selmas_id) h "
-                "on a.rule_year = h.rule_year and a.dep_id = h.dep_id and a.depyr_code = h.depyr_code "
-                "and a.program_id = h.program_id and c.subject_sysno = h.subject_sysno "
-                "left join velm_dbase..rule_program_subject_use k on a.rule_year = k.rule_year "
-                "and a.depyr_code = k.use_depyr_code and a.program_id = k.program_id "
-                "and d.subject_sysno = k.subject_sysno ")
-            + unit_filter + QStringLiteral("and c.program_id = %1 ").arg(sql_text(program_id))
-            + QStringLiteral("order by e.college, e.dep_level, h.seq, h.subject_selmas_id, c.subject_seq, "
-                             "c.subject_must_sele"));
+    open_query(DM.q_det_prt, detail_subjects_statement(unit.rule_year, unit.dep_id, unit.depyr_code, program_id));
     const ReportData rows = report_rows(DM.q_det_prt);
 
     // The title block comes from the program row, so a program without
     // subjects prints its credits, planning unit and notes too.
-    open_query(DM.q_tmp,
-        QStringLiteral("select a.program_credit, b.unit_level, b.program_memo + char(13) + char(10) + char(13) "
-                       "+ char(10) + b.program_engmemo as program_memo from ")
-            + unit_programs
-            + QStringLiteral("left join velm_dbase..rule_program_basic b (nolock) on a.rule_year = b.rule_year "
-                             "and a.program_id = b.program_id ")
-            + unit_filter + QStringLiteral("and a.program_id = %1").arg(sql_text(program_id)));
+    open_query(DM.q_tmp, detail_program_statement(unit.rule_year, unit.dep_id, unit.depyr_code, program_id));
     const QString program_credit = field_text(DM.q_tmp, "program_credit");
     const QString unit_level = field_text(DM.q_tmp, "unit_level");
     const QString notes = field_text(DM.q_tmp, "program_memo");

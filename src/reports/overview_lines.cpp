@@ -1,7 +1,7 @@
 #include "reports/overview_lines.h"
 #include "core/chinese_numerals.h"
-#include "core/sql_literal.h"
-#include "core/text_trim.h"
+#include "statements/sql_literal.h"
+#include "text/text_trim.h"
 
 #include <iterator>
 

@@ -41,56 +41,19 @@ protected:
         dialogs.clear();
     }
 
-    static QPoint cell_centre(StringGrid *grid, int row, int col)
-    {
-        QTableWidget *table = grid->table();
-        QTableWidgetItem *cell = table->item(row - 1, col);
-        if (!cell)
-            return {};
-        table->scrollToItem(cell);
-        return table->visualItemRect(cell).center();
-    }
-
-    // A mouse click on a data row (row 1 is the first) in the column.
-    static void click_row(StringGrid *grid, int row, int col = 1)
-    {
-        const QPoint at = cell_centre(grid, row, col);
-        ASSERT_FALSE(at.isNull()) << "no row " << row;
-        QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, at);
-    }
-
+    // The grid drivers on the college pages' grids (row 1 is the first data row).
+    static QPoint cell_centre(StringGrid *grid, int row, int col) { return grid_driver::cell_centre(*grid, row, col); }
+    static void click_row(StringGrid *grid, int row, int col = 1) { grid_driver::click_cell(*grid, row, col); }
     static void double_click_row(StringGrid *grid, int row, int col = 1)
     {
-        const QPoint at = cell_centre(grid, row, col);
-        ASSERT_FALSE(at.isNull()) << "no row " << row;
-        QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(grid->table()->viewport(), Qt::LeftButton, {}, at);
+        grid_driver::double_click_cell(*grid, row, col);
     }
-
-    // The data row whose column holds the text; 0 when none does.
     static int grid_row(const StringGrid *grid, int col, const QString &text)
     {
-        for (int row = 1; row < grid->RowCount(); ++row)
-            if (grid->Cells(col, row) == text)
-                return row;
-        return 0;
+        return grid_driver::row_of(*grid, col, text);
     }
-
-    static QStringList grid_column(const StringGrid *grid, int col)
-    {
-        QStringList cells;
-        for (int row = 1; row < grid->RowCount(); ++row)
-            cells << grid->Cells(col, row);
-        return cells;
-    }
-
-    static QStringList grid_cells(const StringGrid *grid, int row)
-    {
-        QStringList cells;
-        for (int col = 0; col < grid->ColCount(); ++col)
-            cells << grid->Cells(col, row);
-        return cells;
-    }
+    static QStringList grid_column(const StringGrid *grid, int col) { return grid_driver::column(*grid, col); }
+    static QStringList grid_cells(const StringGrid *grid, int row) { return grid_driver::row_cells(*grid, row); }
 
     // Chooses the item of a box as the user does.
     static void choose_item(QComboBox *box, const QString &text)

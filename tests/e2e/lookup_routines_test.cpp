@@ -1,4 +1,4 @@
-#include "core/number_text.h"
+#include "text/number_text.h"
 #include "middleware/client_errors.h"
 #include "tests/support/workspace_fixture.h"
 #include "workspace/common/lookups.h"

@@ -2,7 +2,7 @@
 #include "tests/e2e/subject_fixture.h"
 #include "workspace/shell/lost_connection.h"
 #include "workspace/shell/unit_panel.h"
-#include "workspace/subjects/form1.h"
+#include "workspace/subjects/subject_picker.h"
 
 #include <QLabel>
 #include <QTreeWidget>

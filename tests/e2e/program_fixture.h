@@ -38,36 +38,23 @@ protected:
     // A mouse click on a data row of the program grid (row 1 is the first).
     void click_row(int row)
     {
-        QTableWidget *table = page.adg_program->table();
-        QTableWidgetItem *cell = table->item(row - 1, 1);
-        ASSERT_NE(cell, nullptr);
-        table->scrollToItem(cell);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(cell).center());
+        grid_driver::click_cell(*page.adg_program, row, 1);
     }
 
     // The grid row showing a program, 0 when none does.
     int grid_row(const QString &program_id) const
     {
-        for (int row = 1; row < page.adg_program->RowCount(); ++row)
-            if (page.adg_program->Cells(1, row) == program_id)
-                return row;
-        return 0;
+        return grid_driver::row_of(*page.adg_program, 1, program_id);
     }
 
     QStringList grid_column(int col) const
     {
-        QStringList cells;
-        for (int row = 1; row < page.adg_program->RowCount(); ++row)
-            cells << page.adg_program->Cells(col, row);
-        return cells;
+        return grid_driver::column(*page.adg_program, col);
     }
 
     QStringList grid_cells(int row) const
     {
-        QStringList cells;
-        for (int col = 0; col < page.adg_program->ColCount(); ++col)
-            cells << page.adg_program->Cells(col, row);
-        return cells;
+        return grid_driver::row_cells(*page.adg_program, row);
     }
 
     // Chooses the type item that starts with the id, as the user does.

@@ -1,5 +1,5 @@
 #include "core/input_screen.h"
-#include "core/sql_literal.h"
+#include "statements/sql_literal.h"
 #include "tests/support/workspace_fixture.h"
 #include "widgets/color_button.h"
 #include "workspace/rules/program_sel_page.h"

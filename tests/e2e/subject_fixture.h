@@ -74,27 +74,18 @@ protected:
             QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(5, 5));
             return;
         }
-        const QModelIndex cell = table->model()->index(row - 1, 2);
-        ASSERT_TRUE(cell.isValid()) << row;
-        table->scrollTo(cell);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+        grid_driver::click_cell(*page.adg_bs_det, row, 2);
     }
 
     // The grid row of a subject by its system number, 0 when none shows it.
     int grid_row(const QString &subject_sysno) const
     {
-        for (int row = 1; row < page.adg_bs_det->RowCount(); ++row)
-            if (page.adg_bs_det->Cells(16, row) == subject_sysno)
-                return row;
-        return 0;
+        return grid_driver::row_of(*page.adg_bs_det, 16, subject_sysno);
     }
 
     QStringList grid_column(int col) const
     {
-        QStringList cells;
-        for (int row = 1; row < page.adg_bs_det->RowCount(); ++row)
-            cells << page.adg_bs_det->Cells(col, row);
-        return cells;
+        return grid_driver::column(*page.adg_bs_det, col);
     }
 
     // The stored order values of the unit's rows of a program, by subject number.

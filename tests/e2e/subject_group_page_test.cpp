@@ -31,27 +31,17 @@ protected:
                                QPoint(header->sectionViewportPosition(col) + 5, header->height() / 2));
             return;
         }
-        QTableWidgetItem *cell = table->item(row - 1, col);
-        ASSERT_NE(cell, nullptr);
-        const QPoint centre = table->visualItemRect(cell).center();
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre); // the first click of the pair
-        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, centre);
+        grid_driver::double_click_cell(*page.adg_group, row, col);
     }
 
     int grid_row(const QString &group_id) const
     {
-        for (int row = 1; row < page.adg_group->RowCount(); ++row)
-            if (page.adg_group->Cells(1, row) == group_id)
-                return row;
-        return 0;
+        return grid_driver::row_of(*page.adg_group, 1, group_id);
     }
 
     QStringList grid_column(int col) const
     {
-        QStringList cells;
-        for (int row = 1; row < page.adg_group->RowCount(); ++row)
-            cells << page.adg_group->Cells(col, row);
-        return cells;
+        return grid_driver::column(*page.adg_group, col);
     }
 
     QStringList shown() const

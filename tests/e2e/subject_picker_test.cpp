@@ -2,7 +2,7 @@
 #include "tests/support/workspace_fixture.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
-#include "workspace/subjects/form1.h"
+#include "workspace/subjects/subject_picker.h"
 #include "workspace/subjects/pre_subject_page.h"
 
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "tests/e2e/modal_driver.h"
 #include "tests/e2e/subject_fixture.h"
-#include "workspace/subjects/form1.h"
+#include "workspace/subjects/subject_picker.h"
 #include "workspace/subjects/pre_subject_page.h"
 
 #include <QListWidget>

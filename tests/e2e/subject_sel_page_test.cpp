@@ -42,30 +42,22 @@ protected:
 
     QStringList grid_row(int row) const
     {
-        QStringList cells;
-        for (int col = 0; col < page.adg_subjsel->ColCount(); ++col)
-            cells << page.adg_subjsel->Cells(col, row);
-        return cells;
+        return grid_driver::row_cells(*page.adg_subjsel, row);
     }
 
     // A mouse click on a row of the set grid (row 0 is the header).
     void click_grid(int row)
     {
-        QTableWidget *table = page.adg_subjsel->table();
-        const QRect cell = row == 0 ? QRect() : table->visualItemRect(table->item(row - 1, 0));
         if (row == 0) {
             emit page.adg_subjsel->ClickCell(0, 0);
             return;
         }
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        grid_driver::click_cell(*page.adg_subjsel, row, 0);
     }
     // The grid row of a set, 0 when none.
     int row_of(const QString &selmas_id) const
     {
-        for (int row = 1; row < page.adg_subjsel->RowCount(); ++row)
-            if (page.adg_subjsel->Cells(3, row) == selmas_id)
-                return row;
-        return 0;
+        return grid_driver::row_of(*page.adg_subjsel, 3, selmas_id);
     }
     void show_set(const QString &selmas_id)
     {

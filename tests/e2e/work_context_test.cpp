@@ -8,7 +8,7 @@
 #include "workspace/shell/drop_down_box.h"
 #include "workspace/shell/top_panel.h"
 #include "workspace/shell/unit_panel.h"
-#include "workspace/subjects/form1.h"
+#include "workspace/subjects/subject_picker.h"
 #include "workspace/subjects/pre_subject_page.h"
 #include "workspace/subjects/subject_overlap_page.h"
 #include "workspace/subjects/year_curriculum_panel.h"

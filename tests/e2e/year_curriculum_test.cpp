@@ -72,10 +72,7 @@ protected:
     // The grid row of a subject name; 0 when none.
     int row_of(const QString &subject_name) const
     {
-        for (int row = 1; row < window.p_desg->adg_desg->RowCount(); ++row)
-            if (window.p_desg->adg_desg->Cells(YearCurriculumPanel::col_subject_name, row) == subject_name)
-                return row;
-        return 0;
+        return grid_driver::row_of(*window.p_desg->adg_desg, YearCurriculumPanel::col_subject_name, subject_name);
     }
 
     static bool locked(const QLineEdit *field)

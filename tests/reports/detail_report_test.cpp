@@ -1,7 +1,7 @@
 // The detail report printed from the report page against a real server:
 // the page model of 列印學程明細 for programs of the demo units and rows
 // each test seeds.
-#include "core/sql_literal.h"
+#include "statements/sql_literal.h"
 #include "reports/html_export.h"
 #include "reports/pdf_export.h"
 #include "reports/rtf_export.h"

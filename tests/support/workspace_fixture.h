@@ -1,9 +1,10 @@
 #pragma once
 #include "core/tdm.h"
 #include "tests/support/dialogs_recorder.h"
+#include "tests/support/grid_driver.h"
 #include "tests/support/seeded_server.h"
 #include "workspace/shell/f_kestrova.h"
-#include "workspace/subjects/form1.h"
+#include "workspace/subjects/subject_picker.h"
 
 #include <QString>
 #include <QStringList>

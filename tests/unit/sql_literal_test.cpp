@@ -1,4 +1,4 @@
-#include "core/sql_literal.h"
+#include "statements/sql_literal.h"
 
 #include <limits>
 #include <stdexcept>

@@ -1,17 +1,17 @@
 #include "workspace/college/college_subject_list.h"
 #include "core/dialogs.h"
 #include "core/handler_guard.h"
-#include "core/number_text.h"
-#include "core/sql_literal.h"
+#include "text/number_text.h"
+#include "statements/college_statements.h"
 #include "core/statement.h"
 #include "core/tdm.h"
-#include "core/text_trim.h"
+#include "text/text_trim.h"
 #include "core/unit_kind.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
 #include "workspace/common/lookups.h"
 #include "workspace/common/record_editor.h"
-#include "workspace/common/unit_sql.h"
+#include "workspace/common/grid_fill.h"
 #include "workspace/common/widget_factory.h"
 #include "workspace/common/work_context.h"
 
@@ -22,10 +22,11 @@
 
 namespace {
 
-constexpr int grid_columns = 13;
-const char *const grid_headers[grid_columns] = {
-    "科目序號", "科目代碼", "科目名稱", "科目英文名稱", "學分數", "年級", "學期",
-    "必選修", "先修科目", "課程分類", "備註", "rel流水號", "sub流水號",
+const QStringList grid_headers = {
+    QStringLiteral("科目序號"), QStringLiteral("科目代碼"), QStringLiteral("科目名稱"), QStringLiteral("科目英文名稱"),
+    QStringLiteral("學分數"), QStringLiteral("年級"), QStringLiteral("學期"), QStringLiteral("必選修"),
+    QStringLiteral("先修科目"), QStringLiteral("課程分類"), QStringLiteral("備註"), QStringLiteral("rel流水號"),
+    QStringLiteral("sub流水號"),
 };
 constexpr int col_subject_name = 2;
 constexpr int col_rel_ident = 11;
@@ -40,7 +41,7 @@ CollegeSubjectList::CollegeSubjectList(const WorkContext &context, TDM &dm, QWid
     setObjectName(QStringLiteral("grp_college"));
 
     adg_csubj = make_field<StringGrid>(QStringLiteral("adg_csubj"), this);
-    adg_csubj->SetColCount(grid_columns);
+    adg_csubj->SetColCount(grid_headers.size());
     adg_csubj->SetRowCount(1);
     adg_csubj->SetFixedColors(face::yellow, face::green);
     adg_csubj->SetNormalFontColor(Qt::blue);
@@ -82,9 +83,9 @@ void CollegeSubjectList::hide_list()
     clear_chosen();
 }
 
-QString CollegeSubjectList::listed_unit(const QString &alias) const
+UnitOfYear CollegeSubjectList::listed_unit() const
 {
-    return unit_condition(m_listed.rule_year, m_listed.class_id, m_listed.depyr_code, alias);
+    return {m_listed.rule_year, m_listed.class_id, m_listed.depyr_code};
 }
 
 void CollegeSubjectList::clear_chosen()
@@ -98,52 +99,30 @@ void CollegeSubjectList::clear_chosen()
 void CollegeSubjectList::fill_list()
 {
     ClientDataSet &query = DM.q_tmp;
-    open_query(query,
-        QStringLiteral(
-            "select a.rule_year, a.dep_id, a.depyr_code, a.program_id, c.subject_seq, c.subject_sysno, "
-            "d.subject_id, d.subject_name, d.subject_engname, d.subject_credit, c.subject_level, c.subject_seme, "
-            "c.subject_must_sele, c.subject_note, c.ident as rel_ident, d.ident as subj_ident "
-            "from %1 "
-            "left join velm_dbase..rule_program_basic b on a.rule_year = b.rule_year and a.program_id = b.program_id "
-            "left join velm_dbase..rule_program_relation c on a.rule_year = c.rule_year and a.dep_id = c.dep_id "
-            "and a.depyr_code = c.depyr_code and a.program_id = c.program_id "
-            "left join velm_dbase..rule_subject d on c.rule_year = d.rule_year and c.subject_sysno = d.subject_sysno "
-            "left join velm_dbase..sub_class e on a.dep_id = e.class_id "
-            "where %2 and a.program_id = %3 "
-            "order by e.college, e.dep_level, b.program_seq, c.subject_seq, c.subject_must_sele")
-            .arg(unit_program_set(), listed_unit(QStringLiteral("a.")), sql_text(m_listed.program_id)));
-
-    adg_csubj->Clear();
-    adg_csubj->SetRowCount(query.RecordCount() + 1);
-    for (int col = 0; col < grid_columns; ++col)
-        adg_csubj->SetCells(col, 0, QString::fromUtf8(grid_headers[col]));
-    int row = 1;
-    for (query.First(); !query.Eof(); query.Next(), ++row) {
+    open_query(query, class_program_subjects_statement(listed_unit(), m_listed.program_id));
+    fill_grid(*adg_csubj, grid_headers, query, [this](const ClientDataSet &row, int) {
         const QString pre_subjects =
-            lookups::get_pre_subjects(DM, field_text(query, "rule_year"), field_text(query, "dep_id"),
-                                      field_text(query, "depyr_code"), field_text(query, "program_id"),
-                                      field_text(query, "subject_sysno"))
+            lookups::get_pre_subjects(DM, field_text(row, "rule_year"), field_text(row, "dep_id"),
+                                      field_text(row, "depyr_code"), field_text(row, "program_id"),
+                                      field_text(row, "subject_sysno"))
                 .names;
-        const QString credit = field_text(query, "subject_credit");
-        const QString cells[grid_columns] = {
-            field_text(query, "subject_seq"),
-            field_text(query, "subject_id"),
-            field_text(query, "subject_name"),
-            field_text(query, "subject_engname"),
+        const QString credit = field_text(row, "subject_credit");
+        return QStringList{
+            field_text(row, "subject_seq"),
+            field_text(row, "subject_id"),
+            field_text(row, "subject_name"),
+            field_text(row, "subject_engname"),
             credit == QLatin1String("0") ? QString() : credit,
-            field_text(query, "subject_level"),
-            field_text(query, "subject_seme"),
-            field_text(query, "subject_must_sele"),
+            field_text(row, "subject_level"),
+            field_text(row, "subject_seme"),
+            field_text(row, "subject_must_sele"),
             pre_subjects,
-            field_text(query, "program_id"),
-            field_text(query, "subject_note"),
-            field_text(query, "rel_ident"),
-            field_text(query, "subj_ident"),
+            field_text(row, "program_id"),
+            field_text(row, "subject_note"),
+            field_text(row, "rel_ident"),
+            field_text(row, "subj_ident"),
         };
-        for (int col = 0; col < grid_columns; ++col)
-            adg_csubj->SetCells(col, row, cells[col]);
-    }
-    adg_csubj->AutoSizeColumns();
+    });
     clear_chosen();
 }
 
@@ -184,10 +163,7 @@ bool CollegeSubjectList::remove_subject(const QString &rel_ident, const QString 
     if (!Dialogs::instance().question(QStringLiteral("確定要刪除『%1』資料嗎??").arg(subject_name)))
         return false;
     ClientDataSet &statement = DM.q_tmp;
-    exec_statement(statement,
-                   QStringLiteral("delete from velm_dbase..rule_program_relation where ident = %1 and %2 "
-                                  "and program_id = %3")
-                       .arg(sql_int(str_to_int(rel_ident)), listed_unit({}), sql_text(m_listed.program_id)));
+    exec_statement(statement, class_program_subject_delete_statement(listed_unit(), m_listed.program_id, rel_ident));
     Dialogs::instance().notice(statement.RowsAffected() > 0 ? msg_removed : record_editor_msg::not_deleted);
     return true;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "statements/unit_statements.h"
+
 #include <QGroupBox>
 #include <QString>
 
@@ -38,7 +40,7 @@ public:
 private:
     void fill_list();
     void clear_chosen();
-    QString listed_unit(const QString &alias) const; // the listed class as a condition
+    UnitOfYear listed_unit() const; // the listed class
     bool remove_subject(const QString &rel_ident, const QString &subject_name);
 
     // The class and program whose list is shown; removals are bound to them.

@@ -1,4 +1,5 @@
 #pragma once
+#include "statements/college_statements.h"
 #include "workspace/common/record_editor.h"
 
 #include <QString>
@@ -21,7 +22,7 @@ class WorkContext;
 // of the college's subject rows of the program; deleting it removes the
 // class's subject rows of the program. The record editor pattern, with the
 // class list grp_college under the grid.
-class CollegeUsePage : public QWidget {
+class CollegeUsePage : public QWidget, private RecordPage {
     Q_OBJECT
 public:
     CollegeUsePage(const WorkContext &context, TDM &dm, QWidget *parent);
@@ -65,6 +66,23 @@ public:
     void e_prg_depChange();
 
 private:
+    void build_fields();
+    void build_grid();
+    void lay_out();
+    void build_editor();
+    void connect_handlers();
+    void reload_page();
+
+    // The record editor's flow.
+    void clear_fields() override { clear_college_use_fields(); }
+    void show_row(const QString &key) override { show_college_use(key); }
+    QString newest_key() override { return get_max_college_ident(); }
+    void load_grid() override { reload_page(); }
+    bool check_fields() override;
+    void add_row() override;
+    void update_row() override;
+    void delete_row() override;
+
     // A use row as the editor holds it, checked.
     struct UseRow {
         QString program_id;
@@ -76,10 +94,9 @@ private:
     };
     std::optional<UseRow> checked_use_row();
     bool refuse_duplicate(const UseRow &row, const QString &except_ident);
-    void add_college_use(const UseRow &row);
-    void update_college_use(const UseRow &row);
-    void delete_college_use();
+    CollegeUse college_use(const QString &program_id, const QString &class_id, const QString &class_code) const;
     void fill_class_list(const QString &dep_depyr_code, const QString &class_text);
 
     std::unique_ptr<RecordEditor> m_editor;
+    UseRow m_checked_row; // the row 確定 checked for an add or an update
 };

@@ -1,13 +1,14 @@
 #include "workspace/college/lineage_page.h"
 #include "core/dialogs.h"
 #include "core/handler_guard.h"
-#include "core/number_text.h"
-#include "core/sql_literal.h"
+#include "text/number_text.h"
+#include "statements/college_statements.h"
 #include "core/statement.h"
 #include "core/tdm.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
 #include "workspace/common/enter_key_filter.h"
+#include "workspace/common/grid_fill.h"
 #include "workspace/common/widget_factory.h"
 #include "workspace/common/work_context.h"
 
@@ -20,11 +21,11 @@
 
 namespace {
 
-constexpr int grid_columns = 8;
-const char *const grid_headers[grid_columns] = {
-    "學年", "系班別", "學程代號", "學程名稱", "學程學分", "繼承學程號", "繼承學程名稱", "序號",
+const QStringList grid_headers = {
+    QStringLiteral("學年"), QStringLiteral("系班別"), QStringLiteral("學程代號"), QStringLiteral("學程名稱"),
+    QStringLiteral("學程學分"), QStringLiteral("繼承學程號"), QStringLiteral("繼承學程名稱"), QStringLiteral("序號"),
 };
-const char *const grid_fields[grid_columns] = {
+const char *const grid_fields[] = {
     "rule_year", "dep_name", "program_id", "program_name", "program_credit", "program_dna", "dna_name", "ident",
 };
 constexpr int col_program_id = 2;
@@ -75,7 +76,7 @@ LineagePage::LineagePage(const WorkContext &context, TDM &dm, QWidget *parent)
     fields->setColumnStretch(5, 1);
 
     adg_dna = make_field<StringGrid>(QStringLiteral("adg_dna"), this);
-    adg_dna->SetColCount(grid_columns);
+    adg_dna->SetColCount(grid_headers.size());
     adg_dna->SetRowCount(1);
     adg_dna->SetFixedCols(1);
     adg_dna->SetFixedColors(face::yellow, face::green);
@@ -102,33 +103,17 @@ LineagePage::LineagePage(const WorkContext &context, TDM &dm, QWidget *parent)
 void LineagePage::btn_dnaClick()
 {
     ClientDataSet &query = DM.q_tmp;
-    open_query(query,
-        QStringLiteral(
-            "select a.ident, a.rule_year, a.dep_id, a.depyr_code, d.dep_name + c.dep_name as dep_name, a.program_id, "
-            "a.program_name, a.program_credit, a.program_dna, b.program_name as dna_name, a.create_date, "
-            "a.update_date "
-            "from VELM_DBASE..rule_program_basic a "
-            "left outer join VELM_DBASE..rule_program_basic b on a.program_dna = b.program_id "
-            "inner join ACADEMIC..tbZT_DEPYEAR c on a.depyr_code = c.depyr_code "
-            "inner join ACADEMIC..tbZT_DEPYEAR d on c.parent = d.depyr_id "
-            "inner join (select depyr_codeb from academic..tbZT_depyr_year_trace "
-            "where yeara = %1 and depyr_codea = %2) e on a.depyr_code = e.depyr_codeb "
-            "order by a.program_name, a.rule_year")
-            .arg(sql_rule_year(context.cur_rule_year()), sql_text(context.cur_depyr_code())));
+    open_query(query, lineage_statement(context.cur_rule_year(), context.cur_depyr_code()));
 
     CmdDna->clear();
-    adg_dna->Clear();
-    for (int col = 0; col < grid_columns; ++col)
-        adg_dna->SetCells(col, 0, QString::fromUtf8(grid_headers[col]));
-    adg_dna->SetRowCount(query.RecordCount() + 1);
-    int row = 1;
-    for (query.First(); !query.Eof(); query.Next(), ++row) {
-        for (int col = 0; col < grid_columns; ++col)
-            adg_dna->SetCells(col, row, field_text(query, grid_fields[col]));
-        CmdDna->addItem(field_text(query, "program_id") + u':' + field_text(query, "program_name"));
-    }
+    fill_grid(*adg_dna, grid_headers, query, [this](const ClientDataSet &row, int) {
+        CmdDna->addItem(field_text(row, "program_id") + u':' + field_text(row, "program_name"));
+        QStringList cells;
+        for (const char *field : grid_fields)
+            cells << field_text(row, field);
+        return cells;
+    });
     CmdDna->setCurrentIndex(-1);
-    adg_dna->AutoSizeColumns();
 }
 
 void LineagePage::adg_dnaClickCell(int row, int)
@@ -157,10 +142,7 @@ void LineagePage::Button2Click()
         return;
     }
     const QString chosen = CmdDna->currentText();
-    exec_statement(DM.q_tmp, QStringLiteral("update VELM_DBASE..rule_program_basic with (rowlock) "
-                                            "set program_dna = %1 where ident = %2")
-                                 .arg(sql_int(str_to_int(chosen.left(chosen.indexOf(u':')))),
-                                      sql_int(str_to_int(Edtident->text()))));
+    exec_statement(DM.q_tmp, lineage_update_statement(chosen.left(chosen.indexOf(u':')), Edtident->text()));
     btn_dnaClick();
 }
 

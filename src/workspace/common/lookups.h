@@ -70,13 +70,3 @@ QString pre_subject_item_name(const QString &item);
 
 // A department list item: "[", college, "]:", short name.
 QString dep_list_item(const QString &college, const QString &short_name);
-
-// The statements of the look-ups that run once per grid row: the prerequisite
-// rows of a subject in a program of a unit, the classes that require it, and
-// its groups; the arguments as the look-ups take them.
-QString pre_subjects_statement(const QString &rule_year, const QString &dep_id, const QString &depyr_code,
-                               const QString &program_id, const QString &subject_sysno);
-QString subject_use_statement(const QString &rule_year, const QString &college_id, const QString &college_depyr_code,
-                              const QString &program_id, const QString &subject_sysno);
-QString subject_groups_statement(const QString &rule_year, const QString &dep_id, const QString &depyr_code,
-                                 const QString &program_id, const QString &subject_sysno);

@@ -1,6 +1,7 @@
 #include "workspace/common/record_editor.h"
 #include "core/dialogs.h"
 #include "widgets/string_grid.h"
+#include "workspace/common/whole_write.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -15,8 +16,8 @@
 const QColor RecordEditor::locked_background = QColor(255, 255, 210);
 const QColor RecordEditor::field_font = QColor(Qt::blue);
 
-RecordEditor::RecordEditor(const Buttons &buttons, const QList<Field> &fields)
-    : m_buttons(buttons), m_fields(fields)
+RecordEditor::RecordEditor(const Buttons &buttons, const QList<Field> &fields, RecordPage *page)
+    : m_page(page), m_buttons(buttons), m_fields(fields)
 {
     for (const Field &field : m_fields)
         if (!field.widget)
@@ -104,17 +105,16 @@ void RecordEditor::follow_in_grid(StringGrid *grid, int key_col)
 void RecordEditor::shown(const QString &key, bool found)
 {
     loaded = found;
-    if (!m_grid)
-        return;
-    m_grid->table()->setCurrentCell(-1, -1);
-    if (!found)
-        return;
-    for (int row = m_grid->FixedRows(); row < m_grid->RowCount(); ++row) {
-        if (m_grid->Cells(m_key_col, row) == key) {
-            m_grid->SetRow(row);
-            return;
+    if (m_grid) {
+        m_grid->table()->setCurrentCell(-1, -1);
+        for (int row = m_grid->FixedRows(); found && row < m_grid->RowCount(); ++row) {
+            if (m_grid->Cells(m_key_col, row) == key) {
+                m_grid->SetRow(row);
+                break;
+            }
         }
     }
+    end_edit();
 }
 
 void RecordEditor::start_add()
@@ -146,18 +146,71 @@ void RecordEditor::end_edit()
     lock_fields();
     btn_normal();
     m_mode = Browse;
+    if (m_page)
+        m_page->edit_ended();
 }
 
-void RecordEditor::cancel(const std::function<void()> &show_newest,
-                          const std::function<void(const QString &key)> &show_row)
+RecordPage &RecordEditor::page() const
+{
+    if (!m_page)
+        throw std::logic_error("RecordEditor: the flow needs the page");
+    return *m_page;
+}
+
+void RecordEditor::confirm()
+{
+    if (m_mode == Browse || !page().check_fields())
+        return;
+    switch (m_mode) {
+    case Add:
+        page().add_row();
+        break;
+    case Update:
+        page().update_row();
+        break;
+    case Delete:
+        page().delete_row();
+        break;
+    }
+}
+
+void RecordEditor::cancel()
 {
     if (m_mode == Add) {
+        page().clear_fields();
         show_newest();
     } else if (m_mode == Update) {
         restore_fields();
         const QString key = m_edit_id; // a copy: showing the row ends the edit
-        show_row(key);
+        page().show_row(key);
     }
+    end_edit();
+    page().edit_cancelled();
+}
+
+void RecordEditor::show_newest()
+{
+    page().show_row(page().newest_key());
+}
+
+void RecordEditor::added()
+{
+    page().load_grid();
+    show_newest();
+    Dialogs::instance().notice(record_editor_msg::done_add);
+}
+
+void RecordEditor::remove_row(const std::function<bool()> &removed, const QString &question)
+{
+    if (!confirm_delete(question))
+        return;
+    if (!removed()) {
+        Dialogs::instance().notice(record_editor_msg::not_deleted);
+        return;
+    }
+    Dialogs::instance().information(record_editor_msg::done_delete);
+    page().load_grid();
+    show_newest();
 }
 
 bool RecordEditor::check_loaded_for_update() const
@@ -188,18 +241,53 @@ bool RecordEditor::check_loaded_for_move() const
     return loaded;
 }
 
-bool RecordEditor::confirm_delete()
+bool RecordEditor::confirm_delete(const QString &question)
 {
-    if (Dialogs::instance().question(QStringLiteral("確定要刪除『%1』資料嗎??").arg(m_edit_name)))
+    if (Dialogs::instance().question(question.isEmpty() ? QStringLiteral("確定要刪除『%1』資料嗎??").arg(m_edit_name)
+                                                         : question))
         return true;
     end_edit();
     return false;
 }
 
-void RecordEditor::move_shown_row(StringGrid &grid, int step, int fromCol, int toCol) const
+void RecordEditor::move_shown_row(int step) const
 {
     if (check_loaded_for_move())
-        move_row(grid, step, fromCol, toCol);
+        move_row(*m_grid, step, m_grid->FixedCols() + 1, m_grid->ColCount() - 1);
+}
+
+void RecordEditor::move_up()
+{
+    move_shown_row(-1);
+}
+
+void RecordEditor::move_down()
+{
+    move_shown_row(+1);
+}
+
+bool RecordEditor::compose_rows(WholeWrite &write, ClientDataSet &data_set, const RowStatement &statement) const
+{
+    return write.compose([&](WholeWrite &statements) {
+        for (int row = m_grid->FixedRows(); row < m_grid->RowCount(); ++row)
+            statements.add(data_set, statement(row));
+    });
+}
+
+bool RecordEditor::compose_order(WholeWrite &write, ClientDataSet &data_set, const OrderStatement &statement) const
+{
+    return compose_rows(write, data_set,
+                        [&](int row) { return statement(row * 10, m_grid->Cells(m_key_col, row)); });
+}
+
+void RecordEditor::save_order(ClientDataSet &data_set, const OrderStatement &statement)
+{
+    WholeWrite order;
+    if (!check_loaded_for_move() || !compose_order(order, data_set, statement))
+        return;
+    order.send(reorder_pause);
+    Dialogs::instance().notice(record_editor_msg::order_saved);
+    page().load_grid();
 }
 
 void RecordEditor::move_row(StringGrid &grid, int step, int fromCol, int toCol)

@@ -1,6 +1,6 @@
 #include "workspace/common/whole_write.h"
 #include "core/dialogs.h"
-#include "core/number_text.h"
+#include "text/number_text.h"
 #include "core/statement.h"
 
 #include <QThread>

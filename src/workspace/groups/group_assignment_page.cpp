@@ -1,9 +1,9 @@
 #include "workspace/groups/group_assignment_page.h"
 #include "core/handler_guard.h"
-#include "core/sql_literal.h"
+#include "statements/group_statements.h"
 #include "core/statement.h"
 #include "core/tdm.h"
-#include "core/text_trim.h"
+#include "text/text_trim.h"
 #include "widgets/check_list_view.h"
 #include "widgets/color_button.h"
 #include "workspace/common/enter_key_filter.h"
@@ -75,9 +75,7 @@ void GroupAssignmentPage::btn_subject_grpClick()
 void GroupAssignmentPage::btn_subj_grpClick()
 {
     // No order: the groups come as the server keeps them.
-    open_query(DM.q_grp, QStringLiteral("select a.ident, a.rule_year, a.subject_group_id, a.subject_group_name "
-                                        "from velm_dbase..rule_subject_group a where %1")
-                             .arg(unit_condition(context, QStringLiteral("a."))));
+    open_query(DM.q_grp, unit_groups_statement(current_unit(context)));
     advgrp->Load(DM.q_grp);
     advgrp->SetColumns({{QStringLiteral("序號"), 35},
                         {QStringLiteral("年度"), 35},
@@ -87,18 +85,8 @@ void GroupAssignmentPage::btn_subj_grpClick()
 
 void GroupAssignmentPage::load_subject_group_list()
 {
-    open_query(DM.q_subj_grp,
-        QStringLiteral(
-            "select a.ident, a.rule_year, a.subject_group_id, d.subject_group_name, a.subject_sysno, c.subject_name, "
-            "a.program_id, b.program_name, a.ident as d_ident "
-            "from [VELM_DBASE].[dbo].[rule_program_subject_group] a "
-            "inner join velm_dbase..rule_program_basic b on a.program_id = b.program_id "
-            "inner join velm_dbase..rule_subject c on a.subject_sysno = c.subject_sysno "
-            "inner join velm_dbase..rule_subject_group d on a.subject_group_id = d.subject_group_id "
-            "where %1 and a.program_id = %2 and a.subject_sysno = %3 "
-            "order by a.dep_id, a.depyr_code, a.program_id, a.subject_sysno, a.subject_group_id")
-            .arg(unit_condition(context, QStringLiteral("a.")), sql_text(grp_program_id->text()),
-                 sql_text(grp_subject_sysno->text())));
+    open_query(DM.q_subj_grp, subject_group_list_statement(current_unit(context), grp_program_id->text(),
+                                                           grp_subject_sysno->text()));
     advsubjgrp->Load(DM.q_subj_grp);
     advsubjgrp->SetColumns({{QStringLiteral("序號"), 50},
                             {QStringLiteral("年度"), 50},
@@ -119,28 +107,13 @@ void GroupAssignmentPage::ColorButton15Click()
     const QString subject_sysno = AllTrim(grp_subject_sysno->text());
     // Each ticked group the subject lacks in the program, checked and
     // inserted one at a time.
+    const UnitOfYear unit = current_unit(context);
     for (int row : advgrp->CheckedRows()) {
-        const QString subject = QStringLiteral("program_id = %1 and subject_sysno = %2 and subject_group_id = %3")
-                                    .arg(sql_text(program_id), sql_text(subject_sysno),
-                                         sql_text(advgrp->Text(row, grp_group_id)));
-        open_query(DM.q_tmp1, QStringLiteral("select * from velm_dbase..rule_program_subject_group where %1 and %2")
-                                  .arg(unit_condition(context, {}), subject));
+        const GroupAssignment assignment{unit, program_id, subject_sysno, advgrp->Text(row, grp_group_id)};
+        open_query(DM.q_tmp1, group_assignment_statement(assignment));
         if (DM.q_tmp1.RecordCount() > 0)
             continue;
-        const QStringList values = {
-            sql_text(advgrp->Text(row, grp_rule_year)),
-            sql_text(context.cur_dep_id()),
-            sql_text(context.cur_depyr_code()),
-            sql_text(program_id),
-            sql_text(subject_sysno),
-            sql_text(advgrp->Text(row, grp_group_id)),
-            QStringLiteral("getdate()"),
-            QStringLiteral("getdate()"),
-        };
-        exec_statement(DM.q_tmp, QStringLiteral("insert into velm_dbase..rule_program_subject_group (rule_year, "
-                                                "dep_id, depyr_code, program_id, subject_sysno, subject_group_id, "
-                                                "create_date, update_date) values (")
-                                     + values.join(QStringLiteral(", ")) + u')');
+        exec_statement(DM.q_tmp, group_assignment_insert_statement(advgrp->Text(row, grp_rule_year), assignment));
     }
     load_subject_group_list();
     show_subject_groups(program_id, subject_sysno);
@@ -150,7 +123,7 @@ void GroupAssignmentPage::ColorButton20Click()
 {
     if (!check_subject_held(grp_subject_sysno))
         return;
-    delete_ticked_rows(DM.q_tmp, *advsubjgrp, subjgrp_d_ident, QStringLiteral("rule_program_subject_group"));
+    delete_ticked_rows(DM.q_tmp, *advsubjgrp, subjgrp_d_ident, group_assignment_delete_statement);
     load_subject_group_list();
     show_subject_groups(grp_program_id->text(), grp_subject_sysno->text());
 }

@@ -16,7 +16,7 @@ class WorkContext;
 // The page 課群或學群(領域)維護 (tab_bs_subject_group): the subject groups of
 // the current unit and rule year, an editor of one group after the record
 // editor pattern (the grid is read by double-click), and the reorder bar.
-class SubjectGroupPage : public QWidget {
+class SubjectGroupPage : public QWidget, private RecordPage {
     Q_OBJECT
 public:
     SubjectGroupPage(const WorkContext &context, TDM &dm, QWidget *parent);
@@ -61,10 +61,21 @@ public:
     void adg_groupDblClickCell(int row, int col);
 
 private:
-    bool check_names();
-    void add_group();
-    void update_group();
-    void delete_group();
+    void build_fields();
+    void build_grid();
+    void lay_out();
+    void build_editor();
+    void connect_handlers();
+
+    // The record editor's flow.
+    void clear_fields() override { clear_group_fields(); }
+    void show_row(const QString &key) override { show_group(key); }
+    QString newest_key() override { return get_max_group_id(); }
+    void load_grid() override { load_group_grid(); }
+    bool check_fields() override;
+    void add_row() override;
+    void update_row() override;
+    void delete_row() override;
 
     std::unique_ptr<RecordEditor> m_editor;
 };

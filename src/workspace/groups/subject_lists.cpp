@@ -1,8 +1,7 @@
 #include "workspace/groups/subject_lists.h"
 #include "core/dialogs.h"
-#include "core/sql_literal.h"
 #include "core/statement.h"
-#include "core/text_trim.h"
+#include "text/text_trim.h"
 #include "widgets/check_list_view.h"
 #include "workspace/common/tab_pages.h"
 #include "workspace/common/widget_factory.h"
@@ -89,9 +88,8 @@ void close_on_another_subject(QObject *page, const WorkContext &context, QWidget
 }
 
 void delete_ticked_rows(ClientDataSet &statement, const CheckListView &list, int ident_position,
-                        const QString &table)
+                        QString (*delete_statement)(const QString &ident))
 {
     for (int row : list.CheckedRows())
-        exec_statement(statement, QStringLiteral("delete from velm_dbase..%1 where ident = %2")
-                                      .arg(table, sql_text(list.Text(row, ident_position))));
+        exec_statement(statement, delete_statement(list.Text(row, ident_position)));
 }

@@ -44,7 +44,7 @@ void close_on_another_subject(QObject *page, const WorkContext &context, QWidget
 // False, after the notice, when the page holds no subject to write for.
 bool check_subject_held(const QLineEdit *sysno_field);
 
-// Deletes the row of velm_dbase..<table> named by the identity at that
-// position of every ticked row, top to bottom, one request each; no question.
+// Deletes the row named by the identity at that position of every ticked
+// row, top to bottom, one request each; no question.
 void delete_ticked_rows(ClientDataSet &statement, const CheckListView &list, int ident_position,
-                        const QString &table);
+                        QString (*delete_statement)(const QString &ident));

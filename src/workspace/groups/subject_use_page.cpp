@@ -1,9 +1,9 @@
 #include "workspace/groups/subject_use_page.h"
 #include "core/handler_guard.h"
-#include "core/sql_literal.h"
+#include "statements/group_statements.h"
 #include "core/statement.h"
 #include "core/tdm.h"
-#include "core/text_trim.h"
+#include "text/text_trim.h"
 #include "widgets/check_list_view.h"
 #include "widgets/color_button.h"
 #include "workspace/common/enter_key_filter.h"
@@ -77,21 +77,7 @@ void SubjectUsePage::btn_subj_useClick()
 {
     // The classes adopting the unit's own basic program (type 1) through
     // rule_college_use, each with its department's short name.
-    const QString year = sql_rule_year(context.cur_rule_year());
-    open_query(DM.q_use,
-        QStringLiteral(
-            "select b.ident, a.rule_year, c.short_name, c.dep_name, a.program_id, a.program_name, b.class_id, "
-            "c.depyr_code "
-            "from velm_dbase..rule_program_basic a (nolock) "
-            "inner join velm_dbase..rule_college_use b (nolock) on a.dep_id = b.college_id "
-            "and a.rule_year = b.rule_year and a.depyr_code = b.college_depyr_code and a.program_id = b.program_id "
-            "inner join (select depa.year, depa.dep_code, depa.depyr_code, depa.dep_name, depb.short_name "
-            "from academic..tbzt_depyear depa (nolock) "
-            "inner join velm_dbase..sub_class depb (nolock) on depa.dep_code = depb.class_id "
-            "where depa.year = %1) c on b.rule_year = c.year and b.depyr_code = c.depyr_code "
-            "where a.program_type_id = 1 and %2 and a.program_id = %3 "
-            "order by a.program_id, a.dep_id, b.class_id")
-            .arg(year, unit_condition(context, QStringLiteral("a.")), sql_text(use_program_id->text())));
+    open_query(DM.q_use, program_adopters_statement(current_unit(context), use_program_id->text()));
     advl3->Load(DM.q_use);
     advl3->SetColumns({{QStringLiteral("序號"), 50},
                        {QStringLiteral("年度"), 55},
@@ -105,21 +91,8 @@ void SubjectUsePage::btn_subj_useClick()
 
 void SubjectUsePage::load_subject_use_list()
 {
-    open_query(DM.q_subj_use,
-        QStringLiteral(
-            "select a.ident, a.rule_year, e.short_name, d.dep_name, a.subject_sysno, c.subject_name, must_sele, "
-            "a.program_id, b.program_name, a.use_dep_id, a.use_depyr_code, a.ident as d_ident "
-            "from [VELM_DBASE].[dbo].[rule_program_subject_use] a "
-            "inner join velm_dbase..rule_program_basic b on a.program_id = b.program_id "
-            "inner join velm_dbase..rule_subject c on a.subject_sysno = c.subject_sysno "
-            "inner join academic..tbZT_DEPYEAR d on a.use_depyr_code = d.depyr_code "
-            "inner join VELM_DBASE..SUB_CLASS e on a.use_dep_id = e.CLASS_ID "
-            "where a.rule_year = %1 and a.college_id = %2 and a.college_depyr_code = %3 "
-            "and a.program_id = %4 and a.subject_sysno = %5 "
-            "order by a.program_id, a.use_dep_id, a.use_depyr_code")
-            .arg(sql_rule_year(context.cur_rule_year()), sql_text(context.cur_dep_id()),
-                 sql_text(context.cur_depyr_code()), sql_text(use_program_id->text()),
-                 sql_text(use_subject_sysno->text())));
+    open_query(DM.q_subj_use, required_use_list_statement(current_unit(context), use_program_id->text(),
+                                                          use_subject_sysno->text()));
     adv->Load(DM.q_subj_use);
     adv->SetColumns({{QStringLiteral("序號"), 50},
                      {QStringLiteral("年度"), 50},
@@ -142,31 +115,14 @@ void SubjectUsePage::ColorButton6Click()
     const QString subject_sysno = AllTrim(use_subject_sysno->text());
     // Each ticked class that lacks a row for the subject and program,
     // checked and inserted one at a time.
+    const UnitOfYear college = current_unit(context);
     for (int row : advl3->CheckedRows()) {
-        const QString program_id = advl3->Text(row, l3_program_id);
-        const QString depyr_code = advl3->Text(row, l3_depyr_code);
-        open_query(DM.q_tmp1, QStringLiteral("select * from velm_dbase..rule_program_subject_use "
-                                             "where subject_sysno = %1 and program_id = %2 and use_depyr_code = %3")
-                                  .arg(sql_text(subject_sysno), sql_text(program_id), sql_text(depyr_code)));
+        const RequiredUse use{college, advl3->Text(row, l3_class_id), advl3->Text(row, l3_depyr_code),
+                              advl3->Text(row, l3_program_id), subject_sysno};
+        open_query(DM.q_tmp1, required_use_statement(use));
         if (DM.q_tmp1.RecordCount() > 0)
             continue;
-        const QStringList values = {
-            sql_text(advl3->Text(row, l3_rule_year)),
-            sql_text(context.cur_dep_id()),
-            sql_text(context.cur_depyr_code()),
-            sql_text(advl3->Text(row, l3_class_id)),
-            sql_text(depyr_code),
-            sql_text(program_id),
-            sql_text(subject_sysno),
-            sql_text(QStringLiteral("必")),
-            QStringLiteral("getdate()"),
-            QStringLiteral("getdate()"),
-        };
-        exec_statement(DM.q_tmp, QStringLiteral("insert into velm_dbase..rule_program_subject_use (rule_year, "
-                                                "college_id, college_depyr_code, use_dep_id, use_depyr_code, "
-                                                "program_id, subject_sysno, must_sele, create_date, update_date) "
-                                                "values (")
-                                     + values.join(QStringLiteral(", ")) + u')');
+        exec_statement(DM.q_tmp, required_use_insert_statement(advl3->Text(row, l3_rule_year), use));
     }
     load_subject_use_list();
     show_subject_use(use_program_id->text(), subject_sysno);
@@ -176,7 +132,7 @@ void SubjectUsePage::ColorButton14Click()
 {
     if (!check_subject_held(use_subject_sysno))
         return;
-    delete_ticked_rows(DM.q_tmp, *adv, adv_d_ident, QStringLiteral("rule_program_subject_use"));
+    delete_ticked_rows(DM.q_tmp, *adv, adv_d_ident, required_use_delete_statement);
     load_subject_use_list();
     show_subject_use(use_program_id->text(), use_subject_sysno->text());
 }

@@ -9,11 +9,6 @@
 class TDM;
 class WorkContext;
 
-// The overview's lists of a department: its required programs, own and
-// used; its own electives, the members of its program rule first.
-QString overview_required_statement(int rule_year, const QString &dep_id, const QString &depyr_code);
-QString overview_electives_statement(int rule_year, const QString &dep_id, const QString &depyr_code);
-
 // 列印學程總表: the program plan of the current unit and year, composed
 // from the unit's lists and the rule definition as the page shows it,
 // stored in the print table and read back, laid out for the preview.

@@ -1,7 +1,7 @@
 #include "workspace/programs/program_dep_panel.h"
 #include "core/dialogs.h"
 #include "core/handler_guard.h"
-#include "core/sql_literal.h"
+#include "statements/program_statements.h"
 #include "core/statement.h"
 #include "core/tdm.h"
 #include "core/unit_kind.h"
@@ -105,10 +105,7 @@ void ProgramDepPanel::btn_program_depClick(const QString &program_type)
 void ProgramDepPanel::fill_list_dep()
 {
     ClientDataSet &query = DM.q_tmp;
-    open_query(query, QStringLiteral("select class_id, short_name, college from velm_dbase..sub_class "
-                                "where college in (select college from velm_dbase..sub_class where class_id = %1) "
-                                "and class_id <> %1 order by dep_level, class_id")
-                     .arg(sql_text(context.cur_dep_id())));
+    open_query(query, college_classes_statement(context.cur_dep_id()));
     for (query.First(); !query.Eof(); query.Next()) {
         const QString short_name = field_text(query, "short_name");
         auto *item = new QListWidgetItem(

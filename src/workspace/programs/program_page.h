@@ -1,4 +1,5 @@
 #pragma once
+#include "statements/program_statements.h"
 #include "workspace/common/lookups.h"
 #include "workspace/common/record_editor.h"
 
@@ -16,14 +17,10 @@ class TColorButton;
 class TDM;
 class WorkContext;
 
-// The statement load_program_grid sends for a unit of a rule year: the
-// programs the unit owns or uses, in grid order.
-QString program_grid_statement(int rule_year, const QString &dep_id, const QString &depyr_code);
-
 // The page 學程基本資料 (tab_prg): the programs of the current unit and rule
 // year (the unit's own and those it uses from another unit), an editor of
 // one program after the record editor pattern, and the reorder bar.
-class ProgramPage : public QWidget {
+class ProgramPage : public QWidget, private RecordPage {
     Q_OBJECT
 public:
     ProgramPage(const WorkContext &context, TDM &dm, QWidget *parent);
@@ -98,11 +95,24 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool check_fields();
-    void add_program(double credit);
-    void update_program(double credit);
-    void delete_program();
-    bool has_rows(ClientDataSet &data_set, const QString &table, const QString &program_id);
+    void build_fields();
+    void build_grid();
+    void lay_out();
+    void build_editor();
+    void connect_handlers();
+
+    // The record editor's flow.
+    void clear_fields() override { clear_program_fields(); }
+    void show_row(const QString &key) override { show_program(key); }
+    QString newest_key() override { return get_max_program_id(); }
+    void load_grid() override { load_program_grid(); }
+    bool check_fields() override;
+    void add_row() override;
+    void update_row() override;
+    void delete_row() override;
+
+    ProgramFields typed_program() const;
+    bool has_rows(ClientDataSet &data_set, ProgramDependants dependants, const QString &program_id);
     void refuse_delete(const QString &first, const QString &third, const QString &name);
 
     std::unique_ptr<RecordEditor> m_editor;

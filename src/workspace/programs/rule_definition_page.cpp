@@ -2,13 +2,14 @@
 #include "core/dialogs.h"
 #include "core/handler_guard.h"
 #include "core/input_screen.h"
-#include "core/number_text.h"
-#include "core/sql_literal.h"
+#include "text/number_text.h"
+#include "statements/program_statements.h"
 #include "core/statement.h"
 #include "core/tdm.h"
 #include "core/unit_kind.h"
 #include "widgets/color_button.h"
 #include "workspace/common/enter_key_filter.h"
+#include "workspace/common/unit_sql.h"
 #include "workspace/common/widget_factory.h"
 #include "workspace/common/work_context.h"
 
@@ -60,15 +61,6 @@ QGroupBox *memo_box(QWidget *parent, const QString &caption, const QString &boxN
     auto *layout = new QVBoxLayout(box);
     layout->addWidget(memo);
     return box;
-}
-
-// A credit as an unquoted statement number, from the digits as typed.
-std::optional<QString> credit_literal(const QLineEdit *field)
-{
-    const std::optional<double> credit = credit_value(field->text());
-    if (!credit)
-        return std::nullopt;
-    return sql_number(*credit);
 }
 
 } // namespace
@@ -173,13 +165,7 @@ void RuleDefinitionPage::load_rule_definition()
 {
     // The notes are read whole: a cut copy would be written back by the next save.
     ClientDataSet &title = DM.q_title;
-    open_query(title, QStringLiteral(
-                     "select rule_year, dep_id, bs_must_credit, bs_general_credit, gc_must_credit, gc_sport_credit, "
-                     "ep_must_credit, ep_sele_credit, graduate_credit, rule_memo, rule_engmemo, create_date, "
-                     "update_date from velm_dbase..rule_basic_definition "
-                     "where rule_year = %1 and dep_id = %2 and depyr_code = %3")
-                     .arg(sql_rule_year(context.cur_rule_year()), sql_text(context.cur_dep_id()),
-                          sql_text(context.cur_depyr_code())));
+    open_query(title, rule_definition_statement(current_unit(context)));
 }
 
 bool RuleDefinitionPage::credits_filled()
@@ -198,20 +184,20 @@ bool RuleDefinitionPage::credits_filled()
     return true;
 }
 
-bool RuleDefinitionPage::credits_are_numbers(QString &graduate, QString &must, QString &general)
+bool RuleDefinitionPage::credits_are_numbers(double &graduate, double &must, double &general)
 {
-    const std::array<std::tuple<const QLineEdit *, QString *, QString>, 3> credits = {{
+    const std::array<std::tuple<const QLineEdit *, double *, QString>, 3> credits = {{
         {e_graduate_credit, &graduate, QStringLiteral("『最低畢業學分』須為數字，請確認!!")},
         {e_bs_must_credit, &must, QStringLiteral("『必修學分』須為數字，請確認!!")},
         {e_bs_general_credit, &general, QStringLiteral("『校核心課程』須為數字，請確認!!")},
     }};
-    for (const auto &[field, literal, message] : credits) {
-        const std::optional<QString> number = credit_literal(field);
-        if (!number) {
+    for (const auto &[field, number, message] : credits) {
+        const std::optional<double> credit = credit_value(field->text());
+        if (!credit) {
             Dialogs::instance().notice(message);
             return false;
         }
-        *literal = *number;
+        *number = *credit;
     }
     return true;
 }
@@ -225,26 +211,17 @@ void RuleDefinitionPage::ColorButton17Click()
     // A college may keep zero credits; a department must fill all three.
     if (context.cur_unit_kind() != unit_kind::college && !credits_filled())
         return;
-    QString graduate_credit;
-    QString bs_must_credit;
-    QString bs_general_credit;
-    if (!credits_are_numbers(graduate_credit, bs_must_credit, bs_general_credit))
+    RuleDefinitionValues values;
+    if (!credits_are_numbers(values.graduate_credit, values.bs_must_credit, values.bs_general_credit))
         return;
-    const QString rule_year = sql_rule_year(context.cur_rule_year());
-    const QString dep_id = sql_text(context.cur_dep_id());
-    const QString depyr_code = sql_text(context.cur_depyr_code());
-    const QString rule_memo = sql_text(escape_sql_text(e_rule_memo->toPlainText()));
-    const QString rule_engmemo = sql_text(escape_sql_text(e_rule_engmemo->toPlainText()));
+    values.rule_memo = e_rule_memo->toPlainText();
+    values.rule_engmemo = e_rule_engmemo->toPlainText();
+    const UnitOfYear unit = current_unit(context);
 
     load_rule_definition();
     ClientDataSet &statement = DM.q_tmp;
     if (DM.q_title.RecordCount() > 0) {
-        exec_statement(statement, QStringLiteral(
-                             "update velm_dbase..rule_basic_definition with (rowlock) set bs_general_credit = %1, "
-                             "graduate_credit = %2, bs_must_credit = %3, rule_memo = %4, rule_engmemo = %5, "
-                             "update_date = getdate() where rule_year = %6 and dep_id = %7 and depyr_code = %8")
-                             .arg(bs_general_credit, graduate_credit, bs_must_credit, rule_memo, rule_engmemo,
-                                  rule_year, dep_id, depyr_code));
+        exec_statement(statement, rule_definition_update_statement(unit, values));
         // The row can vanish between the query and the update (another client).
         if (statement.RowsAffected() == 0) {
             Dialogs::instance().notice(QStringLiteral("修改失敗!!查無本單位的基本資料，請重新取出資料!!"));
@@ -252,12 +229,7 @@ void RuleDefinitionPage::ColorButton17Click()
         }
         Dialogs::instance().notice(QStringLiteral("修改成功!!"));
     } else {
-        exec_statement(statement, QStringLiteral(
-                             "insert into velm_dbase..rule_basic_definition (rule_year, dep_id, depyr_code, "
-                             "bs_general_credit, graduate_credit, bs_must_credit, rule_memo, rule_engmemo, "
-                             "create_date, update_date) values (%1, %2, %3, %4, %5, %6, %7, %8, getdate(), getdate())")
-                             .arg(rule_year, dep_id, depyr_code, bs_general_credit, graduate_credit, bs_must_credit,
-                                  rule_memo, rule_engmemo));
+        exec_statement(statement, rule_definition_insert_statement(unit, values));
         Dialogs::instance().notice(QStringLiteral("新增成功!!"));
     }
 }

@@ -63,5 +63,5 @@ private:
     QButtonGroup *m_language;
 
     bool credits_filled();
-    bool credits_are_numbers(QString &graduate, QString &must, QString &general);
+    bool credits_are_numbers(double &graduate, double &must, double &general);
 };

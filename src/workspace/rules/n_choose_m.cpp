@@ -1,8 +1,7 @@
 #include "workspace/rules/n_choose_m.h"
 #include "core/chinese_numerals.h"
 #include "core/dialogs.h"
-#include "core/number_text.h"
-#include "core/sql_literal.h"
+#include "text/number_text.h"
 #include "workspace/common/widget_factory.h"
 
 #include <QLineEdit>
@@ -28,15 +27,4 @@ std::optional<int> rule_count(const QString &typed, const QString &caption)
 QString chinese_n_choose_m(int n, int m)
 {
     return NumToChinese(n) + QStringLiteral("選") + NumToChinese(m);
-}
-
-QString rule_key_batch(int series, const QString &rule_year, const QString &insert)
-{
-    return QStringLiteral("declare @pkey int, @s1 int "
-                          "exec ACADEMIC..pGetUniqueKey 710, %1, 1, @pkey output "
-                          "set @s1 = %2 "
-                          "set @pkey = @s1 * 10000000 + @pkey "
-                          "%3 "
-                          "select pkey=@pkey")
-        .arg(sql_int(series), sql_rule_year(rule_year), insert);
 }

@@ -16,8 +16,3 @@ QLineEdit *make_count_field(const QString &name, QWidget *parent);
 
 // A program rule as its users read it: 三選二, 十選三, 零選零.
 QString chinese_n_choose_m(int n, int m);
-
-// The key batch that makes a rule's key in the statement: the next number of
-// the series 710,`series` after the rule year, inserted by `insert` (which
-// names it @pkey) and selected as pkey.
-QString rule_key_batch(int series, const QString &rule_year, const QString &insert);

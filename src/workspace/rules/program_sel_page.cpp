@@ -2,8 +2,8 @@
 #include "core/dialogs.h"
 #include "core/handler_guard.h"
 #include "core/input_screen.h"
-#include "core/number_text.h"
-#include "core/sql_literal.h"
+#include "text/number_text.h"
+#include "statements/rule_statements.h"
 #include "core/statement.h"
 #include "core/tdm.h"
 #include "middleware/client_errors.h"
@@ -35,25 +35,6 @@ const QString msg_rule_stored_meanwhile =
     QStringLiteral("本單位本學年度的專業選修學程N選M已由其他使用者新增，畫面已重新取出目前的設定，請確認後再修改!!");
 
 } // namespace
-
-QString own_electives_statement(int rule_year, const QString &dep_id, const QString &depyr_code)
-{
-    return QStringLiteral("select * from velm_dbase..rule_program_basic where %1 and program_must_sele = %2 "
-                          "order by program_id")
-        .arg(unit_condition(rule_year, dep_id, depyr_code, {}), sql_text(QStringLiteral("選")));
-}
-
-QString program_rule_members_statement(int rule_year, const QString &dep_id, const QString &depyr_code)
-{
-    return QStringLiteral("select b.program_id, c.program_name, a.program_n, a.program_m "
-                          "from velm_dbase..rule_program_selmas a "
-                          "inner join velm_dbase..rule_program_seldet b "
-                          "on a.rule_year = b.rule_year and a.program_selmas_id = b.program_selmas_id "
-                          "inner join velm_dbase..rule_program_basic c "
-                          "on b.rule_year = c.rule_year and b.program_id = c.program_id "
-                          "where %1 order by b.program_id")
-        .arg(unit_condition(rule_year, dep_id, depyr_code, QStringLiteral("a.")));
-}
 
 ProgramSelPage::ProgramSelPage(const WorkContext &context, TDM &dm, QWidget *parent)
     : QWidget(parent), context(context), DM(dm)
@@ -124,17 +105,17 @@ void ProgramSelPage::btn_getprgselClick()
     e_prgsel_m->clear();
 
     // Only the unit's own electives: a program it uses belongs to its owner's rule.
-    const int rule_year = str_to_int(context.cur_rule_year());
+    const UnitOfYear unit = current_unit(context);
     ClientDataSet &query = DM.q_tmp;
-    open_query(query, own_electives_statement(rule_year, context.cur_dep_id(), context.cur_depyr_code()));
+    open_query(query, own_electives_statement(unit));
     for (query.First(); !query.Eof(); query.Next())
         List_sele->addItem(field_text(query, "program_id") + u':' + field_text(query, "program_name"));
 
-    open_query(query, program_rule_statement(rule_year, context.cur_dep_id(), context.cur_depyr_code()));
+    open_query(query, program_rule_statement(unit));
     if (query.RecordCount() > 0)
         e_selmas_id->setText(field_text(query, "program_selmas_id"));
 
-    open_query(query, program_rule_members_statement(rule_year, context.cur_dep_id(), context.cur_depyr_code()));
+    open_query(query, program_rule_members_statement(unit));
     for (query.First(); !query.Eof(); query.Next()) {
         List_sele_nm->addItem(field_text(query, "program_id") + u':' + field_text(query, "program_name"));
         // The stored N, which may differ from the number listed until the list changes.
@@ -168,11 +149,11 @@ void ProgramSelPage::List_sele_nmKeyDown(int key)
         return;
 
     // The stored program goes at once; N and M change only with 確定.
-    const QString condition = QStringLiteral("program_selmas_id = %1 and program_id = %2")
-                                  .arg(sql_text(e_selmas_id->text()), sql_text(item_code(chosen->text())));
-    open_query(DM.q_prgsel, QStringLiteral("select * from velm_dbase..rule_program_seldet where ") + condition);
+    const QString selmas_id = e_selmas_id->text();
+    const QString program_id = item_code(chosen->text());
+    open_query(DM.q_prgsel, program_rule_member_statement(selmas_id, program_id));
     if (DM.q_prgsel.RecordCount() > 0)
-        exec_statement(DM.q_tmp, QStringLiteral("delete from velm_dbase..rule_program_seldet where ") + condition);
+        exec_statement(DM.q_tmp, program_rule_member_delete_statement(selmas_id, program_id));
 
     delete List_sele_nm->takeItem(List_sele_nm->row(chosen));
     e_prgsel_n->setText(QString::number(List_sele_nm->count()));
@@ -210,8 +191,7 @@ void ProgramSelPage::btn_prgsel_saveClick()
     }
 
     ClientDataSet &rule = DM.q_prgsel;
-    open_query(rule, program_rule_statement(str_to_int(context.cur_rule_year()), context.cur_dep_id(),
-                                            context.cur_depyr_code()));
+    open_query(rule, program_rule_statement(current_unit(context)));
     if (rule.RecordCount() > 0) {
         // The rule row found now keys the details, whatever the hidden field holds.
         const QString selmas_id = field_text(rule, "program_selmas_id");
@@ -247,16 +227,12 @@ void ProgramSelPage::clear_rule_key()
 // hold yet; update_date stays as it was.
 void ProgramSelPage::update_rule(const QString &selmas_id, int n, int m)
 {
-    exec_statement(DM.q_prgsel, QStringLiteral("update velm_dbase..rule_program_selmas with (rowlock) "
-                                               "set program_n = %1, program_m = %2 where %3")
-                                    .arg(sql_int(n), sql_int(m), unit_condition(context, {})));
+    exec_statement(DM.q_prgsel, program_rule_update_statement(current_unit(context), n, m));
     for (int row = 0; row < List_sele_nm->count(); ++row) {
         const QString program_id = item_code(List_sele_nm->item(row)->text());
         if (program_id.isEmpty())
             continue;
-        open_query(DM.q_prgsel, QStringLiteral("select * from velm_dbase..rule_program_seldet "
-                                               "where program_selmas_id = %1 and program_id = %2")
-                                    .arg(sql_text(selmas_id), sql_text(program_id)));
+        open_query(DM.q_prgsel, program_rule_member_statement(selmas_id, program_id));
         if (DM.q_prgsel.RecordCount() == 0)
             insert_program(selmas_id, program_id);
     }
@@ -268,14 +244,7 @@ std::optional<QString> ProgramSelPage::insert_rule(int n, int m)
 {
     ClientDataSet &batch = DM.q_tmp;
     try {
-        open_query(batch, rule_key_batch(6, context.cur_rule_year(),
-                                         QStringLiteral("insert into velm_dbase..rule_program_selmas (program_selmas_id, "
-                                                        "rule_year, dep_id, depyr_code, program_n, program_m, "
-                                                        "create_date, update_date) "
-                                                        "values (@pkey, %1, %2, %3, %4, %5, getdate(), getdate())")
-                                             .arg(sql_rule_year(context.cur_rule_year()),
-                                                  sql_text(context.cur_dep_id()), sql_text(context.cur_depyr_code()),
-                                                  sql_int(n), sql_int(m))));
+        open_query(batch, program_rule_insert_batch(current_unit(context), n, m));
     } catch (const ServerError &error) {
         if (error.serverText().contains(one_rule_index))
             return std::nullopt;
@@ -292,9 +261,6 @@ std::optional<QString> ProgramSelPage::insert_rule(int n, int m)
 
 void ProgramSelPage::insert_program(const QString &selmas_id, const QString &program_id)
 {
-    exec_statement(DM.q_prgseldet, QStringLiteral("insert into velm_dbase..rule_program_seldet (rule_year, "
-                                                  "program_selmas_id, program_id, create_date, update_date) "
-                                                  "values (%1, %2, %3, getdate(), getdate())")
-                                       .arg(sql_rule_year(context.cur_rule_year()), sql_text(selmas_id),
-                                            sql_text(program_id)));
+    exec_statement(DM.q_prgseldet, program_rule_member_insert_statement(str_to_int(context.cur_rule_year()),
+                                                                        selmas_id, program_id));
 }

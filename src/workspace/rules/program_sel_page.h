@@ -11,11 +11,6 @@ class TColorButton;
 class TDM;
 class WorkContext;
 
-// What the page reads when it is filled for a unit: the unit's own elective
-// programs, and the programs of its rule with the rule's N and M.
-QString own_electives_statement(int rule_year, const QString &dep_id, const QString &depyr_code);
-QString program_rule_members_statement(int rule_year, const QString &dep_id, const QString &depyr_code);
-
 // The page 專業選修學程N選M (Tab_prgsel): the program N-choose-M rule of the
 // current unit and rule year, over the unit's own elective programs. There
 // are no modes: programs are added by double-click, removed with the Delete

@@ -2,14 +2,15 @@
 #include "core/dialogs.h"
 #include "core/handler_guard.h"
 #include "core/input_screen.h"
-#include "core/number_text.h"
-#include "core/sql_literal.h"
+#include "text/number_text.h"
+#include "statements/rule_statements.h"
 #include "core/statement.h"
 #include "core/tdm.h"
-#include "core/text_trim.h"
+#include "text/text_trim.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
 #include "workspace/common/enter_key_filter.h"
+#include "workspace/common/grid_fill.h"
 #include "workspace/common/item_code.h"
 #include "workspace/common/unit_sql.h"
 #include "workspace/common/widget_factory.h"
@@ -30,8 +31,10 @@
 
 namespace {
 
-constexpr int grid_columns = 5;
-const char *const grid_headers[grid_columns] = {"學程名稱", "科目n選m", "至少需修習學分", "系統碼", "學程代碼"};
+const QStringList grid_headers = {
+    QStringLiteral("學程名稱"), QStringLiteral("科目n選m"), QStringLiteral("至少需修習學分"), QStringLiteral("系統碼"),
+    QStringLiteral("學程代碼"),
+};
 constexpr int col_selmas_id = 3;
 constexpr int program_box_width = 260;
 constexpr int set_grid_width = 460;
@@ -44,16 +47,6 @@ const QString msg_m_not_below_n = QStringLiteral("選M不可『大於』或『�
 // An update or delete that found the set gone: nothing was written.
 const QString msg_not_updated = QStringLiteral("資料未更新，請重新查詢!!");
 const QString msg_not_deleted = QStringLiteral("刪除失敗，資料未刪除，請重新查詢!!");
-
-// A set with its key and the name of its program; the hint follows both tables.
-QString set_select(const QString &hint)
-{
-    return QStringLiteral("select a.subject_selmas_id, a.program_id, a.subject_n, a.subject_m, a.least_credit, "
-                          "b.program_name from velm_dbase..rule_subject_selmas a%1 "
-                          "left join velm_dbase..rule_program_basic b%1 on a.rule_year = b.rule_year "
-                          "and a.dep_id = b.dep_id and a.depyr_code = b.depyr_code and a.program_id = b.program_id ")
-        .arg(hint);
-}
 
 // A subject as the lists show it: sysno, ":", name, then the code in brackets when it has one.
 QString subject_item(const ClientDataSet &row)
@@ -73,118 +66,55 @@ QListWidgetItem *selected_item(const QListWidget *list)
 
 } // namespace
 
-QString subject_sets_statement(int rule_year, const QString &dep_id, const QString &depyr_code)
-{
-    return set_select(QStringLiteral(" (nolock)"))
-        + QStringLiteral("where %1 order by b.program_seq, a.subject_selmas_id")
-              .arg(unit_condition(rule_year, dep_id, depyr_code, QStringLiteral("a.")));
-}
-
-QString newest_subject_set_statement(int rule_year, const QString &dep_id, const QString &depyr_code)
-{
-    return QStringLiteral("select max(subject_selmas_id) as str_subject_selmas_id "
-                          "from velm_dbase..rule_subject_selmas where %1")
-        .arg(unit_condition(rule_year, dep_id, depyr_code, {}));
-}
-
-QString subject_set_statement(int rule_year, const QString &dep_id, const QString &depyr_code,
-                              const QString &subject_selmas_id)
-{
-    return set_select({})
-        + QStringLiteral("where %1 and a.subject_selmas_id = %2 order by a.program_id, a.subject_selmas_id")
-              .arg(unit_condition(rule_year, dep_id, depyr_code, QStringLiteral("a.")), sql_text(subject_selmas_id));
-}
-
-QString subject_set_members_statement(int rule_year, const QString &dep_id, const QString &depyr_code,
-                                      const QString &subject_selmas_id)
-{
-    // Only the stored subjects the program still has in the unit.
-    return QStringLiteral("select e.subject_sysno, e.subject_name, e.subject_id "
-                          "from velm_dbase..rule_program_relation a "
-                          "inner join velm_dbase..rule_subject_selmas b on a.rule_year = b.rule_year "
-                          "and a.dep_id = b.dep_id and a.depyr_code = b.depyr_code "
-                          "and a.program_id = b.program_id "
-                          "inner join velm_dbase..rule_subject_seldet c on a.subject_sysno = c.subject_sysno "
-                          "and b.subject_selmas_id = c.subject_selmas_id "
-                          "left join velm_dbase..rule_program_basic d on a.rule_year = d.rule_year "
-                          "and a.dep_id = d.dep_id and a.depyr_code = d.depyr_code "
-                          "and a.program_id = d.program_id "
-                          "left join velm_dbase..rule_subject e on a.rule_year = e.rule_year "
-                          "and a.subject_sysno = e.subject_sysno "
-                          "where %1 and b.subject_selmas_id = %2 "
-                          "order by b.dep_id, d.program_seq, a.subject_seq")
-        .arg(unit_condition(rule_year, dep_id, depyr_code, QStringLiteral("b.")), sql_text(subject_selmas_id));
-}
-
 SubjectSelPage::SubjectSelPage(const WorkContext &context, TDM &dm, QWidget *parent)
     : QWidget(parent), context(context), DM(dm)
 {
     setObjectName(QStringLiteral("subject_sel_page"));
+    build_editor_bar();
+    build_lists();
+    lay_out();
+    build_editor();
+    connect_handlers();
+}
 
+// The buttons and the editor, in tab order: 確定 and 取消 follow the fields.
+void SubjectSelPage::build_editor_bar()
+{
     p_btn_sel = make_field<QWidget>(QStringLiteral("p_btn_sel"), this);
-    sel_btn_add = make_button(QStringLiteral("sel_btn_add"), QStringLiteral("新增&A"), face::yellow, p_btn_sel);
-    sel_btn_upd = make_button(QStringLiteral("sel_btn_upd"), QStringLiteral("修改&U"), face::yellow, p_btn_sel);
-    sel_btn_del = make_button(QStringLiteral("sel_btn_del"), QStringLiteral("刪除&D"), face::yellow, p_btn_sel);
+    std::tie(sel_btn_add, sel_btn_upd, sel_btn_del, sel_btn_sure, sel_btn_cls) =
+        make_edit_buttons(QStringLiteral("sel_btn_"), p_btn_sel).tied();
     btn_getsele = make_button(QStringLiteral("btn_getsele"), QStringLiteral("取出學科目N選M"), face::yellow, p_btn_sel);
     btn_getsele->hide();
-    auto *button_bar = new QHBoxLayout(p_btn_sel);
-    button_bar->setContentsMargins(0, 0, 0, 0);
-    for (QWidget *button : {sel_btn_add, sel_btn_upd, sel_btn_del, btn_getsele})
-        button_bar->addWidget(button);
-    button_bar->addStretch(1);
 
-    // The editor, in tab order.
     Panel17 = make_field<QWidget>(QStringLiteral("Panel17"), this);
     cmb_program_sel = make_field<QComboBox>(QStringLiteral("cmb_program_sel"), Panel17);
     cmb_program_sel->setMinimumWidth(program_box_width);
     e_subjsel_n = make_count_field(QStringLiteral("e_subjsel_n"), Panel17);
     e_subjsel_m = make_count_field(QStringLiteral("e_subjsel_m"), Panel17);
     e_subjsel_credit = make_count_field(QStringLiteral("e_subjsel_credit"), Panel17);
-    auto *sel_no_caption = make_label(QStringLiteral("系統編碼"), Panel17);
     e_sel_no = make_field<QLineEdit>(QStringLiteral("e_sel_no"), Panel17);
-    sel_btn_sure = make_button(QStringLiteral("sel_btn_sure"), QStringLiteral("確定&S"), face::money_green, Panel17);
-    sel_btn_cls = make_button(QStringLiteral("sel_btn_cls"), QStringLiteral("取消&C"), face::money_green, Panel17);
+    QWidget::setTabOrder(e_sel_no, sel_btn_sure);
+    QWidget::setTabOrder(sel_btn_sure, sel_btn_cls);
     btn_getsubj = make_button(QStringLiteral("btn_getsubj"), QStringLiteral("btn_getsubj"), face::yellow, Panel17);
-    for (QWidget *hidden : {static_cast<QWidget *>(sel_no_caption), static_cast<QWidget *>(e_sel_no),
-                            static_cast<QWidget *>(btn_getsubj)})
-        hidden->hide();
-    auto *editor_bar = new QHBoxLayout(Panel17);
-    editor_bar->setContentsMargins(0, 0, 0, 0);
-    editor_bar->addWidget(make_label(QStringLiteral("學程"), Panel17));
-    editor_bar->addWidget(cmb_program_sel);
-    editor_bar->addWidget(make_label(QStringLiteral("科目N"), Panel17));
-    editor_bar->addWidget(e_subjsel_n);
-    editor_bar->addWidget(make_label(QStringLiteral("選M"), Panel17));
-    editor_bar->addWidget(e_subjsel_m);
-    editor_bar->addWidget(make_label(QStringLiteral("至少需修習"), Panel17));
-    editor_bar->addWidget(e_subjsel_credit);
-    editor_bar->addWidget(make_label(QStringLiteral("學分"), Panel17));
-    editor_bar->addWidget(sel_no_caption);
-    editor_bar->addWidget(e_sel_no);
-    editor_bar->addWidget(sel_btn_sure);
-    editor_bar->addWidget(sel_btn_cls);
-    editor_bar->addWidget(btn_getsubj);
-    editor_bar->addStretch(1);
+}
 
-    // The sets of the unit, or while editing the program's subjects, beside the set's subjects.
+// The sets of the unit, or while editing the program's subjects, beside the set's subjects.
+void SubjectSelPage::build_lists()
+{
     grp_subjsel_all = make_field<QGroupBox>(QStringLiteral("grp_subjsel_all"), this);
     grp_subjsel_all->setTitle(QStringLiteral("本系所有科目N選M組合"));
     grp_subjsel_all->setFixedWidth(set_grid_width);
     adg_subjsel = make_field<StringGrid>(QStringLiteral("adg_subjsel"), grp_subjsel_all);
-    adg_subjsel->SetColCount(grid_columns);
+    adg_subjsel->SetColCount(grid_headers.size());
     adg_subjsel->SetRowCount(1);
     adg_subjsel->SetFixedColors(face::yellow, face::green);
     adg_subjsel->SetNormalFontColor(Qt::blue);
-    (new QVBoxLayout(grp_subjsel_all))->addWidget(adg_subjsel);
 
     p_subj_nm = make_field<QWidget>(QStringLiteral("p_subj_nm"), this);
     p_subj_nm->setFixedWidth(subject_list_width);
     group_subj = make_field<QGroupBox>(QStringLiteral("group_subj"), p_subj_nm);
     group_subj->setTitle(QStringLiteral("科目明細"));
     list_subj = make_group_list(QStringLiteral("list_subj"), group_subj);
-    auto *subject_rows = new QVBoxLayout(p_subj_nm);
-    subject_rows->setContentsMargins(0, 0, 0, 0);
-    subject_rows->addWidget(group_subj);
     p_subj_nm->hide();
 
     group_subj_nm = make_field<QGroupBox>(QStringLiteral("group_subj_nm"), this);
@@ -193,13 +123,38 @@ SubjectSelPage::SubjectSelPage(const WorkContext &context, TDM &dm, QWidget *par
     e_subjnm = make_field<QLineEdit>(QStringLiteral("e_subjnm"), p_del_subjnm);
     set_blue_text(e_subjnm);
     btn_del_nm = make_button(QStringLiteral("btn_del_nm"), QStringLiteral("刪除"), face::yellow, p_del_subjnm);
+    list_subj_nm = make_field<QListWidget>(QStringLiteral("list_subj_nm"), group_subj_nm);
+    set_blue_text(list_subj_nm);
+}
+
+void SubjectSelPage::lay_out()
+{
+    auto *button_bar = make_bar({sel_btn_add, sel_btn_upd, sel_btn_del, btn_getsele});
+    button_bar->setContentsMargins(0, 0, 0, 0);
+    p_btn_sel->setLayout(button_bar);
+
+    auto *sel_no_caption = make_label(QStringLiteral("系統編碼"), Panel17);
+    for (QWidget *hidden : {static_cast<QWidget *>(sel_no_caption), static_cast<QWidget *>(e_sel_no),
+                            static_cast<QWidget *>(btn_getsubj)})
+        hidden->hide();
+    auto *editor_bar = make_bar({make_label(QStringLiteral("學程"), Panel17), cmb_program_sel,
+                                 make_label(QStringLiteral("科目N"), Panel17), e_subjsel_n,
+                                 make_label(QStringLiteral("選M"), Panel17), e_subjsel_m,
+                                 make_label(QStringLiteral("至少需修習"), Panel17), e_subjsel_credit,
+                                 make_label(QStringLiteral("學分"), Panel17), sel_no_caption, e_sel_no, sel_btn_sure,
+                                 sel_btn_cls, btn_getsubj});
+    editor_bar->setContentsMargins(0, 0, 0, 0);
+    Panel17->setLayout(editor_bar);
+
+    (new QVBoxLayout(grp_subjsel_all))->addWidget(adg_subjsel);
+    auto *subject_rows = new QVBoxLayout(p_subj_nm);
+    subject_rows->setContentsMargins(0, 0, 0, 0);
+    subject_rows->addWidget(group_subj);
     auto *del_bar = new QHBoxLayout(p_del_subjnm);
     del_bar->setContentsMargins(0, 0, 0, 0);
     del_bar->addWidget(make_label(QStringLiteral("科目名稱"), p_del_subjnm));
     del_bar->addWidget(e_subjnm, 1);
     del_bar->addWidget(btn_del_nm);
-    list_subj_nm = make_field<QListWidget>(QStringLiteral("list_subj_nm"), group_subj_nm);
-    set_blue_text(list_subj_nm);
     auto *set_rows = new QVBoxLayout(group_subj_nm);
     set_rows->addWidget(p_del_subjnm);
     set_rows->addWidget(list_subj_nm, 1);
@@ -212,7 +167,10 @@ SubjectSelPage::SubjectSelPage(const WorkContext &context, TDM &dm, QWidget *par
     bands->addWidget(p_btn_sel);
     bands->addWidget(Panel17);
     bands->addLayout(body, 1);
+}
 
+void SubjectSelPage::build_editor()
+{
     using Opened = RecordEditor::Opened;
     m_editor = std::make_unique<RecordEditor>(
         RecordEditor::Buttons{sel_btn_add, sel_btn_upd, sel_btn_del, sel_btn_sure, sel_btn_cls},
@@ -221,10 +179,14 @@ SubjectSelPage::SubjectSelPage(const WorkContext &context, TDM &dm, QWidget *par
             {e_subjsel_n},
             {e_subjsel_m},
             {e_subjsel_credit},
-        });
+        },
+        static_cast<RecordPage *>(this));
     m_editor->follow_in_grid(adg_subjsel, col_selmas_id);
-    browse();
+    m_editor->end_edit();
+}
 
+void SubjectSelPage::connect_handlers()
+{
     EnterKeyFilter::install({e_subjsel_n, e_subjsel_m, e_subjsel_credit, e_subjnm});
     list_subj_nm->installEventFilter(this);
 
@@ -264,40 +226,31 @@ void SubjectSelPage::load_subjsel_grid()
 {
     ClientDataSet &query = DM.q_subjsel;
     adg_subjsel->Clear();
-    open_query(query, subject_sets_statement(str_to_int(context.cur_rule_year()), context.cur_dep_id(),
-                                             context.cur_depyr_code()));
-    adg_subjsel->SetRowCount(query.RecordCount() + 1);
-    for (int col = 0; col < grid_columns; ++col)
-        adg_subjsel->SetCells(col, 0, QString::fromUtf8(grid_headers[col]));
-    int row = 1;
-    for (query.First(); !query.Eof(); query.Next(), ++row) {
-        const QString cells[grid_columns] = {
-            field_text(query, "program_name"),
-            field_text(query, "subject_n") + QStringLiteral("選") + field_text(query, "subject_m"),
-            field_text(query, "least_credit"), // the server writes a number in its shortest form
-            field_text(query, "subject_selmas_id"),
-            field_text(query, "program_id"),
+    open_query(query, subject_sets_statement(current_unit(context)));
+    fill_grid(*adg_subjsel, grid_headers, query, [](const ClientDataSet &row, int) {
+        return QStringList{
+            field_text(row, "program_name"),
+            field_text(row, "subject_n") + QStringLiteral("選") + field_text(row, "subject_m"),
+            field_text(row, "least_credit"), // the server writes a number in its shortest form
+            field_text(row, "subject_selmas_id"),
+            field_text(row, "program_id"),
         };
-        for (int col = 0; col < grid_columns; ++col)
-            adg_subjsel->SetCells(col, row, cells[col]);
-    }
-    adg_subjsel->AutoSizeColumns();
+    });
 }
 
 QString SubjectSelPage::get_max_subjsel_id()
 {
     ClientDataSet &query = DM.q_asubjsel;
-    open_query(query, newest_subject_set_statement(str_to_int(context.cur_rule_year()), context.cur_dep_id(),
-                                                   context.cur_depyr_code()));
+    open_query(query, newest_subject_set_statement(current_unit(context)));
     return field_text(query, "str_subject_selmas_id");
 }
 
 void SubjectSelPage::show_subjsel(const QString &subject_selmas_id)
 {
     list_subj_nm->clear();
+    const UnitOfYear unit = current_unit(context);
     ClientDataSet &set = DM.q_asubjsel;
-    open_query(set, subject_set_statement(str_to_int(context.cur_rule_year()), context.cur_dep_id(),
-                                          context.cur_depyr_code(), subject_selmas_id));
+    open_query(set, subject_set_statement(unit, subject_selmas_id));
     const bool found = set.RecordCount() > 0;
     if (found) {
         shown_program = field_text(set, "program_id") + u':' + field_text(set, "program_name");
@@ -312,13 +265,11 @@ void SubjectSelPage::show_subjsel(const QString &subject_selmas_id)
         e_subjsel_credit->setText(field_text(set, "least_credit"));
 
         ClientDataSet &subjects = DM.q_tmp;
-        open_query(subjects, subject_set_members_statement(str_to_int(context.cur_rule_year()), context.cur_dep_id(),
-                                                           context.cur_depyr_code(), selmas_id));
+        open_query(subjects, subject_set_members_statement(unit, selmas_id));
         for (subjects.First(); !subjects.Eof(); subjects.Next())
             list_subj_nm->addItem(subject_item(subjects));
     }
     editor().shown(subject_selmas_id, found);
-    browse();
 }
 
 void SubjectSelPage::clear_subjsel_fields()
@@ -341,10 +292,9 @@ void SubjectSelPage::lock_subjsel_fields()
     cmb_program_sel->setEnabled(false);
 }
 
-// Locked, browse buttons, mode 0.
-void SubjectSelPage::browse()
+// The program list stays locked while browsing.
+void SubjectSelPage::edit_ended()
 {
-    editor().end_edit();
     cmb_program_sel->setEnabled(false);
 }
 
@@ -379,22 +329,7 @@ void SubjectSelPage::btn_getsubjClick()
         return;
     }
     ClientDataSet &subjects = DM.q_tmp;
-    open_query(subjects, QStringLiteral("select c.subject_sysno, d.subject_name, d.subject_id from ")
-                             + unit_program_set()
-                             + QStringLiteral(" left join velm_dbase..rule_program_basic b on a.rule_year = b.rule_year "
-                                              "and a.program_id = b.program_id "
-                                              "left join velm_dbase..rule_program_relation c "
-                                              "on a.rule_year = c.rule_year and a.dep_id = c.dep_id "
-                                              "and a.depyr_code = c.depyr_code and a.program_id = c.program_id "
-                                              "left join velm_dbase..rule_subject d on c.rule_year = d.rule_year "
-                                              "and c.subject_sysno = d.subject_sysno "
-                                              "left join velm_dbase..sub_class e on a.dep_id = e.class_id "
-                                              "where b.rule_year = %1 and c.dep_id = %2 and c.depyr_code = %3 "
-                                              "and c.program_id = %4 "
-                                              "order by e.college, e.dep_level, a.dep_id, b.program_seq, c.subject_seq")
-                                   .arg(sql_rule_year(context.cur_rule_year()), sql_text(context.cur_dep_id()),
-                                        sql_text(context.cur_depyr_code()),
-                                        sql_text(item_code(cmb_program_sel->currentText()))));
+    open_query(subjects, program_subjects_statement(current_unit(context), item_code(cmb_program_sel->currentText())));
     for (subjects.First(); !subjects.Eof(); subjects.Next())
         list_subj->addItem(subject_item(subjects));
 }
@@ -409,14 +344,8 @@ void SubjectSelPage::list_subjDblClick()
 
     // A subject stands in one set of a program at most, whatever the class.
     ClientDataSet &held = DM.q_subjsel;
-    open_query(held, QStringLiteral("select a.rule_year, a.dep_id, a.program_id, a.subject_selmas_id, b.subject_sysno "
-                                    "from velm_dbase..rule_subject_selmas a "
-                                    "left join velm_dbase..rule_subject_seldet b "
-                                    "on a.subject_selmas_id = b.subject_selmas_id "
-                                    "where a.rule_year = %1 and a.dep_id = %2 and a.program_id = %3 "
-                                    "and b.subject_sysno = %4")
-                         .arg(sql_rule_year(context.cur_rule_year()), sql_text(context.cur_dep_id()),
-                              sql_text(item_code(cmb_program_sel->currentText())), sql_text(item_code(subject))));
+    open_query(held, subject_in_sets_statement(current_unit(context), item_code(cmb_program_sel->currentText()),
+                                               item_code(subject)));
     if (held.RecordCount() > 0) {
         Dialogs::instance().notice(QStringLiteral("同學程科目N選M組合的科目不可重複，請確認N選M組合科目!!"));
         return;
@@ -466,11 +395,10 @@ bool SubjectSelPage::remove_stored_subject(QListWidgetItem *item)
 {
     if (!Dialogs::instance().question(QStringLiteral("確定於修改中刪除『%1』之科目?").arg(e_subjnm->text())))
         return false;
-    const QString condition = QStringLiteral("subject_selmas_id = %1 and subject_sysno = %2")
-                                  .arg(sql_text(editor().edit_id()), sql_text(item_code(item->text())));
-    open_query(DM.q_subjsel, QStringLiteral("select * from velm_dbase..rule_subject_seldet where ") + condition);
+    const QString subject_sysno = item_code(item->text());
+    open_query(DM.q_subjsel, set_member_statement(editor().edit_id(), subject_sysno));
     if (DM.q_subjsel.RecordCount() > 0)
-        exec_statement(DM.q_tmp, QStringLiteral("delete from velm_dbase..rule_subject_seldet where ") + condition);
+        exec_statement(DM.q_tmp, set_member_delete_statement(editor().edit_id(), subject_sysno));
     delete list_subj_nm->takeItem(list_subj_nm->row(item));
     e_subjsel_n->setText(QString::number(list_subj_nm->count()));
     return m_below_n();
@@ -558,7 +486,7 @@ void SubjectSelPage::sel_btn_delClick()
     editor().arm_delete(e_sel_no->text(), shown_program);
 }
 
-bool SubjectSelPage::check_set_fields(int &n, int &m, double &credit, QString &program_id)
+bool SubjectSelPage::check_fields()
 {
     Dialogs &dialogs = Dialogs::instance();
     if (DM.check_input_panel(Panel17)) {
@@ -579,7 +507,8 @@ bool SubjectSelPage::check_set_fields(int &n, int &m, double &credit, QString &p
             return false;
         }
     // A new set takes the chosen program; an edited one keeps its own.
-    program_id = item_code(editor().mode() == RecordEditor::Add ? cmb_program_sel->currentText() : sel_edit_program);
+    const QString program_id =
+        item_code(editor().mode() == RecordEditor::Add ? cmb_program_sel->currentText() : sel_edit_program);
     if (program_id.isEmpty()) {
         dialogs.notice(msg_choose_program);
         return false;
@@ -599,69 +528,55 @@ bool SubjectSelPage::check_set_fields(int &n, int &m, double &credit, QString &p
         dialogs.notice(msg_m_not_below_n);
         return false;
     }
-    n = *typed_n;
-    m = *typed_m;
-    credit = *typed_credit;
+    m_checked = {*typed_n, *typed_m, *typed_credit, program_id};
     return true;
 }
 
 void SubjectSelPage::sel_btn_sureClick()
 {
-    int n = 0;
-    int m = 0;
-    double credit = 0;
-    QString program_id;
-    if (!check_set_fields(n, m, credit, program_id))
-        return;
-    switch (editor().mode()) {
-    case RecordEditor::Add: {
-        const QString selmas_id = add_set(program_id, n, m, credit);
-        load_subjsel_grid();
-        show_subjsel(selmas_id);
-        Dialogs::instance().notice(QStringLiteral("新增完成!!"));
-        break;
-    }
-    case RecordEditor::Update:
-        update_set(n, m, credit);
-        break;
-    case RecordEditor::Delete: {
-        const QString confirm = QStringLiteral("確定要刪除『系統編號:") + e_sel_no->text() + sel_edit_program
-                                + e_subjsel_n->text() + QStringLiteral("選") + e_subjsel_m->text()
-                                + QStringLiteral("組合及此組合下所有的科目』資料嗎??");
-        if (!Dialogs::instance().question(confirm)) {
-            browse();
-            return;
-        }
-        if (delete_set()) {
-            Dialogs::instance().information(QStringLiteral("刪除完成!!"));
-            load_subjsel_grid();
-            show_subjsel(get_max_subjsel_id());
-        } else {
-            Dialogs::instance().notice(msg_not_deleted);
-            load_subjsel_grid();
-            show_subjsel(editor().edit_id());
-        }
-        break;
-    }
-    default:
-        return;
-    }
-    close_editor();
-    // The subject grid shows which rule holds each subject.
-    emit rules_saved(program_id);
+    editor().confirm();
 }
 
-QString SubjectSelPage::add_set(const QString &program_id, int n, int m, double credit)
+void SubjectSelPage::add_row()
+{
+    const QString selmas_id = add_set();
+    load_subjsel_grid();
+    show_subjsel(selmas_id);
+    Dialogs::instance().notice(QStringLiteral("新增完成!!"));
+    close_saved_editor();
+}
+
+void SubjectSelPage::delete_row()
+{
+    const QString confirm = QStringLiteral("確定要刪除『系統編號:") + e_sel_no->text() + sel_edit_program
+                            + e_subjsel_n->text() + QStringLiteral("選") + e_subjsel_m->text()
+                            + QStringLiteral("組合及此組合下所有的科目』資料嗎??");
+    if (!editor().confirm_delete(confirm))
+        return;
+    if (delete_set()) {
+        Dialogs::instance().information(QStringLiteral("刪除完成!!"));
+        load_subjsel_grid();
+        show_subjsel(get_max_subjsel_id());
+    } else {
+        Dialogs::instance().notice(msg_not_deleted);
+        load_subjsel_grid();
+        show_subjsel(editor().edit_id());
+    }
+    close_saved_editor();
+}
+
+// Back to browsing; the subject grid shows which rule holds each subject.
+void SubjectSelPage::close_saved_editor()
+{
+    close_editor();
+    emit rules_saved(m_checked.program_id);
+}
+
+QString SubjectSelPage::add_set()
 {
     ClientDataSet &batch = DM.q_tmp;
-    open_query(batch, rule_key_batch(7, context.cur_rule_year(),
-                                     QStringLiteral("insert into velm_dbase..rule_subject_selmas (subject_selmas_id, "
-                                                    "rule_year, dep_id, depyr_code, program_id, subject_n, subject_m, "
-                                                    "least_credit, create_date, update_date) "
-                                                    "values (@pkey, %1, %2, %3, %4, %5, %6, %7, getdate(), getdate())")
-                                         .arg(sql_rule_year(context.cur_rule_year()), sql_text(context.cur_dep_id()),
-                                              sql_text(context.cur_depyr_code()), sql_text(program_id), sql_int(n),
-                                              sql_int(m), sql_number(credit))));
+    open_query(batch, subject_set_insert_batch(current_unit(context), m_checked.program_id, m_checked.n, m_checked.m,
+                                               m_checked.credit));
     const QString selmas_id = field_text(batch, "pkey");
     for (int row = 0; row < list_subj_nm->count(); ++row) {
         const QString subject_sysno = item_code(list_subj_nm->item(row)->text());
@@ -673,67 +588,49 @@ QString SubjectSelPage::add_set(const QString &program_id, int n, int m, double 
 
 // N, M and credits of the set, then the listed subjects it does not hold yet
 // (those removed during the update are deleted already).
-void SubjectSelPage::update_set(int n, int m, double credit)
+void SubjectSelPage::update_row()
 {
     const QString &selmas_id = editor().edit_id();
+    const UnitOfYear unit = current_unit(context);
     ClientDataSet &statement = DM.q_tmp;
-    exec_statement(statement, QStringLiteral("update velm_dbase..rule_subject_selmas with (rowlock) "
-                                             "set subject_n = %1, subject_m = %2, least_credit = %3, "
-                                             "update_date = getdate() "
-                                             "where %4 and program_id = %5 and subject_selmas_id = %6")
-                                  .arg(sql_int(n), sql_int(m), sql_number(credit), unit_condition(context, {}),
-                                       sql_text(item_code(sel_edit_program)), sql_text(selmas_id)));
+    exec_statement(statement, subject_set_update_statement(unit, item_code(sel_edit_program), selmas_id, m_checked.n,
+                                                           m_checked.m, m_checked.credit));
     // A set deleted meanwhile gets no subject rows of its own.
     const bool updated = statement.RowsAffected() > 0;
     for (int row = 0; updated && row < list_subj_nm->count(); ++row) {
         const QString subject_sysno = item_code(list_subj_nm->item(row)->text());
         if (subject_sysno.isEmpty())
             continue;
-        open_query(DM.q_subjseldet, QStringLiteral("select * from velm_dbase..rule_subject_seldet "
-                                                   "where subject_selmas_id = %1 and rule_year = %2 "
-                                                   "and subject_sysno = %3")
-                                        .arg(sql_text(selmas_id), sql_rule_year(context.cur_rule_year()),
-                                             sql_text(subject_sysno)));
+        open_query(DM.q_subjseldet, set_member_of_year_statement(selmas_id, unit.rule_year, subject_sysno));
         if (DM.q_subjseldet.RecordCount() == 0)
             insert_subject(selmas_id, subject_sysno);
     }
     load_subjsel_grid();
     show_subjsel(selmas_id);
     Dialogs::instance().notice(updated ? QStringLiteral("修改完成!!") : msg_not_updated);
+    close_saved_editor();
 }
 
 // The set and all its subject rows in one transaction; false when it rolled
 // back because the set was not there as shown.
 bool SubjectSelPage::delete_set()
 {
-    const QString selmas_id = sql_text(editor().edit_id());
     ClientDataSet &batch = DM.q_tmp;
-    exec_statement(batch, QStringLiteral("BEGIN TRANSACTION "
-                                         "delete from velm_dbase..rule_subject_selmas "
-                                         "where %1 and program_id = %2 and subject_selmas_id = %3 "
-                                         "IF (@@ERROR<>0) OR (@@ROWCOUNT<>1) BEGIN ROLLBACK TRANSACTION RETURN END "
-                                         "delete from velm_dbase..rule_subject_seldet "
-                                         "where subject_selmas_id = %3 and rule_year = %4 "
-                                         "IF (@@ERROR<>0) BEGIN ROLLBACK TRANSACTION RETURN END "
-                                         "COMMIT TRANSACTION")
-                              .arg(unit_condition(context, {}), sql_text(item_code(sel_edit_program)), selmas_id,
-                                   sql_rule_year(context.cur_rule_year())));
+    exec_statement(batch, subject_set_delete_batch(current_unit(context), item_code(sel_edit_program),
+                                                   editor().edit_id()));
     return !batch.RolledBack();
 }
 
 void SubjectSelPage::insert_subject(const QString &selmas_id, const QString &subject_sysno)
 {
-    exec_statement(DM.q_subjseldet, QStringLiteral("insert into velm_dbase..rule_subject_seldet (subject_selmas_id, "
-                                                   "rule_year, subject_sysno, create_date, update_date) "
-                                                   "values (%1, %2, %3, getdate(), getdate())")
-                                        .arg(sql_text(selmas_id), sql_rule_year(context.cur_rule_year()),
-                                             sql_text(subject_sysno)));
+    exec_statement(DM.q_subjseldet,
+                   set_member_insert_statement(selmas_id, str_to_int(context.cur_rule_year()), subject_sysno));
 }
 
 // Back to browsing, the sets of the unit in view.
 void SubjectSelPage::close_editor()
 {
-    browse();
+    editor().end_edit();
     p_subj_nm->hide();
     grp_subjsel_all->show();
 }
@@ -747,14 +644,13 @@ void SubjectSelPage::set_program_items(const QStringList &programs)
 
 void SubjectSelPage::sel_btn_clsClick()
 {
-    // After an add the newest set comes back, so that 修改 never takes an empty key.
-    editor().cancel(
-        [this] {
-            clear_subjsel_fields();
-            show_subjsel(get_max_subjsel_id());
-        },
-        [this](const QString &key) { show_subjsel(key); });
-    browse();
+    editor().cancel();
+}
+
+// After 取消 (of an add the newest set comes back, so that 修改 never takes
+// an empty key) the sets of the unit are in view again.
+void SubjectSelPage::edit_cancelled()
+{
     p_subj_nm->hide();
     grp_subjsel_all->show();
     e_subjnm->clear();

@@ -17,21 +17,12 @@ class TColorButton;
 class TDM;
 class WorkContext;
 
-// What the page reads for a unit: its sets with their programs, the key of
-// its newest set, one set, and the subjects of one set.
-QString subject_sets_statement(int rule_year, const QString &dep_id, const QString &depyr_code);
-QString newest_subject_set_statement(int rule_year, const QString &dep_id, const QString &depyr_code);
-QString subject_set_statement(int rule_year, const QString &dep_id, const QString &depyr_code,
-                              const QString &subject_selmas_id);
-QString subject_set_members_statement(int rule_year, const QString &dep_id, const QString &depyr_code,
-                                      const QString &subject_selmas_id);
-
 // The page 科目N選M (Tab_bs_subjsel): the subject N-choose-M sets of the
 // current unit and rule year. Each set belongs to one program and lists N of
 // its subjects, of which M are taken, with a least number of credits. The
 // grid lists every set; the editor shows one, after the record editor
 // pattern (新增, 修改, 刪除, 確定, 取消).
-class SubjectSelPage : public QWidget {
+class SubjectSelPage : public QWidget, private RecordPage {
     Q_OBJECT
 public:
     SubjectSelPage(const WorkContext &context, TDM &dm, QWidget *parent);
@@ -107,16 +98,40 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool check_set_fields(int &n, int &m, double &credit, QString &program_id);
-    QString add_set(const QString &program_id, int n, int m, double credit);
-    void update_set(int n, int m, double credit);
+    void build_editor_bar();
+    void build_lists();
+    void lay_out();
+    void build_editor();
+    void connect_handlers();
+
+    // The record editor's flow.
+    void clear_fields() override { clear_subjsel_fields(); }
+    void show_row(const QString &key) override { show_subjsel(key); }
+    QString newest_key() override { return get_max_subjsel_id(); }
+    void load_grid() override { load_subjsel_grid(); }
+    bool check_fields() override;
+    void add_row() override;
+    void update_row() override;
+    void delete_row() override;
+    void edit_ended() override;
+    void edit_cancelled() override;
+
+    QString add_set();
     bool delete_set();
     void insert_subject(const QString &selmas_id, const QString &subject_sysno);
     bool remove_stored_subject(QListWidgetItem *item);
     bool m_below_n();
-    void browse();
     void close_editor();
+    void close_saved_editor();
 
+    // The set as 確定 checked it.
+    struct CheckedSet {
+        int n = 0;
+        int m = 0;
+        double credit = 0;
+        QString program_id;
+    };
+    CheckedSet m_checked;
     std::unique_ptr<RecordEditor> m_editor;
     QString shown_program; // the program of the set shown, as the database has it
 };

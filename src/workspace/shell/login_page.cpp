@@ -1,12 +1,12 @@
 #include "workspace/shell/login_page.h"
 #include "core/dialogs.h"
 #include "core/input_screen.h"
-#include "core/number_text.h"
+#include "text/number_text.h"
 #include "core/settings.h"
-#include "core/sql_literal.h"
+#include "statements/shell_statements.h"
 #include "core/statement.h"
 #include "core/tdm.h"
-#include "core/text_trim.h"
+#include "text/text_trim.h"
 #include "widgets/color_button.h"
 #include "widgets/sgm_captcha.h"
 #include "workspace/common/widget_factory.h"
@@ -53,7 +53,13 @@ void show_message(const QString &text)
 LoginPage::LoginPage(Tf_kestrova &owner, QWidget *parent) : QWidget(parent), f_kestrova(owner), DM(owner.DM)
 {
     setObjectName(QStringLiteral("login_page"));
+    build_fields();
+    lay_out();
+    connect_handlers();
+}
 
+void LoginPage::build_fields()
+{
     e_account = login_field(QStringLiteral("e_account"), this);
     lab_mail_domain = new QLabel(QString::fromUtf8(settings::mail_domain), this);
     lab_mail_domain->setObjectName(QStringLiteral("lab_mail_domain"));
@@ -71,7 +77,10 @@ LoginPage::LoginPage(Tf_kestrova &owner, QWidget *parent) : QWidget(parent), f_k
     ColorButton10 = login_button(QStringLiteral("ColorButton10"), QStringLiteral("取消&C"), this);
     tbNewCaptchar = new QPushButton(QStringLiteral("重新產生"), this);
     tbNewCaptchar->setObjectName(QStringLiteral("tbNewCaptchar"));
+}
 
+void LoginPage::lay_out()
+{
     auto *form = new QGridLayout;
     form->addWidget(new QLabel(QStringLiteral("Email帳號"), this), 0, 0);
     form->addWidget(e_account, 0, 1);
@@ -107,7 +116,10 @@ LoginPage::LoginPage(Tf_kestrova &owner, QWidget *parent) : QWidget(parent), f_k
     QWidget::setTabOrder(edVerifyCode, ColorButton9);
     QWidget::setTabOrder(ColorButton9, ColorButton10);
     QWidget::setTabOrder(ColorButton10, tbNewCaptchar);
+}
 
+void LoginPage::connect_handlers()
+{
     connect_guarded(ColorButton9, &QAbstractButton::clicked, this, &LoginPage::ColorButton9Click);
     // Enter after typing the picture code logs in, as 確定 does.
     connect_guarded(edVerifyCode, &QLineEdit::returnPressed, this, &LoginPage::ColorButton9Click);
@@ -191,7 +203,7 @@ bool LoginPage::admit_person()
 
 void LoginPage::open_config_item(const QString &item_name)
 {
-    open_query(DM.q_tmp, QStringLiteral("select * from VELM_DBASE..SUBJSELE_CONFIG where ITEM_NAME=") + sql_text(item_name));
+    open_query(DM.q_tmp, config_item_statement(item_name));
 }
 
 // A missing item reads as the empty text, and so as an outdated client.
@@ -216,8 +228,7 @@ void LoginPage::read_planning_year()
 
 bool LoginPage::read_person()
 {
-    open_query(DM.q_tmp, QStringLiteral("select ident,account,u_id,p_status,p_cname from velmcc_db..user_data where u_id=")
-                    + sql_text(e_account->text()));
+    open_query(DM.q_tmp, person_statement(e_account->text()));
     if (DM.q_tmp.RecordCount() == 0) {
         show_message(QStringLiteral("人事資料無此帳號，請確認!!"));
         return false;
@@ -240,8 +251,7 @@ void LoginPage::read_office_flag()
     WorkContext::Session session = f_kestrova.context().session();
     session.is_office.clear();
     f_kestrova.set_session(session);
-    open_query(DM.q_tmp,
-               QStringLiteral("exec VELMCC_DB..velm_role_query 0,") + sql_int(str_to_int(session.user_ident)));
+    open_query(DM.q_tmp, roles_statement(session.user_ident));
     for (int row = 0; row < DM.q_tmp.RecordCount(); ++row) {
         const QString role = field_text(DM.q_tmp, "role_name");
         if (role == office_role || role == programmer_role)

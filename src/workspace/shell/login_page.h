@@ -35,6 +35,9 @@ public:
     void start_afresh();
 
 private:
+    void build_fields();
+    void lay_out();
+    void connect_handlers();
     // The steps after the connect; false when one of them stopped the log-in.
     bool admit_person();
     bool client_version_current();

@@ -5,7 +5,7 @@
 #include "workspace/shell/f_kestrova.h"
 #include "workspace/shell/login_page.h"
 #include "workspace/shell/unit_panel.h"
-#include "workspace/subjects/form1.h"
+#include "workspace/subjects/subject_picker.h"
 
 #include <QComboBox>
 #include <QLabel>

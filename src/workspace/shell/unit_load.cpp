@@ -1,11 +1,11 @@
 #include "workspace/shell/unit_load.h"
 #include "core/dialogs.h"
-#include "core/number_text.h"
-#include "core/sql_literal.h"
+#include "text/number_text.h"
+#include "statements/shell_statements.h"
 #include "core/statement.h"
 #include "core/tdm.h"
 #include "core/unit_kind.h"
-#include "core/text_trim.h"
+#include "text/text_trim.h"
 #include "workspace/print/print_page.h"
 #include "workspace/programs/program_page.h"
 #include "workspace/programs/rule_definition_page.h"
@@ -51,15 +51,15 @@ QString unit_kind_of(const QString &department_d_type, const QString &class_d_ty
 }
 
 // The program types a unit may keep, by its kind and the rule year.
-QString program_types_of(const QString &unit_kind, int rule_year)
+QStringList program_types_of(const QString &unit_kind, int rule_year)
 {
     if (unit_kind != unit_kind::college)
-        return QStringLiteral("'1','2','3'");
+        return {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
     if (rule_year >= 110)
-        return QStringLiteral("'1','3','4'");
+        return {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4")};
     if (rule_year >= 106)
-        return QStringLiteral("'1','4'");
-    return QStringLiteral("'1','3'");
+        return {QStringLiteral("1"), QStringLiteral("4")};
+    return {QStringLiteral("1"), QStringLiteral("3")};
 }
 
 } // namespace
@@ -109,18 +109,7 @@ void UnitLoad::trClick()
     f_kestrova.Page_bs->show();
     unit_panel.login_depyr_code->setText(unit.depyr_code);
 
-    open_query(DM.q_tempget, 
-        QStringLiteral(
-            "select a.DEPYR_CODE as college_code,a.dep_name as college_name,a.D_TYPE as college_d_type,"
-            "a.dep_level as college_level,b.DEPYR_CODE as department_code,b.dep_name as department_name,"
-            "b.D_TYPE as department_d_type,b.dep_level as department_level,c.DEPYR_CODE as class_code,"
-            "c.dep_name as class_name,c.D_TYPE as class_d_type,c.dep_level as class_dep_level,"
-            "c.location as class_location "
-            "from ACADEMIC..tbZT_DEPYEAR c "
-            "inner join ACADEMIC..tbZT_DEPYEAR b on c.parent=b.DEPYR_ID "
-            "inner join ACADEMIC..tbZT_DEPYEAR a on b.parent=a.DEPYR_ID "
-            "where c.YEAR=")
-        + sql_rule_year(unit.rule_year) + QStringLiteral(" and c.DEPYR_CODE=") + sql_text(unit.depyr_code));
+    open_query(DM.q_tempget, unit_chain_statement(unit.rule_year, unit.depyr_code));
     QThread::msleep(10); // the short pause the workspace has always made after the chain
 
     if (DM.q_tempget.RecordCount() == 0) {
@@ -234,9 +223,7 @@ bool UnitLoad::btn_getClick(WorkContext::Unit unit)
 void UnitLoad::load_program_types(int rule_year)
 {
     f_kestrova.program_page->set_program_types({});
-    open_query(DM.q_tmp, QStringLiteral("select * from velm_dbase..rule_program_type where program_type_id in (")
-                    + program_types_of(context().cur_unit_kind(), rule_year)
-                    + QStringLiteral(") order by program_type_id"));
+    open_query(DM.q_tmp, program_types_statement(program_types_of(context().cur_unit_kind(), rule_year)));
     QStringList types;
     for (DM.q_tmp.First(); !DM.q_tmp.Eof(); DM.q_tmp.Next())
         types << field_text(DM.q_tmp, "program_type_id") + QLatin1Char(':') + field_text(DM.q_tmp, "program_type_name");
@@ -265,10 +252,8 @@ void UnitLoad::show_rule_definition()
 // The unit's program N-choose-M rule, as 三選二.
 void UnitLoad::show_program_rule()
 {
-    open_query(DM.q_tmp, QStringLiteral("select * from velm_dbase..rule_program_selmas where rule_year=")
-                    + sql_rule_year(context().cur_rule_year()) + QStringLiteral(" and dep_id=")
-                    + sql_text(context().cur_dep_id()) + QStringLiteral(" and depyr_code=")
-                    + sql_text(context().cur_depyr_code()));
+    open_query(DM.q_tmp, unit_program_rule_statement(context().cur_rule_year(), context().cur_dep_id(),
+                                                     context().cur_depyr_code()));
     if (DM.q_tmp.RecordCount() == 0) {
         f_kestrova.rule_definition_page->show_program_rule({});
         return;

@@ -1,10 +1,10 @@
 #include "workspace/shell/unit_panel.h"
 #include "core/dialogs.h"
-#include "core/number_text.h"
-#include "core/sql_literal.h"
+#include "text/number_text.h"
+#include "statements/shell_statements.h"
 #include "core/statement.h"
 #include "core/tdm.h"
-#include "core/text_trim.h"
+#include "text/text_trim.h"
 #include "workspace/shell/drop_down_box.h"
 #include "workspace/shell/f_kestrova.h"
 
@@ -25,20 +25,6 @@ constexpr int first_rule_year = 96;
 
 // Units that never appear in the tree: centres and offices that keep no
 // programs of their own.
-const QStringList excluded_dep_codes = {
-    QStringLiteral("GC__"), QStringLiteral("EP__"), QStringLiteral("ETH_"), QStringLiteral("TH__"),
-    QStringLiteral("TC__"), QStringLiteral("LB__"), QStringLiteral("CBTH"), QStringLiteral("LC__"),
-    QStringLiteral("CLC_"), QStringLiteral("PEC_"), QStringLiteral("PSTH"),
-};
-
-QString sql_text_list(const QStringList &texts)
-{
-    QStringList literals;
-    for (const QString &text : texts)
-        literals << sql_text(text);
-    return literals.join(QLatin1Char(','));
-}
-
 template <typename Box>
 Box *unit_box(const QString &objectName, QWidget *parent)
 {
@@ -125,28 +111,8 @@ void UnitPanel::btn_supperClick()
         return;
     }
 
-    QString sql = QStringLiteral(
-                      "select d1.depyr_id as depyr_id1,d1.dep_name as dep_name1,d1.d_type,d1.dep_level,d1.aa_flag,"
-                      "d1.s1_class,d1.dorder,d1.parent,d.d_order,d1.depyr_code,d1.dep_code,d1.location "
-                      "from ACADEMIC..tbZT_DEPYEAR d1 "
-                      "inner join ACADEMIC..tbZT_DEPYEAR d2 on d1.parent=d2.depyr_id "
-                      "left outer join academic..tbZT_DEPYEAR_DTYPE d on d1.d_type=d.d_type "
-                      "where d1.year=")
-                  + sql_rule_year(rule_year)
-                  + QStringLiteral(" and d1.d_type in ('X','Y','C','D','B','G') and d2.d_type not in ('M','P')"
-                                   " and d1.DEP_CODE not in (")
-                  + sql_text_list(excluded_dep_codes) + QStringLiteral(")");
-    if (f_kestrova.context().is_office() != QLatin1String("true")) {
-        sql += QStringLiteral(" and d1.DEPYR_CODE in (select pmd.DEPYR_CODE from velmcc_db..prog_role pr with (nolock)"
-                              " inner join velmcc_db..prog_role_member prm with (nolock) on prm.role_ident=pr.ident"
-                              " inner join velmcc_db..prog_member_depyr pmd with (nolock) on pmd.member_ident=prm.ident"
-                              " where pr.ver_ident=0 and pr.role_name=")
-               + sql_text(QStringLiteral("課務系統使用人員")) + QStringLiteral(" and prm.user_ident=")
-               + sql_text(f_kestrova.context().user_ident()) + QStringLiteral(" and pmd.year=")
-               + sql_rule_year(rule_year) + QStringLiteral(")");
-    }
-    sql += QStringLiteral(" order by d1.dep_level,d1.parent,d.d_order,d1.dorder");
-    open_query(DM.q1, sql);
+    open_query(DM.q1, unit_tree_statement(rule_year, f_kestrova.context().is_office() == QLatin1String("true"),
+                                          f_kestrova.context().user_ident()));
 
     if (DM.q1.RecordCount() == 0) {
         Dialogs::instance().notice(QStringLiteral("無助理權限資料!!請洽課務組!!"));
@@ -222,9 +188,7 @@ const Tnodedata *UnitPanel::node_data(QTreeWidgetItem *node) const
 
 void UnitPanel::login_collegeChange()
 {
-    open_query(DM.q_tmp, QStringLiteral("select * from velm_dbase..sub_class where college like ")
-                    + sql_text(QLatin1Char('%') + AllTrim(login_college->currentText()) + QLatin1Char('%'))
-                    + QStringLiteral(" order by dep_level,class_id"));
+    open_query(DM.q_tmp, colleges_classes_statement(AllTrim(login_college->currentText())));
     const QString shown = login_dep->currentText();
     login_dep->clear();
     for (DM.q_tmp.First(); !DM.q_tmp.Eof(); DM.q_tmp.Next())

@@ -1,11 +1,11 @@
 #include "workspace/subjects/pre_subject_page.h"
 #include "core/dialogs.h"
 #include "core/handler_guard.h"
-#include "core/number_text.h"
-#include "core/sql_literal.h"
+#include "text/number_text.h"
+#include "statements/pre_subject_statements.h"
 #include "core/statement.h"
 #include "core/tdm.h"
-#include "core/text_trim.h"
+#include "text/text_trim.h"
 #include "widgets/color_button.h"
 #include "workspace/common/lookups.h"
 #include "workspace/common/tab_pages.h"
@@ -28,11 +28,6 @@ namespace {
 
 const QString pre_type_prerequisite = QStringLiteral("*");
 const QString pre_type_background = QStringLiteral("#");
-// The columns that name one prerequisite row.
-const QStringList pre_subject_columns = {
-    QStringLiteral("rule_year"), QStringLiteral("dep_id"), QStringLiteral("depyr_code"), QStringLiteral("program_id"),
-    QStringLiteral("subject_sysno"), QStringLiteral("pre_type"), QStringLiteral("pre_subject_sysno"),
-};
 
 const QString msg_no_candidates = QStringLiteral("目前無科目資料，請先維護科目資料!!");
 const QString msg_deleted = QStringLiteral("刪除成功!");
@@ -79,7 +74,18 @@ PreSubjectPage::PreSubjectPage(const WorkContext &context, TDM &dm, QWidget *par
     : QWidget(parent), context(context), DM(dm)
 {
     setObjectName(QStringLiteral("pre_subject_page"));
+    build_fields();
+    lay_out();
+    connect_handlers();
+    m_tab = parent;
+    hide_tab(m_tab);
+    // Opened for one subject of one program: another of either closes it.
+    connect(&context, &WorkContext::program_changed, this, &PreSubjectPage::close_for_another_subject);
+    connect(&context, &WorkContext::subject_changed, this, &PreSubjectPage::close_for_another_subject);
+}
 
+void PreSubjectPage::build_fields()
+{
     Edit2 = make_field<QLineEdit>(QStringLiteral("Edit2"), this);
     btn_qpre_subj = make_button(QStringLiteral("btn_qpre_subj"), QStringLiteral("查詢"), face::yellow, this);
     e_programid = make_field<QLineEdit>(QStringLiteral("e_programid"), this);
@@ -104,7 +110,10 @@ PreSubjectPage::PreSubjectPage(const WorkContext &context, TDM &dm, QWidget *par
     list_pre_subj3 = make_list(QStringLiteral("list_pre_subj3"), this);
     ColorButton1 = make_button(QStringLiteral("ColorButton1"), QStringLiteral("確定&S"), face::money_green, this);
     ColorButton2 = make_button(QStringLiteral("ColorButton2"), QStringLiteral("離開&X"), face::money_green, this);
+}
 
+void PreSubjectPage::lay_out()
+{
     auto *search = new QHBoxLayout;
     search->addWidget(make_label(QStringLiteral("科目名稱"), this));
     search->addWidget(Edit2, 1);
@@ -127,19 +136,16 @@ PreSubjectPage::PreSubjectPage(const WorkContext &context, TDM &dm, QWidget *par
     auto *bands = new QVBoxLayout(this);
     bands->addLayout(search);
     bands->addLayout(lists, 1);
+}
 
+void PreSubjectPage::connect_handlers()
+{
     list_pre_subj2->installEventFilter(this);
     list_pre_subj3->installEventFilter(this);
     connect_guarded(btn_qpre_subj, &QAbstractButton::clicked, this, &PreSubjectPage::btn_qpre_subjClick);
     connect_guarded(list_pre_subj, &QListWidget::itemDoubleClicked, this, &PreSubjectPage::list_pre_subjDblClick);
     connect_guarded(ColorButton1, &QAbstractButton::clicked, this, &PreSubjectPage::ColorButton1Click);
     connect_guarded(ColorButton2, &QAbstractButton::clicked, this, &PreSubjectPage::ColorButton2Click);
-
-    m_tab = parent;
-    hide_tab(m_tab);
-    // Opened for one subject of one program: another of either closes it.
-    connect(&context, &WorkContext::program_changed, this, &PreSubjectPage::close_for_another_subject);
-    connect(&context, &WorkContext::subject_changed, this, &PreSubjectPage::close_for_another_subject);
 }
 
 bool PreSubjectPage::eventFilter(QObject *watched, QEvent *event)
@@ -191,21 +197,8 @@ void PreSubjectPage::btn_qpre_subjClick()
 {
     show_tab(m_tab);
     list_pre_subj->clear();
-    QString condition = unit_condition(context, QStringLiteral("a."));
-    if (!Edit2->text().isEmpty())
-        condition += QStringLiteral(" and d.subject_name like ") + sql_text(u'%' + Edit2->text() + u'%');
     ClientDataSet &query = DM.q_tmp;
-    open_query(query,
-        QStringLiteral("select b.program_name, c.subject_sysno, d.subject_name from ") + unit_program_set()
-            + QStringLiteral(" left join velm_dbase..rule_program_basic b on a.rule_year = b.rule_year "
-                       "and a.program_id = b.program_id "
-                       "left join velm_dbase..rule_program_relation c on a.dep_id = c.dep_id "
-                       "and a.depyr_code = c.depyr_code and a.program_id = c.program_id "
-                       "left join velm_dbase..rule_subject d on c.rule_year = d.rule_year "
-                       "and c.subject_sysno = d.subject_sysno "
-                       "left join velm_dbase..sub_class on a.dep_id = class_id "
-                       "where ")
-            + condition + QStringLiteral(" order by b.program_id, b.program_seq, c.subject_seq"));
+    open_query(query, pre_subject_candidates_statement(current_unit(context), Edit2->text()));
     for (query.First(); !query.Eof(); query.Next()) {
         const QString subject_sysno = field_text(query, "subject_sysno");
         if (subject_sysno.isEmpty()) // a program of the unit without subjects
@@ -246,26 +239,10 @@ bool PreSubjectPage::check_subject_keys() const
     return false;
 }
 
-QStringList PreSubjectPage::pre_subject_values(const QString &program_id, const QString &subject_sysno,
-                                               const QString &pre_type, const QString &item) const
+PreSubjectRow PreSubjectPage::pre_subject_row(const QString &program_id, const QString &subject_sysno,
+                                              const QString &pre_type, const QString &item) const
 {
-    return {
-        sql_rule_year(context.cur_rule_year()),
-        sql_text(context.cur_dep_id()),
-        sql_text(context.cur_depyr_code()),
-        sql_int(str_to_int(program_id)),
-        sql_int(str_to_int(subject_sysno)),
-        sql_text(pre_type),
-        sql_int(str_to_int(pre_subject_item_sysno(item))),
-    };
-}
-
-QString PreSubjectPage::pre_subject_condition(const QStringList &values)
-{
-    QStringList terms;
-    for (int i = 0; i < values.size(); ++i)
-        terms << pre_subject_columns[i] + QStringLiteral(" = ") + values[i];
-    return terms.join(QStringLiteral(" and "));
+    return {current_unit(context), program_id, subject_sysno, pre_type, pre_subject_item_sysno(item)};
 }
 
 void PreSubjectPage::list_pre_subj2KeyDown()
@@ -286,12 +263,13 @@ void PreSubjectPage::delete_pre_subject(QListWidget *list, const QString &pre_ty
         return;
     if (!check_subject_keys())
         return;
-    const QString condition =
-        pre_subject_condition(pre_subject_values(e_programid->text(), e_subjsysno->text(), pre_type, item));
-    open_query(DM.q_tmp1, QStringLiteral("select * from velm_dbase..rule_subject_previous where ") + condition);
+    const PreSubjectRow row = pre_subject_row(e_programid->text(), e_subjsysno->text(), pre_type, item);
+    const QString stored_row = pre_subject_row_statement(row);
+    const QString removal = pre_subject_delete_statement(row);
+    open_query(DM.q_tmp1, stored_row);
     const bool stored = DM.q_tmp1.RecordCount() > 0;
     if (stored)
-        exec_statement(DM.q_tmp, QStringLiteral("delete from velm_dbase..rule_subject_previous where ") + condition);
+        exec_statement(DM.q_tmp, removal);
     delete list->takeItem(list->currentRow());
     Dialogs::instance().notice(stored ? msg_deleted : msg_removed_unstored.arg(item));
 }
@@ -302,8 +280,8 @@ void PreSubjectPage::store_pre_subjects(const QString &program_id, const QString
     // Every row is composed before the first request: a number that cannot
     // be read stores none of them.
     struct Row {
-        QString condition;
-        QString values;
+        QString stored;
+        QString insert;
     };
     QList<Row> rows;
     const std::pair<const QStringList *, const QString *> lists[] = {
@@ -312,16 +290,14 @@ void PreSubjectPage::store_pre_subjects(const QString &program_id, const QString
     };
     for (const auto &[list, pre_type] : lists) {
         for (const QString &item : *list) {
-            const QStringList values = pre_subject_values(program_id, subject_sysno, *pre_type, item);
-            rows.append({pre_subject_condition(values), values.join(QStringLiteral(", "))});
+            const PreSubjectRow row = pre_subject_row(program_id, subject_sysno, *pre_type, item);
+            rows.append({pre_subject_row_statement(row), pre_subject_insert_statement(row)});
         }
     }
     for (const Row &row : rows) {
-        open_query(DM.q_tmp1, QStringLiteral("select * from velm_dbase..rule_subject_previous where ") + row.condition);
+        open_query(DM.q_tmp1, row.stored);
         if (DM.q_tmp1.RecordCount() == 0)
-            exec_statement(DM.q_tmp, QStringLiteral("insert into velm_dbase..rule_subject_previous (%1, "
-                                                    "create_date, update_date) values (%2, getdate(), getdate())")
-                                         .arg(pre_subject_columns.join(QStringLiteral(", ")), row.values));
+            exec_statement(DM.q_tmp, row.insert);
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "statements/pre_subject_statements.h"
 #include "workspace/common/lookups.h"
 
 #include <QString>
@@ -69,12 +70,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void build_fields();
+    void lay_out();
+    void connect_handlers();
     void delete_pre_subject(QListWidget *list, const QString &pre_type, const QString &item);
     // The row of rule_subject_previous that stores an item of a list: its
     // values, and the condition that finds it.
-    QStringList pre_subject_values(const QString &program_id, const QString &subject_sysno, const QString &pre_type,
-                                   const QString &item) const;
-    static QString pre_subject_condition(const QStringList &values);
+    PreSubjectRow pre_subject_row(const QString &program_id, const QString &subject_sysno, const QString &pre_type,
+                                  const QString &item) const;
     bool check_subject_keys() const;
     void back_to_subjects();
     void show_items(const lookups::PreSubjects &items);

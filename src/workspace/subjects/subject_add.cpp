@@ -1,14 +1,14 @@
 #include "workspace/subjects/subject_page.h"
 #include "core/dialogs.h"
-#include "core/number_text.h"
-#include "core/sql_literal.h"
+#include "text/number_text.h"
+#include "statements/sql_literal.h"
 #include "core/statement.h"
 #include "core/tdm.h"
-#include "core/text_trim.h"
+#include "text/text_trim.h"
 #include "workspace/common/unit_sql.h"
 #include "workspace/common/whole_write.h"
 #include "workspace/common/work_context.h"
-#include "workspace/subjects/form1.h"
+#include "workspace/subjects/subject_picker.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -22,17 +22,6 @@ namespace {
 
 const QString msg_added = QStringLiteral("新增完成!!");
 const QString true_text = QStringLiteral("true");
-
-// A subject of the rule year maintained by a class of type B, or G under a B.
-QString candidate_query(const QString &rule_year, const QString &condition)
-{
-    return QStringLiteral("select a.* from velm_dbase..rule_subject a "
-                          "inner join ACADEMIC..tbZT_DEPYEAR b on a.depyr_code = b.depyr_code "
-                          "inner join ACADEMIC..tbZT_DEPYEAR c on b.parent = c.depyr_id "
-                          "where a.rule_year = %1 and (b.D_TYPE = 'B' or (b.D_TYPE = 'G' and c.D_TYPE = 'B')) and ")
-               .arg(sql_rule_year(rule_year))
-        + condition;
-}
 
 } // namespace
 
@@ -53,7 +42,7 @@ void SubjectPage::add_subject()
     // those of the subject taken over (none for a typed subject).
     lookups::PreSubjects pre_subjects = m_taken_pre_subjects;
     if (candidates.RecordCount() == 0 || from_class_without_category) {
-        const NewSubject subject{values.code, values.name, escape_sql_text(values.engname), values.credit,
+        const SubjectRow subject{values.code, values.name, escape_sql_text(values.engname), values.credit,
                                  values.eptype, !from_class_without_category};
         subject_sysno = run_new_subject_batch(DM.q_tmp1, program, subject, place, next_subject_seq(DM.q_tmp, program));
         if (subject_sysno.isEmpty()) {
@@ -75,9 +64,7 @@ void SubjectPage::add_subject()
         }
         if (!stored_by_picker) {
             ClientDataSet &in_program = DM.q2;
-            open_query(in_program, QStringLiteral("select * from velm_dbase..rule_program_relation where ")
-                                       + program_rows_condition(program) + QStringLiteral(" and subject_sysno = ")
-                                       + sql_int(str_to_int(subject_sysno)));
+            open_query(in_program, subject_in_program_statement(program, subject_sysno));
             if (in_program.RecordCount() > 0) {
                 Dialogs::instance().notice(context.cur_rule_year() + QStringLiteral("年度") + values.program_name
                                            + QStringLiteral("學程") + values.name
@@ -85,12 +72,10 @@ void SubjectPage::add_subject()
                 return;
             }
             ClientDataSet &in_unit = DM.q3;
-            open_query(in_unit, QStringLiteral("select * from velm_dbase..rule_program_relation where ")
-                                    + unit_condition(context, {}) + QStringLiteral(" and subject_sysno = ")
-                                    + sql_int(str_to_int(subject_sysno)));
+            open_query(in_unit, subject_in_unit_statement(current_unit(context), subject_sysno));
             if (in_unit.RecordCount() > 0) {
                 // The unit already uses the subject in another program: joined as it is.
-                exec_statement(DM.q_tmp1, relation_insert(program, sql_int(str_to_int(subject_sysno)), place,
+                exec_statement(DM.q_tmp1, relation_insert(program, subject_sysno, place,
                                                           next_subject_seq(DM.q_tmp1, program)));
             } else {
                 if (!show_picker(SubjectPick::JoinOrAdd, SubjectPick::BySysno, subject_sysno, values))
@@ -108,37 +93,24 @@ void SubjectPage::add_subject()
 bool SubjectPage::find_candidates(const SubjectValues &values)
 {
     const QString &year = context.cur_rule_year();
-    QString condition;
+    QString candidates;
     if (!values.code.isEmpty() && !e_subject_id->text().contains(u'@')) {
-        condition = QStringLiteral("a.subject_id = ") + sql_text(values.code);
+        candidates = candidates_by_code_statement(year, values.code);
     } else if (!from_desg) {
         // The class holds a subject of this name and credits already.
         ClientDataSet &same = DM.q_tmp;
-        open_query(same, QStringLiteral("select d.subject_sysno from %1 "
-                                        "inner join velm_dbase..rule_program_relation c on a.rule_year = c.rule_year "
-                                        "and a.program_id = c.program_id and a.dep_id = c.dep_id "
-                                        "inner join velm_dbase..rule_subject d on c.rule_year = d.rule_year "
-                                        "and c.subject_sysno = d.subject_sysno "
-                                        "inner join ACADEMIC..tbZT_DEPYEAR e on a.depyr_code = e.depyr_code "
-                                        "inner join ACADEMIC..tbZT_DEPYEAR f on e.parent = f.depyr_id "
-                                        "where a.rule_year = %2 and c.depyr_code = %3 and d.subject_name = %4 "
-                                        "and d.subject_credit = %5 "
-                                        "and (e.D_TYPE = 'B' or (e.D_TYPE = 'G' and f.D_TYPE = 'B'))")
-                               .arg(unit_program_set(), sql_rule_year(year), sql_text(context.cur_depyr_code()),
-                                    sql_text(values.name), sql_number(values.credit)));
+        open_query(same,
+                   same_subject_in_class_statement(year, context.cur_depyr_code(), values.name, values.credit));
         if (same.RecordCount() > 0) {
             Dialogs::instance().notice(QStringLiteral("【%1,%2學分】已存在本班別,請使用FROM『該學年課規』新增科目!!")
                                            .arg(e_subject_name->text(), e_subject_credit->text()));
             return false;
         }
-        condition = QStringLiteral("(isnull(a.subject_id, '') = '' or a.subject_id like '%@%') "
-                                   "and a.subject_name = %1 and a.subject_credit = %2 and a.dep_id = %3")
-                        .arg(sql_text(values.name), sql_number(values.credit), sql_text(context.cur_dep_id()));
+        candidates = uncoded_candidates_statement(year, values.name, values.credit, context.cur_dep_id());
     } else {
-        condition = QStringLiteral("a.subject_name = %1 and a.subject_credit = %2")
-                        .arg(sql_text(values.name), sql_number(values.credit));
+        candidates = candidates_by_name_statement(year, values.name, values.credit);
     }
-    open_query(DM.q1, candidate_query(year, condition));
+    open_query(DM.q1, candidates);
     return true;
 }
 
@@ -189,7 +161,7 @@ void SubjectPage::close_add(const QString &program_id, const SubjectPlace &place
             for (const UsingClass &using_class : using_classes(program_id, subject_sysno))
                 if (using_class.held == 0)
                     statements.add(DM.q_tmp1,
-                                   relation_insert(using_class.program, sql_int(str_to_int(subject_sysno)), place,
+                                   relation_insert(using_class.program, subject_sysno, place,
                                                    next_subject_seq(DM.q_tmp1, using_class.program)));
         }))
         return;

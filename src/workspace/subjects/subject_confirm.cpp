@@ -1,11 +1,11 @@
 #include "workspace/subjects/subject_page.h"
 #include "core/dialogs.h"
-#include "core/number_text.h"
-#include "core/sql_literal.h"
+#include "text/number_text.h"
 #include "core/statement.h"
 #include "core/tdm.h"
-#include "core/text_trim.h"
+#include "text/text_trim.h"
 #include "widgets/color_button.h"
+#include "workspace/common/unit_sql.h"
 #include "workspace/common/work_context.h"
 
 #include <QComboBox>
@@ -23,25 +23,13 @@ const QString msg_credit_not_number = QStringLiteral("『科目學分數』須�
 
 void SubjectPage::det_btn_sureClick()
 {
-    const int mode = editor().mode();
-    if (mode == RecordEditor::Add || mode == RecordEditor::Update) {
-        if (!check_subject_fields())
-            return;
-    }
-    switch (mode) {
-    case RecordEditor::Add:
-        add_subject();
-        break;
-    case RecordEditor::Update:
-        update_subject();
-        break;
-    case RecordEditor::Delete:
-        delete_subject();
-        break;
-    default:
-        closing_steps();
-        break;
-    }
+    editor().confirm();
+}
+
+// A delete is of the row as stored: nothing typed to check.
+bool SubjectPage::check_fields()
+{
+    return editor().mode() == RecordEditor::Delete || check_subject_fields();
 }
 
 bool SubjectPage::check_subject_fields()
@@ -104,18 +92,12 @@ QList<SubjectPage::UsingClass> SubjectPage::using_classes(const QString &program
 {
     QList<UsingClass> classes;
     ClientDataSet &uses = DM.q_tmp;
-    open_query(uses, QStringLiteral("select * from velm_dbase..rule_college_use where rule_year = %1 "
-                                    "and college_id = %2 and college_depyr_code = %3 and program_id = %4 "
-                                    "order by class_id, depyr_code")
-                         .arg(sql_rule_year(context.cur_rule_year()), sql_text(context.cur_dep_id()),
-                              sql_text(context.cur_depyr_code()), sql_int(str_to_int(program_id))));
+    open_query(uses, using_classes_statement(current_unit(context), program_id));
     for (uses.First(); !uses.Eof(); uses.Next()) {
         const ProgramOfUnit using_class{context.cur_rule_year(), field_text(uses, "class_id"),
                                         field_text(uses, "depyr_code"), field_text(uses, "program_id")};
         ClientDataSet &held = DM.q3;
-        open_query(held, QStringLiteral("select * from velm_dbase..rule_program_relation where ")
-                             + program_rows_condition(using_class) + QStringLiteral(" and subject_sysno = ")
-                             + sql_int(str_to_int(subject_sysno)) + QStringLiteral(" order by subject_seq"));
+        open_query(held, copies_of_subject_statement(using_class, subject_sysno));
         classes.append({using_class, held.RecordCount()});
     }
     return classes;

@@ -1,16 +1,16 @@
 #include "workspace/subjects/subject_overlap_page.h"
 #include "core/dialogs.h"
 #include "core/handler_guard.h"
-#include "core/number_text.h"
-#include "core/sql_literal.h"
+#include "text/number_text.h"
+#include "statements/curriculum_statements.h"
 #include "core/statement.h"
 #include "core/tdm.h"
-#include "core/text_trim.h"
+#include "text/text_trim.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
 #include "workspace/common/lookups.h"
 #include "workspace/common/tab_pages.h"
-#include "workspace/common/unit_sql.h"
+#include "workspace/common/grid_fill.h"
 #include "workspace/common/widget_factory.h"
 #include "workspace/common/work_context.h"
 
@@ -21,8 +21,10 @@
 
 namespace {
 
-const char *const grid_headers[SubjectOverlapPage::grid_columns] = {
-    "科目系統號", "系所", "學程", "科目代碼", "科目名稱", "學分數", "年級", "學期", "必選修", "先修科目", "流水號",
+const QStringList grid_headers = {
+    QStringLiteral("科目系統號"), QStringLiteral("系所"), QStringLiteral("學程"), QStringLiteral("科目代碼"),
+    QStringLiteral("科目名稱"), QStringLiteral("學分數"), QStringLiteral("年級"), QStringLiteral("學期"),
+    QStringLiteral("必選修"), QStringLiteral("先修科目"), QStringLiteral("流水號"),
 };
 
 const QString msg_credit_not_number = QStringLiteral("『學分數』須為數字，請確認!!");
@@ -72,57 +74,33 @@ void SubjectOverlapPage::btn_voerlapClick(const QString &typed_name, const QStri
     // Every program row of a class ("B", or "G" under a "B") that holds a
     // subject of this name and credit, whoever maintains the subject.
     ClientDataSet &query = DM.q_subj;
-    open_query(query,
-        QStringLiteral(
-            "select c.subject_sysno, a.dep_id, d.dep_id as priv_dep, b.program_name, d.subject_id, d.subject_name, "
-            "d.subject_credit, c.subject_level, c.subject_seme, c.subject_must_sele, a.depyr_code, a.program_id, "
-            "a.rule_year, c.ident "
-            "from %4 "
-            "left join velm_dbase..rule_program_basic b on a.rule_year = b.rule_year and a.program_id = b.program_id "
-            "left join velm_dbase..rule_program_relation c on a.rule_year = c.rule_year and a.dep_id = c.dep_id "
-            "and a.depyr_code = c.depyr_code and a.program_id = c.program_id "
-            "left join velm_dbase..rule_subject d on c.rule_year = d.rule_year and c.subject_sysno = d.subject_sysno "
-            "left join ACADEMIC..tbZT_DEPYEAR e on e.DEPYR_CODE = a.depyr_code "
-            "inner join ACADEMIC..tbZT_DEPYEAR f on e.PARENT = f.DEPYR_ID "
-            "where a.rule_year = %1 and (e.D_TYPE = 'B' or (e.D_TYPE = 'G' and f.D_TYPE = 'B')) "
-            "and d.subject_name = %2 and d.subject_credit = %3 "
-            "order by e.dep_level, a.dep_id, a.depyr_code, b.program_seq, c.subject_seq, c.subject_must_sele")
-            .arg(sql_rule_year(context.cur_rule_year()), sql_text(subject_name), sql_number(*credit),
-                 unit_program_set()));
+    open_query(query, same_subject_statement(context.cur_rule_year(), subject_name, *credit));
 
-    adg_overlap->Clear();
-    adg_overlap->SetRowCount(query.RecordCount() + 1);
-    for (int col = 0; col < grid_columns; ++col)
-        adg_overlap->SetCells(col, 0, QString::fromUtf8(grid_headers[col]));
-    int row = 1;
-    for (query.First(); !query.Eof(); query.Next(), ++row) {
-        const QString dep_id = field_text(query, "dep_id");
-        const QString subject_sysno = field_text(query, "subject_sysno");
-        const QString credit_text = field_text(query, "subject_credit");
-        const QString pre_names = lookups::get_pre_subjects(DM, field_text(query, "rule_year"), dep_id,
-                                                            field_text(query, "depyr_code"),
-                                                            field_text(query, "program_id"), subject_sysno)
+    fill_grid(*adg_overlap, grid_headers, query, [this](const ClientDataSet &row, int grid_row) {
+        const QString dep_id = field_text(row, "dep_id");
+        const QString subject_sysno = field_text(row, "subject_sysno");
+        const QString credit_text = field_text(row, "subject_credit");
+        const QString pre_names = lookups::get_pre_subjects(DM, field_text(row, "rule_year"), dep_id,
+                                                            field_text(row, "depyr_code"),
+                                                            field_text(row, "program_id"), subject_sysno)
                                       .names;
-        const QString cells[grid_columns] = {
+        // Red marks the holder that maintains the subject.
+        if (dep_id == field_text(row, "priv_dep"))
+            adg_overlap->SetFontColor(col_dep_id, grid_row, Qt::red);
+        return QStringList{
             subject_sysno,
             dep_id,
-            field_text(query, "program_name"),
-            field_text(query, "subject_id"),
-            field_text(query, "subject_name"),
+            field_text(row, "program_name"),
+            field_text(row, "subject_id"),
+            field_text(row, "subject_name"),
             credit_text == u"0" ? QString() : credit_text,
-            field_text(query, "subject_level"),
-            field_text(query, "subject_seme"),
-            field_text(query, "subject_must_sele"),
+            field_text(row, "subject_level"),
+            field_text(row, "subject_seme"),
+            field_text(row, "subject_must_sele"),
             pre_names,
-            field_text(query, "ident"),
+            field_text(row, "ident"),
         };
-        for (int col = 0; col < grid_columns; ++col)
-            adg_overlap->SetCells(col, row, cells[col]);
-        // Red marks the holder that maintains the subject.
-        if (dep_id == field_text(query, "priv_dep"))
-            adg_overlap->SetFontColor(col_dep_id, row, Qt::red);
-    }
-    adg_overlap->AutoSizeColumns();
+    });
 }
 
 void SubjectOverlapPage::ColorButton22Click()

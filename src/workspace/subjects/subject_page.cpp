@@ -1,15 +1,16 @@
 #include "workspace/subjects/subject_page.h"
 #include "core/dialogs.h"
 #include "core/handler_guard.h"
-#include "core/number_text.h"
-#include "core/sql_literal.h"
+#include "text/number_text.h"
+#include "statements/subject_statements.h"
 #include "core/statement.h"
 #include "core/tdm.h"
-#include "core/text_trim.h"
+#include "text/text_trim.h"
 #include "core/unit_kind.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
 #include "workspace/common/enter_key_filter.h"
+#include "workspace/common/grid_fill.h"
 #include "workspace/common/lookups.h"
 #include "workspace/common/unit_sql.h"
 #include "workspace/common/whole_write.h"
@@ -26,18 +27,15 @@
 
 namespace {
 
-constexpr int grid_columns = 18;
-const char *const grid_headers[grid_columns] = {
-    "科目序號", "科目代碼", "科目名稱", "科目英文名稱", "學分數", "年級", "學期", "必選修", "科目N選M",
-    "先修科目", "課群學群", "基礎必修科目適用系所", "課程分類", "備註", "rel流水號", "sub流水號", "科目系統號",
-    "科目分類",
+const QStringList grid_headers = {
+    QStringLiteral("科目序號"), QStringLiteral("科目代碼"), QStringLiteral("科目名稱"), QStringLiteral("科目英文名稱"),
+    QStringLiteral("學分數"), QStringLiteral("年級"), QStringLiteral("學期"), QStringLiteral("必選修"),
+    QStringLiteral("科目N選M"), QStringLiteral("先修科目"), QStringLiteral("課群學群"),
+    QStringLiteral("基礎必修科目適用系所"), QStringLiteral("課程分類"), QStringLiteral("備註"),
+    QStringLiteral("rel流水號"), QStringLiteral("sub流水號"), QStringLiteral("科目系統號"), QStringLiteral("科目分類"),
 };
-constexpr int col_first_moved = 1;
 constexpr int col_rel_ident = 14;
 constexpr int col_subject_sysno = 16;
-constexpr int col_last = grid_columns - 1;
-// The short pause the workspace has always made after each renumbering statement.
-constexpr std::chrono::milliseconds reorder_pause(10);
 
 const QString msg_choose_program_kind = QStringLiteral("請點選『學程分類』!!");
 const QString msg_choose_program = QStringLiteral("請點選學程!!");
@@ -45,48 +43,6 @@ const QString msg_college_only_add = QStringLiteral("此筆資料只有『院』
 const QString msg_college_only_change = QStringLiteral("此筆資料只有『院』才有權限修改!!");
 const QString category_unit = QStringLiteral("CE__");
 const QString basic_program_type = QStringLiteral("1");
-
-// One program subject per row: the unit program set (a) with the owner's
-// program row (b), the unit's relation rows (c) and their subjects (d), the
-// unit's short name (e), the subject N-choose-M rules each unit sees for the
-// program, its own or its college's (h), and the required use of the subject
-// for the unit (k). The condition names c, so a program without subjects
-// gives no row.
-QString subject_query(const QString &condition, const QString &order)
-{
-    return QStringLiteral(
-               "select a.rule_year, a.program_id, a.dep_id, a.depyr_code, e.short_name, a.program_credit, "
-               "b.general_id, b.program_type_id, b.program_name, c.ident as rel_ident, c.subject_sysno, "
-               "c.subject_level, c.subject_seme, c.subject_agree_count, "
-               "case when k.must_sele = '必' then k.must_sele else c.subject_must_sele end as subject_must_sele, "
-               "c.subject_seq, c.subject_note, d.subject_eptype, d.subject_id, d.subject_name, d.subject_engname, "
-               "d.subject_credit, d.dep_id as subj_dep, d.depyr_code as subj_depyr_code, d.ident as subj_ident, "
-               "b.program_must_sele, b.program_memo, b.program_seq, b.program_note, b.unit_level, "
-               "h.subject_n, h.subject_m "
-               "from %1 "
-               "left outer join velm_dbase..rule_program_basic b (nolock) "
-               "on a.rule_year = b.rule_year and a.program_id = b.program_id "
-               "left outer join velm_dbase..rule_program_relation c (nolock) on a.rule_year = c.rule_year "
-               "and a.dep_id = c.dep_id and a.depyr_code = c.depyr_code and a.program_id = c.program_id "
-               "left outer join velm_dbase..rule_subject d (nolock) "
-               "on c.rule_year = d.rule_year and c.subject_sysno = d.subject_sysno "
-               "left outer join velm_dbase..sub_class e (nolock) on a.dep_id = e.class_id "
-               "left outer join (select u.rule_year, u.dep_id, u.depyr_code, u.program_id, s.subject_selmas_id, "
-               "t.subject_sysno, s.subject_n, s.subject_m "
-               "from (select rule_year, dep_id, depyr_code, program_id from velm_dbase..rule_subject_selmas "
-               "union select rule_year, class_id, depyr_code, program_id from velm_dbase..rule_college_use) u "
-               "inner join velm_dbase..rule_subject_selmas s (nolock) "
-               "on u.rule_year = s.rule_year and u.program_id = s.program_id "
-               "inner join velm_dbase..rule_subject_seldet t (nolock) "
-               "on s.rule_year = t.rule_year and s.subject_selmas_id = t.subject_selmas_id) h "
-               "on a.rule_year = h.rule_year and a.dep_id = h.dep_id and a.depyr_code = h.depyr_code "
-               "and a.program_id = h.program_id and c.subject_sysno = h.subject_sysno "
-               "left outer join velm_dbase..rule_program_subject_use k on a.rule_year = k.rule_year "
-               "and a.depyr_code = k.use_depyr_code and a.program_id = k.program_id "
-               "and d.subject_sysno = k.subject_sysno "
-               "where %2 order by %3")
-        .arg(unit_program_set(), condition, order);
-}
 
 // "n選m", or empty when the subject is in no rule or the rule's n is 0.
 QString n_choose_m(const ClientDataSet &row)
@@ -146,45 +102,49 @@ QWidget *make_panel(const QString &name, std::initializer_list<QWidget *> parts,
 
 } // namespace
 
-QString subject_grid_statement(int rule_year, const QString &dep_id, const QString &depyr_code,
-                               const QString &program_id)
-{
-    return subject_query(unit_condition(rule_year, dep_id, depyr_code, QStringLiteral("a."))
-                             + QStringLiteral(" and c.program_id = ") + sql_text(program_id),
-                         QStringLiteral("e.college, e.dep_level, b.program_id, b.program_seq, c.subject_seq, "
-                                        "c.subject_must_sele"));
-}
-
 SubjectPage::SubjectPage(const WorkContext &context, TDM &dm, QWidget *parent)
     : QWidget(parent), context(context), DM(dm)
 {
     setObjectName(QStringLiteral("subject_page"));
+    build_program_bar();
+    build_buttons();
+    build_fields();
+    build_panels();
+    lay_out();
+    build_editor();
+    connect_handlers();
+}
 
-    // Program choice, reorder bar and grid.
+// Program choice, reorder bar and grid.
+void SubjectPage::build_program_bar()
+{
     cmb_program_id = make_field<QComboBox>(QStringLiteral("cmb_program_id"), this);
     cmb_program_id->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     btn_det_up = make_button(QStringLiteral("btn_det_up"), QStringLiteral("上移"), face::yellow, this);
     btn_det_down = make_button(QStringLiteral("btn_det_down"), QStringLiteral("下移&N"), face::yellow, this);
     btn_det_save = make_button(QStringLiteral("btn_det_save"), QStringLiteral("移動儲存&V"), face::yellow, this);
     adg_bs_det = make_field<StringGrid>(QStringLiteral("adg_bs_det"), this);
-    adg_bs_det->SetColCount(grid_columns);
+    adg_bs_det->SetColCount(grid_headers.size());
     adg_bs_det->SetRowCount(2);
     adg_bs_det->SetFixedColors(face::yellow, face::green);
     adg_bs_det->SetNormalFontColor(Qt::blue);
+}
 
+void SubjectPage::build_buttons()
+{
     p_det = make_field<QWidget>(QStringLiteral("p_det"), this);
     p_btn_det = make_field<QWidget>(QStringLiteral("p_btn_det"), p_det);
     p_bs_det = make_field<QWidget>(QStringLiteral("p_bs_det"), p_det);
 
-    det_btn_add = make_button(QStringLiteral("det_btn_add"), QStringLiteral("新增&A"), face::yellow, p_btn_det);
-    det_btn_upd = make_button(QStringLiteral("det_btn_upd"), QStringLiteral("修改&U"), face::yellow, p_btn_det);
-    det_btn_del = make_button(QStringLiteral("det_btn_del"), QStringLiteral("刪除&D"), face::yellow, p_btn_det);
-    det_btn_sure = make_button(QStringLiteral("det_btn_sure"), QStringLiteral("確定&S"), face::money_green, p_btn_det);
-    det_btn_cls = make_button(QStringLiteral("det_btn_cls"), QStringLiteral("取消&C"), face::money_green, p_btn_det);
+    std::tie(det_btn_add, det_btn_upd, det_btn_del, det_btn_sure, det_btn_cls) =
+        make_edit_buttons(QStringLiteral("det_btn_"), p_btn_det).tied();
     btn_desg = make_button(QStringLiteral("btn_desg"), QStringLiteral("該學年課規"), face::yellow, p_btn_det);
     btn_voerlap = make_button(QStringLiteral("btn_voerlap"), QStringLiteral("查詢同課同名科目"), face::yellow, p_btn_det);
+}
 
-    // Editor fields, created in tab order.
+// Editor fields, created in tab order.
+void SubjectPage::build_fields()
+{
     QWidget *const fields_parent = p_bs_det;
     e_subject_id = make_field<QLineEdit>(QStringLiteral("e_subject_id"), fields_parent);
     e_subject_name = make_field<QLineEdit>(QStringLiteral("e_subject_name"), fields_parent);
@@ -226,7 +186,12 @@ SubjectPage::SubjectPage(const WorkContext &context, TDM &dm, QWidget *parent)
     btn_subject_grp = make_button(QStringLiteral("btn_subject_grp"), QStringLiteral("課群/學群"), face::yellow, fields_parent);
     for (QWidget *button : {btn_pre_subj, btn_subject_use, btn_subject_grp})
         button->hide();
+}
 
+// The panels the chosen program decides, each a caption and a field.
+void SubjectPage::build_panels()
+{
+    QWidget *const fields_parent = p_bs_det;
     lab_subject_eptype = make_label(QStringLiteral("科目分類"), fields_parent);
     lab_subject_eptype->setObjectName(QStringLiteral("lab_subject_eptype"));
     lab_subject_group_id = make_label(QStringLiteral("課群/學群"), fields_parent);
@@ -240,57 +205,47 @@ SubjectPage::SubjectPage(const WorkContext &context, TDM &dm, QWidget *parent)
     panel_subj_use = make_panel(QStringLiteral("panel_subj_use"), {lab_subj_use, e_subj_use, btn_subject_use},
                                 fields_parent);
     panel_subj_eptype->hide();
+}
 
-    // Layout: bar, grid, then the buttons and the editor.
-    auto *top_bar = new QHBoxLayout;
-    top_bar->addWidget(make_label(QStringLiteral("學程"), this));
-    top_bar->addWidget(cmb_program_id);
-    for (QWidget *button : {btn_det_up, btn_det_down, btn_det_save})
-        top_bar->addWidget(button);
-    top_bar->addStretch(1);
-
-    auto *button_bar = new QHBoxLayout(p_btn_det);
+// Bar, grid, then the buttons and the editor.
+void SubjectPage::lay_out()
+{
+    auto *top_bar = make_bar({make_label(QStringLiteral("學程"), this), cmb_program_id, btn_det_up, btn_det_down,
+                              btn_det_save});
+    auto *button_bar = make_bar({det_btn_add, det_btn_upd, det_btn_del, det_btn_sure, det_btn_cls, btn_desg,
+                                 btn_voerlap});
     button_bar->setContentsMargins(0, 0, 0, 0);
-    for (QWidget *button : {det_btn_add, det_btn_upd, det_btn_del, det_btn_sure, det_btn_cls, btn_desg, btn_voerlap})
-        button_bar->addWidget(button);
-    button_bar->addStretch(1);
+    p_btn_det->setLayout(button_bar);
 
     auto *fields = new QGridLayout(p_bs_det);
     fields->setContentsMargins(0, 0, 0, 0);
-    const auto label = [&](const char *caption) { return make_label(QString::fromUtf8(caption), fields_parent); };
-    fields->addWidget(label("科目代碼"), 0, 0);
-    fields->addWidget(e_subject_id, 0, 1);
-    fields->addWidget(label("科目名稱"), 0, 2);
-    fields->addWidget(e_subject_name, 0, 3, 1, 3);
-    fields->addWidget(label("科目系統號"), 0, 6);
-    fields->addWidget(e_subject_sysno, 0, 7);
-    fields->addWidget(e_subj_ident, 0, 8);
-    fields->addWidget(e_rel_ident, 0, 9);
-    fields->addWidget(label("（科目名稱如有更改，請保留原科目代碼，並於備註欄註明原科目名稱）"), 1, 2, 1, 6);
-    fields->addWidget(label("科目英文名稱"), 2, 0);
-    fields->addWidget(e_subject_engname, 2, 1, 1, 5);
-    fields->addWidget(label("學分數"), 2, 6);
-    fields->addWidget(e_subject_credit, 2, 7);
-    fields->addWidget(label("年級"), 3, 0);
-    fields->addWidget(e_subject_level, 3, 1);
-    fields->addWidget(label("學期"), 3, 2);
-    fields->addWidget(e_subject_seme, 3, 3);
-    fields->addWidget(label("必選修"), 3, 4);
-    fields->addWidget(e_subject_must, 3, 5);
-    fields->addWidget(label(" 認列次數"), 3, 6);
-    fields->addWidget(e_subject_agree_count, 3, 7);
-    fields->addWidget(label("備  註"), 4, 0);
-    fields->addWidget(e_subject_note, 4, 1, 1, 5);
-    fields->addWidget(label("科目N選M"), 4, 6);
-    fields->addWidget(e_subjsel_nm, 4, 7);
-    fields->addWidget(Label51, 5, 0);
-    fields->addWidget(e_pre_name, 5, 1, 1, 5);
-    fields->addWidget(btn_pre_subj, 5, 6);
-    // One row for the panels the program decides: the groups or the required
-    // use (never both) on the left, the category on the right.
-    fields->addWidget(panel_subj_grp, 6, 0, 1, 6);
-    fields->addWidget(panel_subj_use, 6, 0, 1, 6);
-    fields->addWidget(panel_subj_eptype, 6, 6, 1, 2);
+    place_fields(fields,
+                 {
+                     {QStringLiteral("科目代碼"), e_subject_id, 0, 1},
+                     {QStringLiteral("科目名稱"), e_subject_name, 0, 3, 3},
+                     {QStringLiteral("科目系統號"), e_subject_sysno, 0, 7},
+                     {{}, e_subj_ident, 0, 8},
+                     {{}, e_rel_ident, 0, 9},
+                     {QStringLiteral("（科目名稱如有更改，請保留原科目代碼，並於備註欄註明原科目名稱）"), nullptr, 1, 2, 6},
+                     {QStringLiteral("科目英文名稱"), e_subject_engname, 2, 1, 5},
+                     {QStringLiteral("學分數"), e_subject_credit, 2, 7},
+                     {QStringLiteral("年級"), e_subject_level, 3, 1},
+                     {QStringLiteral("學期"), e_subject_seme, 3, 3},
+                     {QStringLiteral("必選修"), e_subject_must, 3, 5},
+                     {QStringLiteral(" 認列次數"), e_subject_agree_count, 3, 7},
+                     {QStringLiteral("備  註"), e_subject_note, 4, 1, 5},
+                     {QStringLiteral("科目N選M"), e_subjsel_nm, 4, 7},
+                     {{}, Label51, 5, 0},
+                     {{}, e_pre_name, 5, 1, 5},
+                     {{}, btn_pre_subj, 5, 6},
+                     // One row for the panels the program decides: the groups or
+                     // the required use (never both) on the left, the category
+                     // on the right.
+                     {{}, panel_subj_grp, 6, 0, 6},
+                     {{}, panel_subj_use, 6, 0, 6},
+                     {{}, panel_subj_eptype, 6, 6, 2},
+                 },
+                 p_bs_det);
     for (int col : {1, 3, 5})
         fields->setColumnStretch(col, 1);
     // What comes and goes between browse and update, and from one program to
@@ -316,7 +271,10 @@ SubjectPage::SubjectPage(const WorkContext &context, TDM &dm, QWidget *parent)
     m_grid_place->addWidget(adg_bs_det, 0, 0);
     bands->addLayout(m_grid_place, 1);
     bands->addWidget(p_det);
+}
 
+void SubjectPage::build_editor()
+{
     using Opened = RecordEditor::Opened;
     // The order of the 修改 backup; the code and agree count open for office users only.
     m_editor = std::make_unique<RecordEditor>(
@@ -339,11 +297,15 @@ SubjectPage::SubjectPage(const WorkContext &context, TDM &dm, QWidget *parent)
             {e_subject_note},
             {e_subject_eptype},
             {e_subjsel_nm, Opened::ReadOnlyLocked},
-        });
+        },
+        static_cast<RecordPage *>(this));
     m_editor->follow_in_grid(adg_bs_det, col_rel_ident);
     m_editor->end_edit();
     arrange_editor_panels();
+}
 
+void SubjectPage::connect_handlers()
+{
     EnterKeyFilter::install({e_subject_name, e_subject_engname, e_subject_credit, e_subject_level, e_subject_seme,
                              e_subject_must, e_subject_agree_count, e_pre_name});
 
@@ -375,39 +337,30 @@ QString SubjectPage::chosen_program_id() const
 void SubjectPage::load_subject_grid(const QString &program_id)
 {
     ClientDataSet &query = DM.q_bs_det;
-    open_query(query, subject_grid_statement(str_to_int(context.cur_rule_year()), context.cur_dep_id(),
-                                             context.cur_depyr_code(), program_id));
-    adg_bs_det->Clear();
-    adg_bs_det->SetRowCount(query.RecordCount() + 1);
-    for (int col = 0; col < grid_columns; ++col)
-        adg_bs_det->SetCells(col, 0, QString::fromUtf8(grid_headers[col]));
-    int row = 1;
-    for (query.First(); !query.Eof(); query.Next(), ++row) {
-        const RowLookups found = look_up_row(DM, query);
-        const QString cells[grid_columns] = {
-            field_text(query, "subject_seq"),
-            field_text(query, "subject_id"),
-            field_text(query, "subject_name"),
-            field_text(query, "subject_engname"),
-            field_text(query, "subject_credit"),
-            field_text(query, "subject_level"),
-            field_text(query, "subject_seme"),
-            field_text(query, "subject_must_sele"),
-            n_choose_m(query),
+    open_query(query, subject_grid_statement(current_unit(context), program_id));
+    fill_grid(*adg_bs_det, grid_headers, query, [this](const ClientDataSet &row, int) {
+        const RowLookups found = look_up_row(DM, row);
+        return QStringList{
+            field_text(row, "subject_seq"),
+            field_text(row, "subject_id"),
+            field_text(row, "subject_name"),
+            field_text(row, "subject_engname"),
+            field_text(row, "subject_credit"),
+            field_text(row, "subject_level"),
+            field_text(row, "subject_seme"),
+            field_text(row, "subject_must_sele"),
+            n_choose_m(row),
             found.pre_names,
             found.groups,
             found.use,
-            field_text(query, "program_id"),
-            field_text(query, "subject_note"),
-            field_text(query, "rel_ident"),
-            field_text(query, "subj_ident"),
-            field_text(query, "subject_sysno"),
-            field_text(query, "subject_eptype"),
+            field_text(row, "program_id"),
+            field_text(row, "subject_note"),
+            field_text(row, "rel_ident"),
+            field_text(row, "subj_ident"),
+            field_text(row, "subject_sysno"),
+            field_text(row, "subject_eptype"),
         };
-        for (int col = 0; col < grid_columns; ++col)
-            adg_bs_det->SetCells(col, row, cells[col]);
-    }
-    adg_bs_det->AutoSizeColumns();
+    });
 }
 
 void SubjectPage::clear_subject_grid()
@@ -419,10 +372,7 @@ void SubjectPage::clear_subject_grid()
 QString SubjectPage::get_max_rel_ident(const QString &program_id)
 {
     ClientDataSet &query = DM.q_abs_det;
-    open_query(query, QStringLiteral("select max(ident) as str_ident from velm_dbase..rule_program_relation "
-                                     "where rule_year = %1 and program_id = %2 and dep_id = %3 and depyr_code = %4")
-                          .arg(sql_rule_year(context.cur_rule_year()), sql_text(program_id),
-                               sql_text(context.cur_dep_id()), sql_text(context.cur_depyr_code())));
+    open_query(query, newest_program_subject_statement(current_unit(context), program_id));
     return field_text(query, "str_ident");
 }
 
@@ -432,10 +382,7 @@ void SubjectPage::show_subject(const QString &rel_ident)
     bool found = false;
     if (!rel_ident.isEmpty()) {
         ClientDataSet &query = DM.q_abs_det;
-        open_query(query, subject_query(unit_condition(context, QStringLiteral("a."))
-                                            + QStringLiteral(" and c.ident = ") + sql_int(str_to_int(rel_ident)),
-                                        QStringLiteral("e.college, e.dep_level, b.program_seq, c.subject_seq, "
-                                                       "c.subject_must_sele")));
+        open_query(query, program_subject_statement(current_unit(context), rel_ident));
         found = query.RecordCount() > 0;
         if (found) {
             const QString note = field_text(query, "subject_note");
@@ -465,7 +412,6 @@ void SubjectPage::show_subject(const QString &rel_ident)
         }
     }
     editor().shown(rel_ident, found);
-    browse();
     arrange_editor_panels();
     emit subject_shown(found ? WorkContext::Subject{rel_ident, m_shown.subject_sysno, m_shown.subject_name,
                                                     m_shown.unit_level}
@@ -507,15 +453,16 @@ void SubjectPage::lock_subject_fields()
     e_subject_id->setEnabled(true);
 }
 
-void SubjectPage::browse()
+// The code field, which the rights of an edit may have disabled, is
+// enabled again with the locked look.
+void SubjectPage::edit_ended()
 {
-    editor().end_edit();
     e_subject_id->setEnabled(true);
 }
 
 void SubjectPage::end_subject_edit()
 {
-    browse();
+    editor().end_edit();
     from_desg = false;
 }
 
@@ -629,11 +576,6 @@ QString SubjectPage::typed_credit() const
     return e_subject_credit->text();
 }
 
-void SubjectPage::show_newest_subject()
-{
-    show_subject(get_max_rel_ident(chosen_program_id()));
-}
-
 void SubjectPage::cmb_program_idChange()
 {
     // An armed edit never outlives the program it was armed on.
@@ -651,8 +593,7 @@ void SubjectPage::cmb_program_idChange()
     }
     const QString program_id = chosen.section(u':', 0, 0);
     ClientDataSet &program = DM.q_tmp;
-    open_query(program, QStringLiteral("select * from velm_dbase..rule_program_basic where program_id = %1")
-                            .arg(sql_text(program_id)));
+    open_query(program, program_row_statement(program_id));
     const bool program_found = program.RecordCount() > 0;
     cur_program_type = program_found ? field_text(program, "program_type_id") : QStringLiteral("0");
     const QString unit_level = program_found ? field_text(program, "unit_level") : QString();
@@ -702,9 +643,7 @@ void SubjectPage::arrange_editor_panels()
 void SubjectPage::refill_categories()
 {
     ClientDataSet &query = DM.q_tmp;
-    open_query(query, QStringLiteral("select program_name from velm_dbase..rule_program_basic "
-                                     "where dep_id = 'TH__' and rule_year = %1")
-                          .arg(sql_rule_year(context.cur_rule_year())));
+    open_query(query, subject_categories_statement(context.cur_rule_year()));
     // The shown category stays, also when the new list does not hold it.
     const QString shown_category = e_subject_eptype->currentText();
     const QSignalBlocker quiet(e_subject_eptype);
@@ -835,36 +774,22 @@ void SubjectPage::det_btn_delClick()
 // required use or a group assignment of any unit. The first one found refuses.
 bool SubjectPage::refuse_delete_when_held()
 {
-    const QString program_id = chosen_program_id();
-    const QString sysno = sql_text(det_edit_sysno);
-    const QString program = sql_text(program_id);
     struct Holder {
         ClientDataSet &data_set;
-        QString statement;
+        SubjectHolders holders;
         const char *held;
         const char *remove_first;
     };
     const Holder holders[] = {
-        {DM.q_relation,
-         QStringLiteral("select * from velm_dbase..rule_subject_selmas a left join velm_dbase..rule_subject_seldet b "
-                        "on a.subject_selmas_id = b.subject_selmas_id where b.subject_sysno = %1 "
-                        "and a.program_id = %2 and %3")
-             .arg(sysno, program, unit_condition(context, QStringLiteral("a."))),
-         "科目n選m已維護『", "請先刪除科目n選m『"},
-        {DM.q_tmp,
-         QStringLiteral("select * from velm_dbase..rule_program_subject_use where subject_sysno = %1 "
-                        "and program_id = %2")
-             .arg(sysno, program),
-         "基礎科目適用系所科目必修已維護『", "請先刪除基礎科目適用系所科目必修『"},
-        {DM.q_tmp,
-         QStringLiteral("select * from velm_dbase..rule_program_subject_group where subject_sysno = %1 "
-                        "and program_id = %2")
-             .arg(sysno, program),
-         "課程/學群科目組合已維護『", "請先刪除課程/學群科目組合『"},
+        {DM.q_relation, SubjectHolders::rules, "科目n選m已維護『", "請先刪除科目n選m『"},
+        {DM.q_tmp, SubjectHolders::required_use, "基礎科目適用系所科目必修已維護『", "請先刪除基礎科目適用系所科目必修『"},
+        {DM.q_tmp, SubjectHolders::groups, "課程/學群科目組合已維護『", "請先刪除課程/學群科目組合『"},
     };
+    const UnitOfYear unit = current_unit(context);
+    const QString program_id = chosen_program_id();
     const QString name = m_shown.subject_name;
     for (const Holder &holder : holders) {
-        open_query(holder.data_set, holder.statement);
+        open_query(holder.data_set, subject_holders_statement(holder.holders, unit, program_id, det_edit_sysno));
         if (holder.data_set.RecordCount() == 0)
             continue;
         Dialogs::instance().notice(Dialogs::lines({
@@ -889,57 +814,49 @@ bool SubjectPage::college_basic_program() const
 
 void SubjectPage::det_btn_clsClick()
 {
-    editor().cancel(
-        [this] {
-            clear_subject_fields();
-            show_newest_subject();
-        },
-        [this](const QString &key) { show_subject(key); });
-    end_armed_edit();
-    end_subject_edit();
+    editor().cancel();
+}
+
+// After 取消 the buttons that open pages for the shown subject go, and a
+// take-over from the year curriculum is over.
+void SubjectPage::edit_cancelled()
+{
+    for (QWidget *button : {btn_pre_subj, btn_subject_use, btn_subject_grp})
+        button->hide();
+    from_desg = false;
 }
 
 void SubjectPage::btn_det_upClick()
 {
-    editor().move_shown_row(*adg_bs_det, -1, col_first_moved, col_last);
+    editor().move_up();
 }
 
 void SubjectPage::btn_det_downClick()
 {
-    editor().move_shown_row(*adg_bs_det, +1, col_first_moved, col_last);
+    editor().move_down();
 }
 
+// Row r takes the order r × 10; the classes that adopted a college's basic
+// program give their copy of each subject the same order, once the grid shows
+// the stored order.
 void SubjectPage::btn_det_saveClick()
 {
     if (!editor().check_loaded_for_move())
         return;
     const QString program_id = chosen_program_id();
-    // Row r takes the order r × 10; the classes that adopted a college's
-    // basic program give their copy of each subject the same order. Every
-    // update is composed before the first is sent.
     WholeWrite order;
     WholeWrite copies;
-    const bool composed = order.compose([&](WholeWrite &statements) {
-        for (int row = 1; row < adg_bs_det->RowCount(); ++row)
-            statements.add(DM.q_tmp, QStringLiteral("update velm_dbase..rule_program_relation with (rowlock) "
-                                                    "set subject_seq = %1 where ident = %2")
-                                         .arg(sql_int(row * 10),
-                                              sql_int(str_to_int(adg_bs_det->Cells(col_rel_ident, row)))));
-    }) && (!college_basic_program() || copies.compose([&](WholeWrite &statements) {
-        for (int row = 1; row < adg_bs_det->RowCount(); ++row)
-            statements.add(DM.q_tmp,
-                QStringLiteral("update velm_dbase..rule_program_relation with (rowlock) set subject_seq = %1 "
-                               "where ident in (select b.ident from velm_dbase..rule_program_relation b "
-                               "inner join velm_dbase..rule_college_use a "
-                               "on a.program_id = b.program_id and a.depyr_code = b.depyr_code "
-                               "where a.rule_year = %2 and a.program_id = %3 and b.subject_sysno = %4)")
-                    .arg(sql_int(row * 10), sql_rule_year(context.cur_rule_year()), sql_text(program_id),
-                         sql_text(adg_bs_det->Cells(col_subject_sysno, row))));
-    }));
+    const bool composed =
+        editor().compose_order(order, DM.q_tmp,
+                               [](int seq, const QString &rel_ident) { return subject_order_statement(rel_ident, seq); })
+        && (!college_basic_program() || editor().compose_rows(copies, DM.q_tmp, [&](int row) {
+               return copies_order_statement(context.cur_rule_year(), program_id,
+                                             adg_bs_det->Cells(col_subject_sysno, row), row * 10);
+           }));
     if (!composed)
         return;
-    order.send(reorder_pause);
+    order.send(RecordEditor::reorder_pause);
     load_subject_grid(program_id);
-    copies.send(reorder_pause);
+    copies.send(RecordEditor::reorder_pause);
     Dialogs::instance().notice(record_editor_msg::order_saved);
 }

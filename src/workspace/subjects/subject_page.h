@@ -20,22 +20,17 @@ class TColorButton;
 class TDM;
 class TForm1;
 
-// The statement load_subject_grid sends for one program of a unit of a rule
-// year: the program's subjects in grid order.
-QString subject_grid_statement(int rule_year, const QString &dep_id, const QString &depyr_code,
-                               const QString &program_id);
-
 // The page 科目明細維護 (tab_bs_det): the subjects of one program of the
 // current unit and rule year in adg_bs_det, an editor of one program subject
 // after the record editor pattern, and the reorder bar.
 //
 // 確定 (det_btn_sureClick) runs add_subject, update_subject or delete_subject
-// by the armed mode; each ends the edit.
+// by the armed mode, through the record editor; each ends the edit.
 //
 // The page announces the program chosen and the subject shown (the work
 // context's lower levels), and ends an armed edit when the unit or the
 // program changes under it.
-class SubjectPage : public QWidget {
+class SubjectPage : public QWidget, private RecordPage {
     Q_OBJECT
 public:
     SubjectPage(const WorkContext &context, TDM &dm, QWidget *parent);
@@ -168,6 +163,26 @@ signals:
     void subject_shown(const WorkContext::Subject &subject); // empty: no subject shown
 
 private:
+    void build_program_bar();
+    void build_buttons();
+    void build_fields();
+    void build_panels();
+    void lay_out();
+    void build_editor();
+    void connect_handlers();
+
+    // The record editor's flow.
+    void clear_fields() override { clear_subject_fields(); }
+    void show_row(const QString &key) override { show_subject(key); }
+    QString newest_key() override { return get_max_rel_ident(chosen_program_id()); }
+    void load_grid() override { load_subject_grid(chosen_program_id()); }
+    bool check_fields() override;
+    void add_row() override { add_subject(); }
+    void update_row() override { update_subject(); }
+    void delete_row() override { delete_subject(); }
+    void edit_ended() override;
+    void edit_cancelled() override;
+
     // The editor's values as 確定 writes them: trimmed, the credit parsed.
     struct SubjectValues {
         QString code;
@@ -187,8 +202,8 @@ private:
     bool basic_program() const;         // the chosen program is a college's basic program
     bool college_basic_program() const; // ... and the current unit is the college
 
-    // 確定 (subject_confirm.cpp): the field checks, then one of the three
-    // ways an armed edit ends, then the closing steps.
+    // 確定 (subject_confirm.cpp): the field checks of add and update, then
+    // one of the three ways an armed edit ends, then the closing steps.
     bool check_subject_fields();
     void closing_steps();
     // Each class that uses the college's program, with the number of its
@@ -209,14 +224,12 @@ private:
 
     // Updating and deleting (subject_update_delete.cpp).
     void update_subject();
-    QString subject_log_statement(bool subject_written, bool code_written) const;
+    SubjectChanges logged_changes(bool subject_written, bool code_written) const;
     void delete_subject();
 
-    void browse();           // locked, browse buttons, mode 0
-    void end_subject_edit(); // browse() and from_desg "false"
+    void end_subject_edit(); // the edit ended and from_desg "false"
     void end_armed_edit();   // an edit armed for a unit or program left: ended, its buttons gone
     void drop_program();     // the program lists were refilled: no program, no subject
-    void show_newest_subject();
     void arrange_editor_panels();
     void refill_categories();
     void apply_update_rights();

@@ -2,14 +2,14 @@
 #include "core/dialogs.h"
 #include "core/handler_guard.h"
 #include "core/input_screen.h"
-#include "core/sql_literal.h"
+#include "statements/curriculum_statements.h"
 #include "core/statement.h"
 #include "core/tdm.h"
-#include "core/text_trim.h"
+#include "text/text_trim.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
 #include "workspace/common/lookups.h"
-#include "workspace/common/unit_sql.h"
+#include "workspace/common/grid_fill.h"
 #include "workspace/common/widget_factory.h"
 #include "workspace/common/work_context.h"
 
@@ -23,9 +23,11 @@
 
 namespace {
 
-const char *const grid_headers[YearCurriculumPanel::column_count] = {
-    "系所", "學程", "科目代碼", "科名稱", "英文名稱", "學分數", "先修科目", "備註", "學程代號", "科目系統號",
-    "rel_ident", "subj_ident", "系代碼",
+const QStringList grid_headers = {
+    QStringLiteral("系所"), QStringLiteral("學程"), QStringLiteral("科目代碼"), QStringLiteral("科名稱"),
+    QStringLiteral("英文名稱"), QStringLiteral("學分數"), QStringLiteral("先修科目"), QStringLiteral("備註"),
+    QStringLiteral("學程代號"), QStringLiteral("科目系統號"), QStringLiteral("rel_ident"), QStringLiteral("subj_ident"),
+    QStringLiteral("系代碼"),
 };
 
 // The code of a "code:name" item; empty when the text has no ":".
@@ -140,18 +142,8 @@ void YearCurriculumPanel::btn_desgClick()
 // Colleges with a class of type "B" and departments with any class.
 void YearCurriculumPanel::fill_departments()
 {
-    const QString year = sql_rule_year(context.cur_rule_year());
     ClientDataSet &query = DM.q1;
-    open_query(query,
-        QStringLiteral(
-            "select b.DEPYR_CODE, b.DEP_NAME from "
-            "(select a.DEPYR_CODE from ACADEMIC..tbZT_DEPYEAR a (nolock) where a.YEAR = %1 and a.D_TYPE = 'C' "
-            "and a.DEPYR_ID in (select c.PARENT from ACADEMIC..tbZT_DEPYEAR c (nolock) where c.D_TYPE = 'B') "
-            "union select a.DEPYR_CODE from ACADEMIC..tbZT_DEPYEAR a (nolock) where a.YEAR = %1 and a.D_TYPE = 'D' "
-            "and a.DEPYR_ID in (select c.PARENT from ACADEMIC..tbZT_DEPYEAR c (nolock))) u "
-            "inner join ACADEMIC..tbZT_DEPYEAR b (nolock) on b.DEPYR_CODE = u.DEPYR_CODE "
-            "order by b.DEPYR_ID")
-            .arg(year));
+    open_query(query, year_departments_statement(context.cur_rule_year()));
     const QSignalBlocker quiet(cmb_frdep);
     for (query.First(); !query.Eof(); query.Next())
         cmb_frdep->addItem(AllTrim(field_text(query, "DEPYR_CODE")) + u':' + AllTrim(field_text(query, "DEP_NAME")));
@@ -169,23 +161,8 @@ void YearCurriculumPanel::cmb_frdepChange()
     if (!text.contains(u':'))
         return;
     const QString code = code_before_colon(text);
-    // The chain unit a, department b, class c; a college offers its classes
-    // of type "B", a department all its classes, and a class of type "G" is
-    // found under a "B", "M" or "P" unit of the same four-character family.
-    const QString chain = QStringLiteral(
-        "select c.DEPYR_CODE, c.DEP_NAME, c.D_TYPE from ACADEMIC..tbZT_DEPYEAR a (nolock) "
-        "inner join ACADEMIC..tbZT_DEPYEAR b (nolock) on b.PARENT = a.DEPYR_ID "
-        "inner join ACADEMIC..tbZT_DEPYEAR c (nolock) on c.PARENT = b.DEPYR_ID "
-        "where b.YEAR = %1 and ");
-    const QString year = sql_rule_year(context.cur_rule_year());
     ClientDataSet &query = DM.q_tmp;
-    open_query(query,
-        chain.arg(year) + QStringLiteral("b.D_TYPE = 'C' and b.DEPYR_CODE = %1 and c.D_TYPE = 'B' union ")
-                              .arg(sql_text(code))
-            + chain.arg(year) + QStringLiteral("b.D_TYPE = 'D' and b.DEPYR_CODE = %1 union ").arg(sql_text(code))
-            + chain.arg(year)
-            + QStringLiteral("b.D_TYPE in ('B', 'M', 'P') and left(b.DEPYR_CODE, 4) = %1 and c.D_TYPE = 'G'")
-                  .arg(sql_text(code.left(4))));
+    open_query(query, year_classes_statement(context.cur_rule_year(), code));
     const QSignalBlocker quiet(cmb_class);
     for (query.First(); !query.Eof(); query.Next()) {
         const QString class_code = field_text(query, "DEPYR_CODE");
@@ -205,17 +182,9 @@ void YearCurriculumPanel::cmb_classChange()
     clear_grid();
     if (!cmb_class->currentText().contains(u':'))
         return;
-    // One item per program the class holds; the program rules are not
-    // joined, so a program in several rules is offered once.
+    // One item per program the class holds.
     ClientDataSet &query = DM.q_tmp;
-    open_query(query,
-        QStringLiteral("select a.program_id, b.program_name from %1 "
-                       "left join velm_dbase..rule_program_basic b (nolock) "
-                       "on a.rule_year = b.rule_year and a.program_id = b.program_id "
-                       "left join velm_dbase..sub_class d (nolock) on a.dep_id = d.class_id "
-                       "where a.rule_year = %2 and a.depyr_code = %3 "
-                       "order by d.college, d.dep_level, a.dep_id, b.program_seq")
-            .arg(unit_program_set(), sql_rule_year(context.cur_rule_year()), sql_text(class_code())));
+    open_query(query, class_programs_statement(context.cur_rule_year(), class_code()));
     const QSignalBlocker quiet(cmb_desg_program);
     for (query.First(); !query.Eof(); query.Next())
         cmb_desg_program->addItem(field_text(query, "program_id") + u':' + field_text(query, "program_name"));
@@ -243,67 +212,38 @@ void YearCurriculumPanel::ColorButton7Click()
         return;
     }
 
-    QString conditions = QStringLiteral("a.rule_year = %1 and a.depyr_code = %2")
-                             .arg(sql_rule_year(context.cur_rule_year()), sql_text(class_code()));
-    if (!cmb_desg_program->currentText().isEmpty())
-        conditions += QStringLiteral(" and a.program_id = %1")
-                          .arg(sql_text(code_before_colon(cmb_desg_program->currentText())));
-    // The typed text keeps its LIKE wildcards: "%" in it matches any run.
-    if (!typed_name.isEmpty())
-        conditions += QStringLiteral(" and d.subject_name like %1").arg(sql_text(u'%' + typed_name + u'%'));
-
+    const QString program = cmb_desg_program->currentText();
     ClientDataSet &query = DM.q_tmp;
-    open_query(query,
-        QStringLiteral("select f.DEP_NAME + e.DEP_NAME as holder_name, b.program_name, d.subject_id, "
-                       "d.subject_name, d.subject_engname, d.subject_credit, a.depyr_code, a.program_id, "
-                       "c.subject_sysno, a.dep_id, a.rule_year, c.subject_note, c.ident as rel_ident, "
-                       "b.ident as subj_ident "
-                       "from %1 "
-                       "left join velm_dbase..rule_program_basic b (nolock) "
-                       "on a.rule_year = b.rule_year and a.program_id = b.program_id "
-                       "left join velm_dbase..rule_program_relation c (nolock) on a.rule_year = c.rule_year "
-                       "and a.dep_id = c.dep_id and a.depyr_code = c.depyr_code and a.program_id = c.program_id "
-                       "left join velm_dbase..rule_subject d (nolock) "
-                       "on c.rule_year = d.rule_year and c.subject_sysno = d.subject_sysno "
-                       "left join ACADEMIC..tbZT_DEPYEAR e (nolock) on a.depyr_code = e.DEPYR_CODE "
-                       "left join ACADEMIC..tbZT_DEPYEAR f (nolock) on e.PARENT = f.DEPYR_ID "
-                       "where %2 "
-                       "order by e.dep_level, a.dep_id, b.program_seq, c.subject_seq, c.subject_must_sele")
-            .arg(unit_program_set(), conditions));
+    open_query(query, class_subjects_statement(context.cur_rule_year(), class_code(),
+                                               program.isEmpty() ? std::nullopt
+                                                                 : std::optional(code_before_colon(program)),
+                                               typed_name));
 
-    clear_grid();
-    adg_desg->SetRowCount(query.RecordCount() + 1);
-    for (int col = 0; col < column_count; ++col)
-        adg_desg->SetCells(col, 0, QString::fromUtf8(grid_headers[col]));
-    int row = 1;
-    for (query.First(); !query.Eof(); query.Next(), ++row) {
-        const QString rule_year = field_text(query, "rule_year");
-        const QString dep_id = field_text(query, "dep_id");
-        const QString program_id = field_text(query, "program_id");
-        const QString subject_sysno = field_text(query, "subject_sysno");
+    fill_grid(*adg_desg, grid_headers, query, [this](const ClientDataSet &row, int) {
+        const QString rule_year = field_text(row, "rule_year");
+        const QString dep_id = field_text(row, "dep_id");
+        const QString program_id = field_text(row, "program_id");
+        const QString subject_sysno = field_text(row, "subject_sysno");
         const QString pre_names =
-            lookups::get_pre_subjects(DM, rule_year, dep_id, field_text(query, "depyr_code"), program_id, subject_sysno)
+            lookups::get_pre_subjects(DM, rule_year, dep_id, field_text(row, "depyr_code"), program_id, subject_sysno)
                 .names;
-        const QString credit = field_text(query, "subject_credit");
-        const QString cells[column_count] = {
-            AllTrim(field_text(query, "holder_name")),
-            AllTrim(field_text(query, "program_name")),
-            AllTrim(field_text(query, "subject_id")),
-            AllTrim(field_text(query, "subject_name")),
-            AllTrim(field_text(query, "subject_engname")),
+        const QString credit = field_text(row, "subject_credit");
+        return QStringList{
+            AllTrim(field_text(row, "holder_name")),
+            AllTrim(field_text(row, "program_name")),
+            AllTrim(field_text(row, "subject_id")),
+            AllTrim(field_text(row, "subject_name")),
+            AllTrim(field_text(row, "subject_engname")),
             credit.isEmpty() ? QStringLiteral("0") : credit,
             pre_names,
-            field_text(query, "subject_note"),
+            field_text(row, "subject_note"),
             program_id,
             subject_sysno,
-            field_text(query, "rel_ident"),
-            field_text(query, "subj_ident"),
+            field_text(row, "rel_ident"),
+            field_text(row, "subj_ident"),
             dep_id,
         };
-        for (int col = 0; col < column_count; ++col)
-            adg_desg->SetCells(col, row, cells[col]);
-    }
-    adg_desg->AutoSizeColumns();
+    });
 }
 
 void YearCurriculumPanel::adg_desgDblClickCell(int row, int)

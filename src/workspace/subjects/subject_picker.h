@@ -89,7 +89,6 @@ protected:
 private:
     void show_join_or_add_layout();
     void show_single_confirm_layout();
-    QString list_query(const QString &condition) const;
     void list_rows();
     void join_subject(const QString &subject_sysno);
     void offer_cancel(); // a way out after a failed 加入 or 新增

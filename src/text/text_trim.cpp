@@ -1,4 +1,4 @@
-#include "core/text_trim.h"
+#include "text/text_trim.h"
 
 namespace {
 constexpr QChar space = u' ';

@@ -1,14 +1,14 @@
-#include "workspace/subjects/form1.h"
+#include "workspace/subjects/subject_picker.h"
 #include "core/dialogs.h"
 #include "core/handler_guard.h"
-#include "core/number_text.h"
-#include "core/sql_literal.h"
+#include "text/number_text.h"
+#include "statements/curriculum_statements.h"
 #include "core/statement.h"
 #include "core/tdm.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
+#include "workspace/common/grid_fill.h"
 #include "workspace/common/lookups.h"
-#include "workspace/common/unit_sql.h"
 #include "workspace/common/widget_factory.h"
 #include "workspace/subjects/subject_rows.h"
 
@@ -27,10 +27,11 @@
 
 namespace {
 
-constexpr int shown_columns = 11;
-constexpr int grid_columns = 15; // 11 to 14 carry the row's unit and program, read back on a click
-const char *const grid_headers[shown_columns] = {
-    "科目系統號", "系所", "學程", "科目代碼", "科目名稱", "學分數", "年級", "學期", "必選修", "先修科目", "流水號",
+constexpr int grid_columns = 15; // after the shown ones: the row's unit and program, read back on a click
+const QStringList grid_headers = {
+    QStringLiteral("科目系統號"), QStringLiteral("系所"), QStringLiteral("學程"), QStringLiteral("科目代碼"),
+    QStringLiteral("科目名稱"), QStringLiteral("學分數"), QStringLiteral("年級"), QStringLiteral("學期"),
+    QStringLiteral("必選修"), QStringLiteral("先修科目"), QStringLiteral("流水號"),
 };
 constexpr int col_sysno = 0;
 constexpr int col_dep_name = 1;
@@ -73,7 +74,7 @@ TForm1::TForm1(TDM &dm, QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Fram
     adg_subj->SetRowCount(2);
     adg_subj->SetFixedColors(face::yellow, face::green);
     adg_subj->SetNormalFontColor(Qt::blue);
-    for (int col = shown_columns; col < grid_columns; ++col)
+    for (int col = grid_headers.size(); col < grid_columns; ++col)
         adg_subj->table()->setColumnHidden(col, true);
     auto *grid_box = new QVBoxLayout(GroupBox8);
     grid_box->addWidget(adg_subj);
@@ -164,92 +165,58 @@ void TForm1::show_single_confirm_layout()
         hint->hide();
 }
 
-QString TForm1::list_query(const QString &condition) const
-{
-    return QStringLiteral(
-               "select a.rule_year, a.depyr_code, a.program_id, a.dep_id, f.dep_name + e.dep_name as dep_name, "
-               "a.program_credit, b.general_id, b.program_type_id, b.program_name, c.ident, c.subject_sysno, "
-               "c.subject_level, c.subject_seme, c.subject_must_sele, c.subject_seq, c.subject_note, "
-               "d.dep_id as priv_dep, d.subject_id, d.subject_name, d.subject_engname, d.subject_credit, "
-               "b.program_must_sele, b.program_memo, b.program_seq, b.program_note, b.unit_level "
-               "from %1 "
-               "left join velm_dbase..rule_program_basic b on a.rule_year = b.rule_year and a.program_id = b.program_id "
-               "left join velm_dbase..rule_program_relation c on a.rule_year = c.rule_year "
-               "and a.program_id = c.program_id and a.dep_id = c.dep_id "
-               "left join velm_dbase..rule_subject d on c.rule_year = d.rule_year and c.subject_sysno = d.subject_sysno "
-               "left join ACADEMIC..tbZT_DEPYEAR e on a.depyr_code = e.depyr_code "
-               "left join ACADEMIC..tbZT_DEPYEAR f on e.parent = f.depyr_id "
-               "where a.rule_year = %2 and %3 "
-               "order by e.dep_level, a.dep_id, b.program_seq, c.subject_seq, c.subject_must_sele")
-        .arg(unit_program_set(), sql_rule_year(hand_over.pick_rule_year), condition);
-}
-
 void TForm1::ColorButton23Click()
 {
     use_sel.clear();
     ClientDataSet &query = DM.q_subj;
-    if (hand_over.pick_query == SubjectPick::ByCodeOrName) {
-        const QString subject = hand_over.pick_subject_id.isEmpty()
-            ? QStringLiteral("d.subject_name = %1 and d.subject_credit = %2")
-                  .arg(sql_text(hand_over.pick_subject_name), sql_number(str_to_float(hand_over.pick_subject_credit)))
-            : QStringLiteral("d.subject_id = %1").arg(sql_text(hand_over.pick_subject_id));
-        const QString condition = QStringLiteral("(e.D_TYPE = 'B' or (e.D_TYPE = 'G' and f.D_TYPE = 'B')) and ") + subject;
-        open_query(query, list_query(condition + QStringLiteral(" and c.depyr_code = ")
-                                     + sql_text(hand_over.pick_depyr_code)));
+    const SubjectPick &pick = hand_over;
+    if (pick.pick_query == SubjectPick::ByCodeOrName) {
+        open_query(query, picker_rows_statement(pick.pick_rule_year, pick.pick_subject_id, pick.pick_subject_name,
+                                                pick.pick_subject_credit, pick.pick_depyr_code));
         if (query.RecordCount() == 0) {
             // No row of this unit: every unit's rows, and the picker writes the row itself.
-            open_query(query, list_query(condition));
+            open_query(query, picker_rows_statement(pick.pick_rule_year, pick.pick_subject_id, pick.pick_subject_name,
+                                                    pick.pick_subject_credit, std::nullopt));
             use_sel = true_text;
             show_join_or_add_layout();
         }
     } else {
-        open_query(query, list_query(QStringLiteral("c.subject_sysno = ")
-                                     + sql_int(str_to_int(hand_over.pick_subject_sysno))));
+        open_query(query, picker_rows_by_sysno_statement(pick.pick_rule_year, pick.pick_subject_sysno));
     }
     list_rows();
 }
 
 void TForm1::list_rows()
 {
-    ClientDataSet &query = DM.q_subj;
-    adg_subj->Clear();
-    adg_subj->SetRowCount(query.RecordCount() + 1);
-    for (int col = 0; col < shown_columns; ++col)
-        adg_subj->SetCells(col, 0, QString::fromUtf8(grid_headers[col]));
-
-    int row = 1;
-    for (query.First(); !query.Eof(); query.Next(), ++row) {
-        const QString rule_year = field_text(query, "rule_year");
-        const QString dep_id = field_text(query, "dep_id");
-        const QString depyr_code = field_text(query, "depyr_code");
-        const QString program_id = field_text(query, "program_id");
-        const QString subject_sysno = field_text(query, "subject_sysno");
+    fill_grid(*adg_subj, grid_headers, DM.q_subj, [this](const ClientDataSet &row, int grid_row) {
+        const QString rule_year = field_text(row, "rule_year");
+        const QString dep_id = field_text(row, "dep_id");
+        const QString depyr_code = field_text(row, "depyr_code");
+        const QString program_id = field_text(row, "program_id");
+        const QString subject_sysno = field_text(row, "subject_sysno");
         const QString pre_names =
             lookups::get_pre_subjects(DM, rule_year, dep_id, depyr_code, program_id, subject_sysno).names;
-        const QString cells[grid_columns] = {
+        // The unit that maintains the subject.
+        if (dep_id == field_text(row, "priv_dep"))
+            adg_subj->SetFontColor(col_dep_name, grid_row, Qt::red);
+        return QStringList{
             subject_sysno,
-            field_text(query, "dep_name"),
-            field_text(query, "program_name"),
-            field_text(query, "subject_id"),
-            field_text(query, "subject_name"),
-            field_text(query, "subject_credit"),
-            field_text(query, "subject_level"),
-            field_text(query, "subject_seme"),
-            field_text(query, "subject_must_sele"),
+            field_text(row, "dep_name"),
+            field_text(row, "program_name"),
+            field_text(row, "subject_id"),
+            field_text(row, "subject_name"),
+            field_text(row, "subject_credit"),
+            field_text(row, "subject_level"),
+            field_text(row, "subject_seme"),
+            field_text(row, "subject_must_sele"),
             pre_names,
-            field_text(query, "ident"),
+            field_text(row, "ident"),
             rule_year,
             dep_id,
             depyr_code,
             program_id,
         };
-        for (int col = 0; col < grid_columns; ++col)
-            adg_subj->SetCells(col, row, cells[col]);
-        // The unit that maintains the subject.
-        if (dep_id == field_text(query, "priv_dep"))
-            adg_subj->SetFontColor(col_dep_name, row, Qt::red);
-    }
-    adg_subj->AutoSizeColumns();
+    });
 }
 
 void TForm1::adg_subjClickCell(int row, int)
@@ -269,7 +236,7 @@ void TForm1::join_subject(const QString &subject_sysno)
                                 hand_over.pick_program_id};
     const qint64 seq = next_subject_seq(DM.q_tmp, program);
     exec_statement(DM.q_subject,
-                   relation_insert(program, sql_int(str_to_int(subject_sysno)),
+                   relation_insert(program, subject_sysno,
                                    {hand_over.pick_level, hand_over.pick_seme, hand_over.pick_must, hand_over.pick_note},
                                    seq));
     stored_sysno = subject_sysno;
@@ -300,7 +267,7 @@ void TForm1::btn_add_subjClick()
     const ProgramOfUnit program{hand_over.pick_rule_year, hand_over.pick_dep_id, hand_over.pick_depyr_code,
                                 hand_over.pick_program_id};
     const qint64 seq = next_subject_seq(DM.q_tmp, program);
-    const NewSubject subject{hand_over.pick_subject_id, hand_over.pick_subject_name, hand_over.pick_subject_engname,
+    const SubjectRow subject{hand_over.pick_subject_id, hand_over.pick_subject_name, hand_over.pick_subject_engname,
                              str_to_float(hand_over.pick_subject_credit), hand_over.pick_subject_eptype};
     const QString key = run_new_subject_batch(
         DM.q_subject, program, subject,

@@ -1,6 +1,6 @@
-#include "core/number_text.h"
+#include "text/number_text.h"
 
-#include "core/text_trim.h"
+#include "text/text_trim.h"
 
 #include <QRegularExpression>
 

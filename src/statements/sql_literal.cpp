@@ -1,5 +1,5 @@
-#include "core/sql_literal.h"
-#include "core/number_text.h"
+#include "statements/sql_literal.h"
+#include "text/number_text.h"
 #include "wire/value_text.h"
 
 #include <cmath>
