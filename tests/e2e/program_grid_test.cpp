@@ -133,6 +133,9 @@ TEST_F(ProgramGridTest, ReorderKeepsTheOldNumbersUntilSavedAndRenumbersOnlyOwnPr
     dialogs.clear();
     page.btn_save->click();
     EXPECT_EQ(dialogs.texts(), QStringList{"存檔成功!!"});
+    // The highlighted row stays the one the editor shows and the buttons act on.
+    EXPECT_EQ(page.adg_program->Cells(1, page.adg_program->Row()), page.e_program_id->text());
+    EXPECT_EQ(page.e_program_id->text(), QStringLiteral("1140000007"));
     for (int i = 0; i < order.size(); ++i) {
         SCOPED_TRACE(order[i].toStdString());
         const QString expected = order[i] == "1140000001" ? QStringLiteral("10") : QString::number((i + 1) * 10);

@@ -54,6 +54,7 @@ TEST_F(SubjectOrderTest, MovesKeepTheOldNumbersUntilSavedAndStopAtTheEnds)
         expected << QString::number(i * 10);
     EXPECT_EQ(stored_order("2200114B0001", "1140000013", moved), expected);
     EXPECT_EQ(grid_column(16), moved);
+    EXPECT_EQ(page.adg_bs_det->Row(), 2); // the moved subject, which the editor still shows
 }
 
 TEST_F(SubjectOrderTest, NothingToMoveWithoutAShownSubject)

@@ -105,16 +105,22 @@ void RecordEditor::follow_in_grid(StringGrid *grid, int key_col)
 void RecordEditor::shown(const QString &key, bool found)
 {
     loaded = found;
-    if (m_grid) {
-        m_grid->table()->setCurrentCell(-1, -1);
-        for (int row = m_grid->FixedRows(); found && row < m_grid->RowCount(); ++row) {
-            if (m_grid->Cells(m_key_col, row) == key) {
-                m_grid->SetRow(row);
-                break;
-            }
+    m_shown_key = found ? key : QString();
+    select_shown_row();
+    end_edit();
+}
+
+void RecordEditor::select_shown_row() const
+{
+    if (!m_grid)
+        return;
+    m_grid->table()->setCurrentCell(-1, -1);
+    for (int row = m_grid->FixedRows(); loaded && row < m_grid->RowCount(); ++row) {
+        if (m_grid->Cells(m_key_col, row) == m_shown_key) {
+            m_grid->SetRow(row);
+            return;
         }
     }
-    end_edit();
 }
 
 void RecordEditor::start_add()
@@ -288,6 +294,9 @@ void RecordEditor::save_order(ClientDataSet &data_set, const OrderStatement &sta
     order.send(reorder_pause);
     Dialogs::instance().notice(record_editor_msg::order_saved);
     page().load_grid();
+    // The editor still shows the moved row: keep it highlighted, as the
+    // buttons act on it.
+    select_shown_row();
 }
 
 void RecordEditor::move_row(StringGrid &grid, int step, int fromCol, int toCol)

@@ -191,6 +191,7 @@ public:
 private:
     RecordPage &page() const;
     void move_shown_row(int step) const;
+    void select_shown_row() const;
 
     RecordPage *m_page;
     StringGrid *m_grid = nullptr;
@@ -198,6 +199,7 @@ private:
     int m_mode = Browse;
     QString m_edit_id;
     QString m_edit_name;
+    QString m_shown_key;
     Buttons m_buttons;
     QList<Field> m_fields;
     QStringList m_backup;
