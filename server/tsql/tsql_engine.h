@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace tsql {
-class Session;
+class StoreConnection;
 }
 
 // The T-SQL interpreter over the data directory's three databases: one SQLite
@@ -55,16 +55,16 @@ public:
     std::vector<tsql::StatementPlan> explain(const QString &batch);
 
 private:
-    tsql::Session *takeReader();
-    void giveBack(tsql::Session *reader);
+    tsql::StoreConnection *takeReader();
+    void giveBack(tsql::StoreConnection *reader);
 
     std::mutex m_writerLock;
-    std::unique_ptr<tsql::Session> m_writer;
+    std::unique_ptr<tsql::StoreConnection> m_writer;
 
-    std::vector<std::unique_ptr<tsql::Session>> m_readers;
+    std::vector<std::unique_ptr<tsql::StoreConnection>> m_readers;
     std::mutex m_readerLock;
     std::condition_variable m_readerFreed;
-    std::vector<tsql::Session *> m_idleReaders;
+    std::vector<tsql::StoreConnection *> m_idleReaders;
 
     std::mutex m_accessLock;
     tsql::LruCache<BatchAccess> m_accessByBatch; // the access of recent batch texts

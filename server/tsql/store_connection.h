@@ -12,22 +12,22 @@ struct sqlite3_stmt;
 
 namespace tsql {
 
-struct Program;
+struct CompiledBatch;
 struct Value;
 
 // The connection to the three attached databases and what lives between
 // batches: the catalog, the prepared statements, the compiled batches, and
 // the transaction count.
-class Session {
+class StoreConnection {
 public:
     // A reader serves batches that only read: it creates nothing, draws no
     // keys, and its connection refuses any write.
     enum class Role { Writer, Reader };
 
-    explicit Session(const QString &dataDir, Role role = Role::Writer);
-    ~Session();
-    Session(const Session &) = delete;
-    Session &operator=(const Session &) = delete;
+    explicit StoreConnection(const QString &dataDir, Role role = Role::Writer);
+    ~StoreConnection();
+    StoreConnection(const StoreConnection &) = delete;
+    StoreConnection &operator=(const StoreConnection &) = delete;
 
     BatchResult runBatch(const QString &batch, bool open, bool admin, bool closesTransactions = true);
     // A client batch that only reads, in one read transaction: one snapshot
@@ -62,12 +62,12 @@ public:
     qint64 drawKey(qint64 system, qint64 series, qint64 count);
 
 private:
-    // A compiled batch with the values of its literals.
-    struct CompiledBatch {
-        std::shared_ptr<Program> program;
+    // A batch text: its compiled batch and the values of its literals.
+    struct CachedBatch {
+        std::shared_ptr<CompiledBatch> compiled;
         std::vector<Value> literals;
     };
-    std::shared_ptr<const CompiledBatch> compiled(const QString &batch, bool admin);
+    std::shared_ptr<const CachedBatch> compiled(const QString &batch, bool admin);
 
     sqlite3 *m_db = nullptr;
     sqlite3 *m_keys = nullptr;
@@ -78,8 +78,8 @@ private:
     bool m_definedInTransaction = false; // a rollback must forget tables made since BEGIN
 
     LruCache<sqlite3_stmt *> m_statements;
-    LruCache<std::shared_ptr<const CompiledBatch>> m_batches;              // by batch text
-    LruCache<std::vector<std::shared_ptr<Program>>> m_shapes;              // by shape key
+    LruCache<std::shared_ptr<const CachedBatch>> m_batches; // by batch text
+    LruCache<std::vector<std::shared_ptr<CompiledBatch>>> m_shapes; // by shape key
 };
 
 } // namespace tsql
