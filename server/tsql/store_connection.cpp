@@ -48,8 +48,8 @@ sqlite3 *openConnection(const QString &file)
 
 } // namespace
 
-StoreConnection::StoreConnection(const QString &dataDir, Role role)
-    : m_statements(kCachedStatements, [](sqlite3_stmt *&s) { sqlite3_finalize(s); }),
+StoreConnection::StoreConnection(const QString &dataDir, Role role, const CommitWatch *commits)
+    : m_commits(commits), m_statements(kCachedStatements, [](sqlite3_stmt *&s) { sqlite3_finalize(s); }),
       m_batches(kCachedBatches),
       m_shapes(kCachedShapes)
 {
@@ -98,6 +98,8 @@ StoreConnection::StoreConnection(const QString &dataDir, Role role)
 
 StoreConnection::~StoreConnection()
 {
+    if (m_beginRead)
+        endSnapshot();
     m_batches.clear();
     m_shapes.clear();
     m_statements.clear();
@@ -161,22 +163,39 @@ BatchResult StoreConnection::runReadOnly(const QString &batch, bool open)
 {
     if (!m_beginRead)
         throw BatchError(QStringLiteral("Only a reader runs read-only batches."));
-    const auto step = [this](sqlite3_stmt *statement) {
-        const int rc = sqlite3_step(statement);
-        sqlite3_reset(statement);
+    if (m_snapshotKept && !(m_commits && m_commits->unchangedSince(m_snapshotMark)))
+        endSnapshot();
+    if (!m_snapshotKept) {
+        // The mark comes first: a commit between it and the snapshot only
+        // makes the next batch begin a snapshot of its own.
+        if (m_commits)
+            m_snapshotMark = m_commits->mark();
+        const int rc = sqlite3_step(m_beginRead);
+        sqlite3_reset(m_beginRead);
         if (rc != SQLITE_DONE)
             throw BatchError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-    };
-    step(m_beginRead);
+        m_snapshotKept = true;
+    }
     try {
         BatchResult result = runBatch(batch, open, false);
-        step(m_endRead);
+        if (!m_commits || !m_commits->usable())
+            endSnapshot();
         return result;
     } catch (...) {
-        if (!sqlite3_get_autocommit(m_db))
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        endSnapshot();
         throw;
     }
+}
+
+void StoreConnection::endSnapshot()
+{
+    m_snapshotKept = false;
+    if (sqlite3_get_autocommit(m_db))
+        return;
+    const int rc = sqlite3_step(m_endRead);
+    sqlite3_reset(m_endRead);
+    if (rc != SQLITE_DONE)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void StoreConnection::beginTransaction()
@@ -263,6 +282,8 @@ void StoreConnection::catalogChanged()
 
 void StoreConnection::reloadCatalog()
 {
+    if (m_beginRead)
+        endSnapshot(); // a kept snapshot would not show the new tables
     m_catalog.load(m_db);
     catalogChanged();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "server/batch_executor.h"
 #include "server/tsql/catalog.h"
+#include "server/tsql/commit_watch.h"
 #include "server/tsql/lru_cache.h"
 
 #include <QHash>
@@ -24,15 +25,22 @@ public:
     // keys, and its connection refuses any write.
     enum class Role { Writer, Reader };
 
-    explicit StoreConnection(const QString &dataDir, Role role = Role::Writer);
+    // A reader given a commit watch keeps its snapshot from one batch to the
+    // next while nothing has committed since.
+    explicit StoreConnection(const QString &dataDir, Role role = Role::Writer, const CommitWatch *commits = nullptr);
     ~StoreConnection();
     StoreConnection(const StoreConnection &) = delete;
     StoreConnection &operator=(const StoreConnection &) = delete;
 
     BatchResult runBatch(const QString &batch, bool open, bool admin, bool closesTransactions = true);
     // A client batch that only reads, in one read transaction: one snapshot
-    // of the store, and one lock taken for the whole batch.
+    // of the store, and one lock taken for the whole batch. The snapshot is
+    // kept for the next batch, which uses it only when the watch tells that
+    // nothing committed in between: a batch always sees every commit that
+    // completed before it began, and consecutive reads take no lock at all.
     BatchResult runReadOnly(const QString &batch, bool open);
+    // Ends a kept snapshot, so that checkpoints may pass it.
+    void endSnapshot();
     // Batches separated by lines holding only GO, run in order (admin). A
     // transaction may span batches; one still open at the end is rolled back
     // and reported, as is every transaction of a script that fails.
@@ -73,6 +81,9 @@ private:
     sqlite3 *m_keys = nullptr;
     sqlite3_stmt *m_beginRead = nullptr;
     sqlite3_stmt *m_endRead = nullptr;
+    const CommitWatch *m_commits = nullptr;
+    CommitWatch::Mark m_snapshotMark; // the headers before the kept snapshot began
+    bool m_snapshotKept = false;
     Catalog m_catalog;
     int m_transactions = 0;
     bool m_definedInTransaction = false; // a rollback must forget tables made since BEGIN

@@ -1,6 +1,7 @@
 #include "server/tsql/tsql_engine.h"
 
 #include "server/tsql/batch_access.h"
+#include "server/tsql/commit_watch.h"
 #include "server/tsql/store_connection.h"
 
 namespace {
@@ -9,10 +10,13 @@ constexpr qsizetype kRememberedBatchChars = 64 * 1024; // longer texts are not k
 } // namespace
 
 TsqlEngine::TsqlEngine(const QString &dataDir, int readers)
-    : m_writer(std::make_unique<tsql::StoreConnection>(dataDir)), m_accessByBatch(kRememberedAccesses)
+    : m_writer(std::make_unique<tsql::StoreConnection>(dataDir)),
+      m_commits(std::make_unique<tsql::CommitWatch>(dataDir, tsql::Catalog::databases())),
+      m_accessByBatch(kRememberedAccesses)
 {
     for (int i = 0; i < readers; ++i) {
-        m_readers.push_back(std::make_unique<tsql::StoreConnection>(dataDir, tsql::StoreConnection::Role::Reader));
+        m_readers.push_back(
+            std::make_unique<tsql::StoreConnection>(dataDir, tsql::StoreConnection::Role::Reader, m_commits.get()));
         m_idleReaders.push_back(m_readers.back().get());
     }
 }
@@ -65,8 +69,20 @@ BatchResult TsqlEngine::run(const QString &batch, bool open)
         } giveBack{this, reader};
         return reader->runReadOnly(batch, open);
     }
+    struct ReleaseSnapshots {
+        TsqlEngine *engine;
+        // What the batch committed makes every kept snapshot old: let them go now.
+        ~ReleaseSnapshots() { engine->releaseSnapshots(); }
+    } release{this};
     std::lock_guard guard(m_writerLock);
     return m_writer->runBatch(batch, open, false);
+}
+
+void TsqlEngine::releaseSnapshots()
+{
+    std::lock_guard guard(m_readerLock);
+    for (tsql::StoreConnection *reader : m_idleReaders)
+        reader->endSnapshot();
 }
 
 BatchResult TsqlEngine::runAdmin(const QString &script)

@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace tsql {
+class CommitWatch;
 class StoreConnection;
 }
 
@@ -19,7 +20,10 @@ class StoreConnection;
 // names to each connection. Batches that write run one at a time on the
 // writer's connection; batches that only read run on reader connections of
 // their own, each in one read transaction (a snapshot of what was committed
-// when it began), beside each other and beside the writer.
+// when it began), beside each other and beside the writer. A reader keeps
+// its snapshot for its next batch while nothing commits meanwhile; kept
+// snapshots end when the writer's batch is done and when the server rests
+// (releaseSnapshots), so a checkpoint is never held back for long.
 //
 // The key procedure ACADEMIC..pGetUniqueKey keeps its counters in the table
 // ACADEMIC..unique_key (key_system int, key_series int, last_number int), which
@@ -41,6 +45,7 @@ public:
     BatchResult run(const QString &batch, bool open) override;
     BatchAccess access(const QString &batch) override;
     int readers() const override { return int(m_readers.size()); }
+    void releaseSnapshots() override;
 
     // The admin path: a script of batches separated by lines holding only GO;
     // also accepts CREATE TABLE (int, float, varchar(n), char(n), text,
@@ -60,6 +65,7 @@ private:
 
     std::mutex m_writerLock;
     std::unique_ptr<tsql::StoreConnection> m_writer;
+    std::unique_ptr<tsql::CommitWatch> m_commits; // made once the writer has the files open in WAL mode
 
     std::vector<std::unique_ptr<tsql::StoreConnection>> m_readers;
     std::mutex m_readerLock;
