@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t kMappedBytes = 4096;
 
-const volatile unsigned char *map_header(const QString &shmFile)
+const quint64 *map_header(const QString &shmFile)
 {
     const int fd = ::open(QFile::encodeName(shmFile).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -26,7 +26,16 @@ const volatile unsigned char *map_header(const QString &shmFile)
     if (::fstat(fd, &status) == 0 && status.st_size >= CommitWatch::kHeaderBytes)
         mapped = ::mmap(nullptr, kMappedBytes, PROT_READ, MAP_SHARED, fd, 0);
     ::close(fd);
-    return mapped == MAP_FAILED ? nullptr : static_cast<const volatile unsigned char *>(mapped);
+    return mapped == MAP_FAILED ? nullptr : static_cast<const quint64 *>(mapped);
+}
+
+// Word by word with atomic loads: another process writes these pages.
+CommitWatch::Header header_words(const quint64 *header)
+{
+    CommitWatch::Header words;
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = __atomic_load_n(header + i, __ATOMIC_ACQUIRE);
+    return words;
 }
 
 } // namespace
@@ -35,7 +44,7 @@ CommitWatch::CommitWatch(const QString &dataDir, const QStringList &databases)
 {
     m_usable = true;
     for (const QString &name : databases) {
-        const volatile unsigned char *header = map_header(QDir(dataDir).absoluteFilePath(name + QStringLiteral(".db-shm")));
+        const quint64 *header = map_header(QDir(dataDir).absoluteFilePath(name + QStringLiteral(".db-shm")));
         if (!header)
             m_usable = false;
         else
@@ -45,18 +54,15 @@ CommitWatch::CommitWatch(const QString &dataDir, const QStringList &databases)
 
 CommitWatch::~CommitWatch()
 {
-    for (const volatile unsigned char *header : m_headers)
-        ::munmap(const_cast<unsigned char *>(header), kMappedBytes);
+    for (const quint64 *header : m_headers)
+        ::munmap(const_cast<quint64 *>(header), kMappedBytes);
 }
 
 CommitWatch::Mark CommitWatch::mark() const
 {
     Mark mark(m_headers.size());
-    for (size_t db = 0; db < m_headers.size(); ++db) {
-        // Byte by byte through volatile: another process writes these pages.
-        for (int i = 0; i < kHeaderBytes; ++i)
-            mark[db][size_t(i)] = m_headers[db][i];
-    }
+    for (size_t db = 0; db < m_headers.size(); ++db)
+        mark[db] = header_words(m_headers[db]);
     return mark;
 }
 
@@ -65,10 +71,8 @@ bool CommitWatch::unchangedSince(const Mark &mark) const
     if (!m_usable || mark.size() != m_headers.size())
         return false;
     for (size_t db = 0; db < m_headers.size(); ++db) {
-        for (int i = 0; i < kHeaderBytes; ++i) {
-            if (m_headers[db][i] != mark[db][size_t(i)])
-                return false;
-        }
+        if (header_words(m_headers[db]) != mark[db])
+            return false;
     }
     return true;
 }

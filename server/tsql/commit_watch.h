@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <array>
 #include <vector>
@@ -20,9 +21,10 @@ namespace tsql {
 // mapped, usable() is false and every look reports a change.
 class CommitWatch {
 public:
-    // The header pair (two copies of 48 bytes) of each database.
+    // The header pair (two copies of 48 bytes) of each database, as words.
     static constexpr int kHeaderBytes = 96;
-    using Mark = std::vector<std::array<unsigned char, kHeaderBytes>>;
+    using Header = std::array<quint64, kHeaderBytes / sizeof(quint64)>;
+    using Mark = std::vector<Header>;
 
     CommitWatch(const QString &dataDir, const QStringList &databases);
     ~CommitWatch();
@@ -36,7 +38,7 @@ public:
     bool unchangedSince(const Mark &mark) const;
 
 private:
-    std::vector<const volatile unsigned char *> m_headers;
+    std::vector<const quint64 *> m_headers; // each at the start of a mapped page
     bool m_usable = false;
 };
 
