@@ -42,6 +42,10 @@ Session::Session(PeerSocket *socket, SessionContext &context, int number, QObjec
                       .arg(m_context.limits.unreadReplyTimeoutMs));
     });
     m_verdictDelay.setSingleShot(true);
+    // A coarse timer may fire a twentieth early: a verdict must not come
+    // before the throttle's time, or the peer's next guess meets the delay
+    // the throttle set for after it and is refused as too many.
+    m_verdictDelay.setTimerType(Qt::PreciseTimer);
 
     socket->setParent(this);
     connect(socket, &PeerSocket::readyRead, this, &Session::readFrames);
