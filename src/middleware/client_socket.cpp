@@ -7,6 +7,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 
+#include <cerrno>
+#include <sys/socket.h>
+
 namespace {
 // A reply that comes within this is waited for on the socket alone: no
 // nested event loop, no hourglass. Short enough that the window does not
@@ -102,8 +105,27 @@ void ClientSocket::Impl::dropConnection(const QString &reason)
 
 void ClientSocket::Impl::send(const QByteArray &bytes)
 {
-    if (socket) {
-        socket->write(bytes);
+    if (!socket)
+        return;
+    // Straight to the connection while Qt holds nothing back: its own write
+    // turns the write notifier on and off, which wakes the event loop twice
+    // a request. What the connection does not take now goes through Qt, which
+    // also reports a broken connection its own way.
+    qsizetype sent = 0;
+    if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() == 0) {
+        const int descriptor = int(socket->socketDescriptor());
+        while (sent < bytes.size()) {
+            const ssize_t n = ::send(descriptor, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0)
+                sent += n;
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                break;
+        }
+    }
+    if (sent < bytes.size()) {
+        socket->write(bytes.constData() + sent, bytes.size() - sent);
         socket->flush(); // now, not at the next pass of the event loop
     }
 }
