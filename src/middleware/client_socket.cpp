@@ -7,7 +7,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 
+#include <algorithm>
 #include <cerrno>
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace {
@@ -15,6 +17,7 @@ namespace {
 // nested event loop, no hourglass. Short enough that the window does not
 // miss a repaint; most replies take well under a millisecond.
 constexpr int kQuickWaitMs = 5;
+constexpr qsizetype kReadChunkBytes = 256 * 1024; // room offered to one read during the quick wait
 const QString kNotConnected = QStringLiteral("尚未連線到伺服器，資料未送出!!");
 const QString kClosed = QStringLiteral("與伺服器的連線已關閉!!");
 const QString kLost = QStringLiteral("與伺服器的連線已中斷!!");
@@ -265,7 +268,7 @@ void ClientSocket::Impl::quickWait(Pending &waiting)
     while (!waiting.finished && socket && state == State::Open) {
         const qint64 left = kQuickWaitMs - clock.elapsed();
         quickWaiting = true;
-        const bool arrived = left > 0 && socket->waitForReadyRead(int(left));
+        const bool arrived = left > 0 && readNow(int(left));
         if (!alive)
             return; // a handler closed the application's connection object
         quickWaiting = false;
@@ -273,6 +276,25 @@ void ClientSocket::Impl::quickWait(Pending &waiting)
             return;
         processFrames();
     }
+}
+
+bool ClientSocket::Impl::readNow(int timeoutMs)
+{
+    // Qt's own wait would ask the size first and read into a buffer of its
+    // own; its read notifier stays as it is, so no wake-up of the event loop.
+    if (socket->bytesAvailable() > 0) {
+        reader.append(socket->readAll());
+        return true;
+    }
+    const int descriptor = int(socket->socketDescriptor());
+    pollfd look{descriptor, POLLIN, 0};
+    if (::poll(&look, 1, timeoutMs) <= 0)
+        return false;
+    const ssize_t n = ::recv(descriptor, reader.space(kReadChunkBytes), size_t(kReadChunkBytes), MSG_DONTWAIT);
+    reader.appended(std::max<qsizetype>(n, 0));
+    if (n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)))
+        return true;
+    return socket->waitForReadyRead(0); // the end of the connection, as Qt reports it
 }
 
 RequestReply ClientSocket::Impl::request(RequestKind kind, const QString &statement)
