@@ -208,11 +208,11 @@ QTableWidgetItem *StringGrid::ensure_item(int col, int row)
     if (QTableWidgetItem *item = cell_item(col, row))
         return item;
     auto *item = new QTableWidgetItem;
+    apply_look(item, col, row); // before the table holds it: no change reported per colour and flag
     if (row < m_fixedRows)
         m_table->setHorizontalHeaderItem(col, item);
     else
         m_table->setItem(row - m_fixedRows, col, item);
-    apply_look(item, col, row);
     return item;
 }
 
