@@ -18,6 +18,10 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
 #include <memory>
 #include <thread>
 #include <sys/wait.h>
@@ -92,6 +96,7 @@ public:
         ::waitpid(m_pid, nullptr, 0);
     }
     quint16 port() const { return m_port; }
+    qint64 pid() const { return m_pid; }
 
 private:
     quint16 m_port = 0;
@@ -106,21 +111,45 @@ double seconds_for(int requests, const std::function<void()> &one)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The processor time a process has used so far (user and system).
+double cpu_seconds(qint64 pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2)); // the name may hold spaces
+    std::string skipped;
+    for (int i = 0; i < 11; ++i) // state .. cmajflt
+        fields >> skipped;
+    double user = 0, system = 0;
+    fields >> user >> system;
+    return (user + system) / double(::sysconf(_SC_CLK_TCK));
+}
+
 // Rounds of the floor and of `served`, alternating; counters in microseconds
-// per request (medians over the rounds) and the share of the floor.
+// per request (medians over the rounds) and the share of the floor; beside
+// them the processor time the server and the floor process spent a request,
+// steadier than the wall-clock figures on a busy machine.
 void floor_rounds(benchmark::State &state, BlockingWireClient &floor, const QByteArray &floorRequest,
-                  qsizetype replyBytes, const std::function<void()> &served)
+                  qsizetype replyBytes, qint64 floorPid, const std::function<void()> &served)
 {
     std::vector<double> floorUs, servedUs;
+    double floorCpu = 0, serverCpu = 0;
+    const qint64 serverPid = shared_server().process().serverPid();
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
+            const double floorBefore = cpu_seconds(floorPid);
             floorUs.push_back(1e6 * seconds_for(kRequestsPerRound, [&] {
                 floor.send(floorRequest);
                 floor.receiveBytes(replyBytes);
             }) / kRequestsPerRound);
+            floorCpu += cpu_seconds(floorPid) - floorBefore;
+            const double serverBefore = cpu_seconds(serverPid);
             servedUs.push_back(1e6 * seconds_for(kRequestsPerRound, served) / kRequestsPerRound);
+            serverCpu += cpu_seconds(serverPid) - serverBefore;
         }
     }
+    state.counters["floor_cpu_us"] = 1e6 * floorCpu / (kRounds * kRequestsPerRound);
+    state.counters["server_cpu_us"] = 1e6 * serverCpu / (kRounds * kRequestsPerRound);
     std::sort(floorUs.begin(), floorUs.end());
     std::sort(servedUs.begin(), servedUs.end());
     const double floorMedian = floorUs[floorUs.size() / 2];
@@ -158,7 +187,7 @@ void BM_OneClientAgainstFloor(benchmark::State &state)
     const Sizes sizes = measure_read(client, state.range(0) ? kStorelessRead : kSmallRead);
     LoopbackFloor floorServer(sizes.request.size(), sizes.replyBytes);
     BlockingWireClient floor(floorServer.port());
-    floor_rounds(state, floor, sizes.request, sizes.replyBytes, [&] { client.roundTrip(sizes.request); });
+    floor_rounds(state, floor, sizes.request, sizes.replyBytes, floorServer.pid(), [&] { client.roundTrip(sizes.request); });
 }
 BENCHMARK(BM_OneClientAgainstFloor)->Arg(0)->Arg(1)->Setup(start_server)->Teardown(stop_server)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -183,7 +212,7 @@ void BM_DataSetAgainstFloor(benchmark::State &state)
     LoopbackFloor floorServer(sizes.request.size(), sizes.replyBytes);
     BlockingWireClient floor(floorServer.port());
     ClientDataSet data(&socket, QStringLiteral("q_tmp"));
-    floor_rounds(state, floor, sizes.request, sizes.replyBytes, [&] {
+    floor_rounds(state, floor, sizes.request, sizes.replyBytes, floorServer.pid(), [&] {
         data.Close();
         data.SetSQL(kSmallRead);
         data.Open();

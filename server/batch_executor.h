@@ -39,6 +39,9 @@ public:
     // Read-only batches that may run at once; 0: every batch takes its turn
     // with the writers.
     virtual int readers() const { return 0; }
+    // The server rests: what the executor keeps between batches that would
+    // hold back the store's housekeeping goes.
+    virtual void releaseSnapshots() {}
 };
 
 // The real executor over the data directory's three databases (the T-SQL

@@ -36,8 +36,8 @@ QByteArray completed_reply(const BatchResult &result, bool open, quint32 request
 {
     QByteArray reply;
     if (open)
-        reply += wire::encode_message(wire::ResultMessage{result.columns, result.rows}, requestId);
-    reply += wire::encode_message(wire::DoneMessage{result.rowsAffected, result.rolledBack}, requestId);
+        wire::append_message(reply, wire::ResultMessage{result.columns, result.rows}, requestId);
+    wire::append_message(reply, wire::DoneMessage{result.rowsAffected, result.rolledBack}, requestId);
     return reply;
 }
 

@@ -4,11 +4,10 @@
 
 Listener::Listener(AccountStore &accounts, BatchExecutor &executor, const LoginPolicy &policy,
                    const ConnectionLimits &limits, QObject *parent)
-    : QObject(parent), m_turns(executor),
+    : QObject(parent), m_server([this](qintptr descriptor) { accept(descriptor); }), m_turns(executor),
       m_context{accounts, policy, limits, executor, m_turns, wire::scram::make_salt() + wire::scram::make_salt(),
                 LoginThrottle(policy.throttle)}
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &Listener::onNewConnection);
 }
 
 Listener::~Listener()
@@ -22,19 +21,17 @@ bool Listener::listen(const QHostAddress &address, quint16 port)
     return m_server.listen(address, port);
 }
 
-void Listener::onNewConnection()
+void Listener::accept(qintptr descriptor)
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-        ++m_connections;
-        // Peers that never log in may not crowd out the ones that do.
-        if (m_context.awaitingLogin >= m_context.limits.maxAwaitingLogin) {
-            qCInfo(lcServer).noquote() << QStringLiteral("#%1 refused: %2 connections are awaiting their log-in")
-                                              .arg(m_connections)
-                                              .arg(m_context.awaitingLogin);
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        new Session(socket, m_context, m_connections, this);
+    ++m_connections;
+    auto *socket = new PeerSocket(descriptor);
+    // Peers that never log in may not crowd out the ones that do.
+    if (m_context.awaitingLogin >= m_context.limits.maxAwaitingLogin) {
+        qCInfo(lcServer).noquote() << QStringLiteral("#%1 refused: %2 connections are awaiting their log-in")
+                                          .arg(m_connections)
+                                          .arg(m_context.awaitingLogin);
+        delete socket; // closes the connection
+        return;
     }
+    new Session(socket, m_context, m_connections, this);
 }

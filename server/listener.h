@@ -6,6 +6,21 @@
 #include <QObject>
 #include <QTcpServer>
 
+#include <functional>
+
+// Hands each accepted connection's descriptor on as it is, for a
+// PeerSocket (Qt's own socket would read ahead and ask sizes).
+class PeerServer : public QTcpServer {
+public:
+    explicit PeerServer(std::function<void(qintptr)> accepted) : m_accepted(std::move(accepted)) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override { m_accepted(descriptor); }
+
+private:
+    std::function<void(qintptr)> m_accepted;
+};
+
 // Accepts client connections and gives each its session. The sessions'
 // requests take turns (RequestTurns): one batch that writes at a time, and
 // beside it the executor's readers.
@@ -22,9 +37,9 @@ public:
     QString errorString() const { return m_server.errorString(); }
 
 private:
-    void onNewConnection();
+    void accept(qintptr descriptor);
 
-    QTcpServer m_server;
+    PeerServer m_server;
     RequestTurns m_turns;
     SessionContext m_context;
     int m_connections = 0;

@@ -10,12 +10,15 @@
 namespace {
 constexpr qint64 kDirectRunNs = 5'000'000;  // a statement that last ran longer goes to the pool
 constexpr qsizetype kSlowStatements = 1024; // remembered at most, then forgotten all at once
+constexpr int kRestMs = 500;               // how long an idle reader may keep its snapshot
 } // namespace
 
 RequestTurns::RequestTurns(BatchExecutor &executor, QObject *parent) : QObject(parent), m_executor(executor)
 {
     m_pool.setMaxThreadCount(executor.readers() + 1);
     m_pool.setExpiryTimeout(-1); // warm workers: a request does not wait for a thread to start
+    m_rest.callOnTimeout(this, [this] { m_executor.releaseSnapshots(); });
+    m_rest.start(kRestMs);
 }
 
 RequestTurns::~RequestTurns()

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 #include <QThreadPool>
+#include <QTimer>
 #include <deque>
 
 class Session;
@@ -23,6 +24,8 @@ class Session;
 // Batches that only read run side by side, up to the executor's readers;
 // batches that write run one at a time, beside them. A session has one
 // request running at most, so its requests keep their order.
+//
+// Twice a second the executor's idle readers let their kept snapshots go.
 class RequestTurns : public QObject {
     Q_OBJECT
 public:
@@ -55,6 +58,7 @@ private:
 
     BatchExecutor &m_executor;
     QThreadPool m_pool;
+    QTimer m_rest; // lets the executor drop what it keeps between batches
     std::deque<Session *> m_round;
     QSet<Session *> m_serving; // a request of the session runs
     QList<Session *> m_present;

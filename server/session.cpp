@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr qint64 kSocketReadBufferBytes = 256 * 1024; // Qt reads no further ahead of the session than this
+constexpr qsizetype kReadChunkBytes = 64 * 1024;   // room offered to one read of the socket
+constexpr qsizetype kReadAtOnceBytes = 256 * 1024; // read in one go before the session's frames are handled
 
 qint64 steady_ms()
 {
@@ -17,7 +18,7 @@ qint64 steady_ms()
 
 } // namespace
 
-Session::Session(QTcpSocket *socket, SessionContext &context, int number, QObject *parent)
+Session::Session(PeerSocket *socket, SessionContext &context, int number, QObject *parent)
     : QObject(parent), m_socket(socket), m_context(context), m_number(number),
       m_login(context.accounts, context.policy, context.decoySecret)
 {
@@ -41,20 +42,15 @@ Session::Session(QTcpSocket *socket, SessionContext &context, int number, QObjec
                       .arg(m_context.limits.unreadReplyTimeoutMs));
     });
     m_verdictDelay.setSingleShot(true);
+    // A coarse timer may fire a twentieth early: a verdict must not come
+    // before the throttle's time, or the peer's next guess meets the delay
+    // the throttle set for after it and is refused as too many.
+    m_verdictDelay.setTimerType(Qt::PreciseTimer);
 
     socket->setParent(this);
-    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    socket->setReadBufferSize(kSocketReadBufferBytes);
-    connect(socket, &QTcpSocket::readyRead, this, &Session::readFrames);
-    connect(socket, &QTcpSocket::bytesWritten, this, &Session::onBytesWritten);
-    connect(socket, &QTcpSocket::disconnected, this, [this] {
-        if (m_state != State::Closing)
-            qCInfo(lcServer).noquote() << QStringLiteral("#%1 disconnected").arg(m_number);
-        m_state = State::Closing;
-        m_requests.clear(); // nobody is left to read their replies
-        m_context.turns.forget(this);
-        deleteLater();
-    });
+    connect(socket, &PeerSocket::readyRead, this, &Session::readFrames);
+    connect(socket, &PeerSocket::bytesWritten, this, &Session::onBytesWritten);
+    connect(socket, &PeerSocket::disconnected, this, &Session::peerGone);
     qCInfo(lcServer).noquote() << QStringLiteral("#%1 connection from %2:%3")
                                       .arg(m_number)
                                       .arg(socket->peerAddress().toString())
@@ -90,17 +86,43 @@ bool Session::servable() const
     return m_state == State::LoggedIn && !m_requests.empty() && !repliesUnread();
 }
 
+void Session::peerGone()
+{
+    if (m_state != State::Closing)
+        qCInfo(lcServer).noquote() << QStringLiteral("#%1 disconnected").arg(m_number);
+    m_state = State::Closing;
+    m_requests.clear(); // nobody is left to read their replies
+    m_context.turns.forget(this);
+    deleteLater();
+}
+
+bool Session::readSocket()
+{
+    // Straight into the frame reader, until the socket has no more for now
+    // or enough has come for one go (the rest raises readyRead again).
+    for (qsizetype taken = 0; taken < kReadAtOnceBytes;) {
+        const qint64 n = m_socket->read(m_reader.space(kReadChunkBytes), kReadChunkBytes);
+        m_reader.appended(std::max<qint64>(n, 0));
+        if (n < 0)
+            return false;
+        taken += n;
+        if (n < kReadChunkBytes)
+            break;
+    }
+    return true;
+}
+
 void Session::readFrames()
 {
-    if (m_state == State::Closing) {
-        m_socket->readAll(); // what a closed session still sends is dropped, not kept
-        return;
-    }
+    if (m_state == State::Closing)
+        return; // the socket reads nothing more; it closes once its replies are out
     // Past its queued requests a session reads no further: what it sends
     // waits in the socket, and then with the peer.
     m_readingPaused = requestsFull();
+    m_socket->setReading(!m_readingPaused);
     if (!m_readingPaused) {
-        m_reader.append(m_socket->readAll());
+        if (!readSocket())
+            return; // gone: the session closes
         try {
             while (m_state != State::Closing && !requestsFull()) {
                 std::optional<wire::Frame> frame = m_reader.next();
@@ -112,6 +134,7 @@ void Session::readFrames()
             closeWith(QStringLiteral("closed: %1").arg(e.message()));
         }
         m_readingPaused = m_state != State::Closing && requestsFull();
+        m_socket->setReading(!m_readingPaused);
     }
     // Idle between frames may last; halfway through one it may not, unless
     // it is the server that stopped reading.
@@ -127,8 +150,8 @@ void Session::onStalled()
 {
     // Bytes that came while a long batch held the event loop count as
     // progress; reading them restarts or ends the deadline.
-    if (m_socket->waitForReadyRead(0))
-        return;
+    if (m_socket->bytesWaiting())
+        return readFrames();
     closeWith(QStringLiteral("closed: frame left unfinished for %1 ms").arg(m_context.limits.stalledFrameTimeoutMs));
 }
 
@@ -150,7 +173,6 @@ void Session::handle(wire::Frame frame)
         if (frame.kind != MessageKind::LoginStart)
             return isRequest ? refuseRequest(frame) : closeWith(QStringLiteral("closed: message out of turn before log-in"));
         m_socket->write(wire::encode_message(m_login.challenge(wire::from_frame<wire::LoginStart>(frame)), frame.requestId));
-        m_socket->flush();
         m_state = State::AwaitProof;
         return;
     case State::AwaitProof:
@@ -213,7 +235,6 @@ void Session::loggedIn()
     m_context.turns.enter(this);
     qCInfo(lcServer).noquote() << QStringLiteral("#%1 log-in accepted for account '%2'").arg(m_number).arg(m_login.account());
     m_socket->write(wire::encode_message(wire::CodedMessage{kWelcomeMessageId, m_context.policy.welcomeText}, 0));
-    m_socket->flush();
 }
 
 BatchRequest Session::takeRequest()
@@ -235,8 +256,7 @@ void Session::deliver(RequestOutcome outcome)
         return;
     if (outcome.closeReason)
         return closeWith(*outcome.closeReason);
-    m_socket->write(outcome.reply);
-    m_socket->flush(); // at once, not at the next pass of the event loop
+    m_socket->write(outcome.reply); // at once, not at the next pass of the event loop
     if (repliesUnread() && !m_unreadDeadline.isActive())
         m_unreadDeadline.start(m_context.limits.unreadReplyTimeoutMs);
 }

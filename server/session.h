@@ -2,10 +2,10 @@
 #include "server/batch_request.h"
 #include "server/login_exchange.h"
 #include "server/login_throttle.h"
+#include "server/peer_socket.h"
 #include "wire/frame.h"
 
 #include <QObject>
-#include <QTcpSocket>
 #include <QTimer>
 #include <deque>
 
@@ -48,7 +48,7 @@ struct SessionContext {
 class Session : public QObject {
     Q_OBJECT
 public:
-    Session(QTcpSocket *socket, SessionContext &context, int number, QObject *parent);
+    Session(PeerSocket *socket, SessionContext &context, int number, QObject *parent);
     ~Session() override;
 
     // For the turns: whether a request waits and the session may be served
@@ -58,13 +58,15 @@ public:
     const BatchRequest &nextRequest() const { return m_requests.front(); }
     BatchRequest takeRequest();
     void deliver(RequestOutcome outcome);
-    qintptr descriptor() const { return m_socket->socketDescriptor(); }
+    qintptr descriptor() const { return m_socket->descriptor(); }
 
 private:
     // Judging: the proof is in; the verdict waits for the throttle.
     enum class State { AwaitLoginStart, AwaitProof, Judging, LoggedIn, Closing };
 
     void readFrames();
+    bool readSocket(); // false when the peer has gone
+    void peerGone();
     void onStalled();
     void onBytesWritten();
     void handle(wire::Frame frame);
@@ -78,7 +80,7 @@ private:
     bool requestsFull() const;
     bool repliesUnread() const;
 
-    QTcpSocket *m_socket;
+    PeerSocket *m_socket;
     SessionContext &m_context;
     int m_number;
     State m_state = State::AwaitLoginStart;

@@ -9,7 +9,7 @@ namespace tsql {
 
 // A batch with its literals taken out: batches that differ only in the
 // values of their texts and numbers share one shape, and so one compiled
-// program whose literals are bound parameters ("slots").
+// batch whose literals are bound parameters ("slots").
 struct BatchShape {
     QString key;
     std::vector<Value> literals;   // value of each literal, in batch order

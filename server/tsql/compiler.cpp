@@ -19,7 +19,7 @@ using compile::UnknownObject;
 
 class BatchCompiler {
 public:
-    BatchCompiler(const Catalog &catalog, bool admin, Program &program) : m_catalog(catalog), m_admin(admin), m_program(program) {}
+    BatchCompiler(const Catalog &catalog, bool admin, CompiledBatch &batch) : m_catalog(catalog), m_admin(admin), m_batch(batch) {}
 
     std::vector<Instruction> compileList(const std::vector<StatementPtr> &statements)
     {
@@ -34,16 +34,16 @@ public:
 private:
     const Catalog &m_catalog;
     bool m_admin;
-    Program &m_program;
+    CompiledBatch &m_batch;
 
-    QSet<int> m_fixedSlots; // slots whose literal values the program depends on
+    QSet<int> m_fixedSlots; // slots whose literal values the compiled batch depends on
 
-    StatementCompiler compiler() { return StatementCompiler(m_catalog, m_program.variables, m_admin, m_fixedSlots); }
+    StatementCompiler compiler() { return StatementCompiler(m_catalog, m_batch.variables, m_admin, m_fixedSlots); }
 
     const SqlType &variableType(const QString &name)
     {
-        const auto it = m_program.variables.constFind(name.toLower());
-        if (it == m_program.variables.constEnd())
+        const auto it = m_batch.variables.constFind(name.toLower());
+        if (it == m_batch.variables.constEnd())
             throw BatchError(undeclaredVariable(name));
         return it.value();
     }
@@ -99,7 +99,7 @@ private:
             in.kind = Instruction::Block;
             for (const Statement::VariableDeclaration &v : s.variables) {
                 const QString name = v.name.toLower();
-                if (m_program.variables.contains(name))
+                if (m_batch.variables.contains(name))
                     throw BatchError(variableRedeclared(v.name));
                 Instruction declare;
                 declare.kind = Instruction::Declare;
@@ -111,13 +111,13 @@ private:
                     Instruction assign;
                     assign.kind = Instruction::Assign;
                     assign.query = compiler().scalars({v.initial.get()});
-                    m_program.variables.insert(name, v.type);
+                    m_batch.variables.insert(name, v.type);
                     assign.targets << name;
                     assign.targetTypes.push_back(v.type);
                     assign.setsRowCount = false;
                     in.body.push_back(std::move(assign));
                 }
-                m_program.variables.insert(name, v.type);
+                m_batch.variables.insert(name, v.type);
             }
             return;
         }
@@ -212,28 +212,28 @@ private:
 
 } // namespace
 
-std::shared_ptr<Program> compileBatch(const QString &batch, const Catalog &catalog, bool admin)
+std::shared_ptr<CompiledBatch> compileBatch(const QString &batch, const Catalog &catalog, bool admin)
 {
-    auto program = std::make_shared<Program>();
-    program->statements = parseBatch(batch);
-    BatchCompiler compiler(catalog, admin, *program);
-    program->instructions = compiler.compileList(program->statements);
-    return program;
+    auto compiled = std::make_shared<CompiledBatch>();
+    compiled->statements = parseBatch(batch);
+    BatchCompiler compiler(catalog, admin, *compiled);
+    compiled->instructions = compiler.compileList(compiled->statements);
+    return compiled;
 }
 
-std::shared_ptr<Program> compileShape(const QString &batch, const QList<Token> &tokens, const BatchShape &shape,
-                                      const Catalog &catalog)
+std::shared_ptr<CompiledBatch> compileShape(const QString &batch, const QList<Token> &tokens, const BatchShape &shape,
+                                            const Catalog &catalog)
 {
-    auto program = std::make_shared<Program>();
+    auto compiled = std::make_shared<CompiledBatch>();
     std::vector<bool> slotted;
-    program->statements = parseBatch(batch, tokens, &shape, &slotted);
-    BatchCompiler compiler(catalog, false, *program);
-    program->instructions = compiler.compileList(program->statements);
+    compiled->statements = parseBatch(batch, tokens, &shape, &slotted);
+    BatchCompiler compiler(catalog, false, *compiled);
+    compiled->instructions = compiler.compileList(compiled->statements);
     for (size_t i = 0; i < shape.literals.size(); ++i) {
         if (!slotted[i] || compiler.fixedSlots().contains(shape.firstEqual[i]))
-            program->fixed.emplace_back(int(i), shape.written[i]);
+            compiled->fixed.emplace_back(int(i), shape.written[i]);
     }
-    return program;
+    return compiled;
 }
 
 } // namespace tsql

@@ -1,5 +1,5 @@
 #pragma once
-#include "server/tsql/program.h"
+#include "server/tsql/compiled_batch.h"
 
 #include <memory>
 
@@ -15,11 +15,11 @@ struct Token;
 // running anything (syntax, unknown columns, undeclared variables); a missing
 // table becomes the error of its statement when the batch reaches it.
 // admin: data definition and explicit identity values are allowed.
-std::shared_ptr<Program> compileBatch(const QString &batch, const Catalog &catalog, bool admin);
+std::shared_ptr<CompiledBatch> compileBatch(const QString &batch, const Catalog &catalog, bool admin);
 
 // The same from the batch's tokens and shape: literals become slots, and the
-// program lists in `fixed` the literals whose values it was compiled for.
-std::shared_ptr<Program> compileShape(const QString &batch, const QList<Token> &tokens, const BatchShape &shape,
-                                      const Catalog &catalog);
+// compiled batch lists in `fixed` the literals whose values it was compiled for.
+std::shared_ptr<CompiledBatch> compileShape(const QString &batch, const QList<Token> &tokens, const BatchShape &shape,
+                                            const Catalog &catalog);
 
 } // namespace tsql

@@ -3,7 +3,7 @@
 #include "server/tsql/catalog.h"
 #include "server/tsql/errors.h"
 #include "server/tsql/procedures.h"
-#include "server/tsql/session.h"
+#include "server/tsql/store_connection.h"
 #include "server/tsql/sqlite_util.h"
 
 #include <sqlite3.h>
@@ -38,24 +38,24 @@ QString uniqueIndexOver(sqlite3 *db, const TableInfo &table, const QString &colu
 
 } // namespace
 
-Executor::Executor(Session &session, bool open, bool closesTransactions)
-    : m_session(session), m_open(open), m_closesTransactions(closesTransactions)
+Executor::Executor(StoreConnection &store, bool open, bool closesTransactions)
+    : m_store(store), m_open(open), m_closesTransactions(closesTransactions)
 {
 }
 
-BatchResult Executor::run(const Program &program, const std::vector<Value> &literals)
+BatchResult Executor::run(const CompiledBatch &compiled, const std::vector<Value> &literals)
 {
     m_literals = &literals;
-    m_ownTransactionsFrom = m_session.transactionCount();
+    m_ownTransactionsFrom = m_store.transactionCount();
     try {
-        runList(program.instructions);
+        runList(compiled.instructions);
     } catch (const BatchError &) {
         // A run-time error ends the batch and undoes the transaction it opened.
-        if (m_session.transactionCount() > m_ownTransactionsFrom)
-            m_session.abandonTransaction();
+        if (m_store.transactionCount() > m_ownTransactionsFrom)
+            m_store.abandonTransaction();
         throw;
     }
-    if (m_closesTransactions && m_session.transactionCount() > m_ownTransactionsFrom) {
+    if (m_closesTransactions && m_store.transactionCount() > m_ownTransactionsFrom) {
         rollbackTransaction();
         throw BatchError(transactionLeftOpen());
     }
@@ -96,7 +96,7 @@ void Executor::bind(sqlite3_stmt *statement, const CompiledQuery &query)
             if (p.name == QLatin1String("@@rowcount"))
                 sqlite3_bind_int64(statement, index, m_rowCount);
             else if (p.name == QLatin1String("@@trancount"))
-                sqlite3_bind_int64(statement, index, m_session.transactionCount());
+                sqlite3_bind_int64(statement, index, m_store.transactionCount());
             else // @@error: an error ends the batch, so a statement that is reached sees 0.
                 sqlite3_bind_int64(statement, index, 0);
             break;
@@ -106,7 +106,7 @@ void Executor::bind(sqlite3_stmt *statement, const CompiledQuery &query)
 
 void Executor::fail(const Instruction &in)
 {
-    sqlite3 *db = m_session.connection();
+    sqlite3 *db = m_store.connection();
     const int code = sqlite3_extended_errcode(db);
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
     if (in.table && code == SQLITE_CONSTRAINT_NOTNULL)
@@ -121,7 +121,7 @@ void Executor::fail(const Instruction &in)
 template <typename RowFn>
 qint64 Executor::each(const Instruction &in, RowFn row)
 {
-    sqlite3_stmt *statement = m_session.prepare(in.query.sql);
+    sqlite3_stmt *statement = m_store.prepare(in.query.sql);
     // The statement is kept for the next batch: reset it however this ends.
     struct Reset {
         sqlite3_stmt *statement;
@@ -194,7 +194,7 @@ Executor::Flow Executor::runOne(const Instruction &in)
         break;
     case Instruction::Dml:
         each(in, [](sqlite3_stmt *) {});
-        m_rowCount = sqlite3_changes64(m_session.connection());
+        m_rowCount = sqlite3_changes64(m_store.connection());
         m_result.rowsAffected += m_rowCount;
         break;
     case Instruction::If: {
@@ -225,7 +225,7 @@ Executor::Flow Executor::runOne(const Instruction &in)
             for (size_t c = 0; c < in.procedure->parameters.size(); ++c)
                 arguments.push_back(convert::toType(Value::fromColumn(statement, int(c)), in.procedure->parameters[c].type, false));
         });
-        const ProcedureOutcome outcome = callProcedure(m_session, *in.procedure, arguments);
+        const ProcedureOutcome outcome = callProcedure(m_store, *in.procedure, arguments);
         for (int c = 0; c < in.targets.size(); ++c) {
             if (!in.targets[c].isEmpty())
                 assign(in.targets[c], in.targetTypes[size_t(c)], outcome.outputs[size_t(c)]);
@@ -236,12 +236,12 @@ Executor::Flow Executor::runOne(const Instruction &in)
         break;
     }
     case Instruction::CreateTable:
-        m_session.catalog().createTable(m_session.connection(), *in.ddl);
-        m_session.catalogChanged();
+        m_store.catalog().createTable(m_store.connection(), *in.ddl);
+        m_store.catalogChanged();
         break;
     case Instruction::CreateIndex:
-        m_session.catalog().createIndex(m_session.connection(), *in.ddl);
-        m_session.catalogChanged();
+        m_store.catalog().createIndex(m_store.connection(), *in.ddl);
+        m_store.catalogChanged();
         break;
     case Instruction::Nothing:
         break;
@@ -251,19 +251,19 @@ Executor::Flow Executor::runOne(const Instruction &in)
 
 void Executor::beginTransaction()
 {
-    m_session.beginTransaction();
+    m_store.beginTransaction();
     m_rowCount = 0;
 }
 
 void Executor::commitTransaction()
 {
-    m_session.commitTransaction();
+    m_store.commitTransaction();
     m_rowCount = 0;
 }
 
 void Executor::rollbackTransaction()
 {
-    m_session.rollbackTransaction();
+    m_store.rollbackTransaction();
     m_result.rolledBack = true;
     m_rowCount = 0;
 }

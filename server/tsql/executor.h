@@ -1,6 +1,6 @@
 #pragma once
 #include "server/batch_executor.h"
-#include "server/tsql/program.h"
+#include "server/tsql/compiled_batch.h"
 
 #include <QHash>
 
@@ -8,7 +8,7 @@ struct sqlite3_stmt;
 
 namespace tsql {
 
-class Session;
+class StoreConnection;
 
 // Runs one compiled batch: control flow, variables, @@ERROR and @@ROWCOUNT,
 // the batch's own transaction, and the first result set.
@@ -16,11 +16,11 @@ class Executor {
 public:
     // closesTransactions: a transaction the batch leaves open is rolled back
     // and reported; a script's batches leave that to the end of the script.
-    Executor(Session &session, bool open, bool closesTransactions = true);
-    // literals: the values of the batch's literals, for a program shared by
+    Executor(StoreConnection &store, bool open, bool closesTransactions = true);
+    // literals: the values of the batch's literals, for a compiled batch shared by
     // batches of one shape. Throws BatchError; the batch's own open
     // transaction is then rolled back.
-    BatchResult run(const Program &program, const std::vector<Value> &literals);
+    BatchResult run(const CompiledBatch &compiled, const std::vector<Value> &literals);
 
 private:
     enum class Flow { Continue, Return };
@@ -39,7 +39,7 @@ private:
     void commitTransaction();
     void rollbackTransaction();
 
-    Session &m_session;
+    StoreConnection &m_store;
     bool m_open;
     bool m_closesTransactions;
     int m_ownTransactionsFrom = 0;

@@ -142,7 +142,7 @@ Emitted StatementCompiler::emitInner(const Expr &e, Scope &scope)
     case Expr::Decimal:
         return {literal(e, Value::floating(e.text.toDouble())), SqlType::floating()};
     case Expr::String:
-        // A shared program does not know the length of the text it will get.
+        // A shared compiled batch does not know the length of the text it will get.
         return {literal(e, Value::fromText(e.text)), SqlType::text(e.slot < 0 ? convert::cp950Length(e.text) : -1)};
     case Expr::Variable: {
         const QString name = e.text.toLower();

@@ -91,7 +91,7 @@ private:
         ~Nesting() { --parser.m_depth; }
     };
 
-    // The literal just read becomes a slot of the shared program.
+    // The literal just read becomes a slot of the shared compiled batch.
     void slot(Expr &e)
     {
         if (!m_shape)

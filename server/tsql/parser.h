@@ -14,7 +14,7 @@ std::vector<StatementPtr> parseBatch(const QString &batch);
 
 // The same from the batch's tokens. With a shape, literal values become
 // slots; `slotted` tells for each literal whether it became one (the others,
-// such as lengths of types and quoted aliases, shaped the program itself).
+// such as lengths of types and quoted aliases, shaped the compiled batch itself).
 std::vector<StatementPtr> parseBatch(const QString &batch, const QList<Token> &tokens, const BatchShape *shape,
                                      std::vector<bool> *slotted);
 

@@ -2,7 +2,7 @@
 
 #include "server/batch_executor.h"
 #include "server/tsql/catalog.h"
-#include "server/tsql/session.h"
+#include "server/tsql/store_connection.h"
 
 namespace tsql {
 
@@ -46,7 +46,7 @@ const Procedure *findProcedure(const ObjectName &name)
     return nullptr;
 }
 
-ProcedureOutcome callProcedure(Session &session, const Procedure &procedure, const std::vector<Value> &arguments)
+ProcedureOutcome callProcedure(StoreConnection &store, const Procedure &procedure, const std::vector<Value> &arguments)
 {
     ProcedureOutcome outcome;
     outcome.outputs.resize(procedure.parameters.size());
@@ -56,13 +56,13 @@ ProcedureOutcome callProcedure(Session &session, const Procedure &procedure, con
             if (arguments[i].isNull() || (i == 2 && arguments[i].i < 1))
                 throw BatchError(QStringLiteral("Procedure pGetUniqueKey needs a system, a series and a count of at least 1."));
         }
-        const qint64 first = session.drawKey(arguments[0].i, arguments[1].i, arguments[2].i);
+        const qint64 first = store.drawKey(arguments[0].i, arguments[1].i, arguments[2].i);
         outcome.outputs[3] = convert::checkInt(Value::integer(first));
         break;
     }
     case Procedure::RoleQuery: {
         // The arguments are ints already: written back as numbers they cannot change the query.
-        const BatchResult roles = session.runNested(
+        const BatchResult roles = store.runNested(
             QStringLiteral("select r.role_name from velmcc_db..prog_role r "
                            "join velmcc_db..prog_role_member m on m.role_ident = r.ident "
                            "where r.ver_ident = %1 and m.user_ident = %2 order by m.ident")

@@ -11,7 +11,7 @@
 
 namespace tsql {
 
-class Session;
+class StoreConnection;
 
 struct ProcedureParameter {
     QString name;
@@ -39,6 +39,6 @@ struct ProcedureOutcome {
 const Procedure *findProcedure(const ObjectName &name);
 
 // Runs a procedure with its arguments converted to the parameter types.
-ProcedureOutcome callProcedure(Session &session, const Procedure &procedure, const std::vector<Value> &arguments);
+ProcedureOutcome callProcedure(StoreConnection &store, const Procedure &procedure, const std::vector<Value> &arguments);
 
 } // namespace tsql

@@ -4,7 +4,7 @@
 #include "server/tsql/batch_shape.h"
 #include "server/tsql/compiler.h"
 #include "server/tsql/lexer.h"
-#include "server/tsql/program.h"
+#include "server/tsql/compiled_batch.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -50,9 +50,9 @@ void explainList(sqlite3 *db, const std::vector<Instruction> &instructions, std:
 std::vector<StatementPlan> explainBatch(sqlite3 *db, const Catalog &catalog, const QString &batch)
 {
     const QList<Token> tokens = tokenize(batch);
-    const std::shared_ptr<Program> program = compileShape(batch, tokens, shapeOf(tokens, batch), catalog);
+    const std::shared_ptr<CompiledBatch> compiled = compileShape(batch, tokens, shapeOf(tokens, batch), catalog);
     std::vector<StatementPlan> plans;
-    explainList(db, program->instructions, plans);
+    explainList(db, compiled->instructions, plans);
     return plans;
 }
 

@@ -3,7 +3,7 @@
 #include "server/tsql/ast.h"
 #include "server/tsql/catalog.h"
 #include "server/tsql/functions.h"
-#include "server/tsql/program.h"
+#include "server/tsql/compiled_batch.h"
 
 #include <QHash>
 #include <QSet>
@@ -100,7 +100,7 @@ inline bool containsAggregate(const Expr &e)
 // become parameters (deduplicated), tables get the aliases t1, t2, ...
 class StatementCompiler {
 public:
-    // fixedSlots collects the literal slots whose values the program depends on.
+    // fixedSlots collects the literal slots whose values the compiled batch depends on.
     StatementCompiler(const Catalog &catalog, const QHash<QString, SqlType> &variables, bool admin, QSet<int> &fixedSlots)
         : m_catalog(catalog), m_variables(variables), m_admin(admin), m_fixedSlots(fixedSlots)
     {
@@ -155,7 +155,7 @@ private:
     // expression_compiler.cpp
     QString param(Param p);
     QString constant(const Value &v);
-    // A literal: its slot when the program is shared by a shape, else its value.
+    // A literal: its slot when the compiled batch is shared by a shape, else its value.
     QString literal(const Expr &e, const Value &v);
     Emitted convertTo(const Emitted &e, const SqlType &target, Mode mode);
     Emitted condition(const Expr &expr, Scope &scope); // a search condition

@@ -1,7 +1,8 @@
 #include "server/tsql/tsql_engine.h"
 
 #include "server/tsql/batch_access.h"
-#include "server/tsql/session.h"
+#include "server/tsql/commit_watch.h"
+#include "server/tsql/store_connection.h"
 
 namespace {
 constexpr size_t kRememberedAccesses = 1024;
@@ -9,10 +10,13 @@ constexpr qsizetype kRememberedBatchChars = 64 * 1024; // longer texts are not k
 } // namespace
 
 TsqlEngine::TsqlEngine(const QString &dataDir, int readers)
-    : m_writer(std::make_unique<tsql::Session>(dataDir)), m_accessByBatch(kRememberedAccesses)
+    : m_writer(std::make_unique<tsql::StoreConnection>(dataDir)),
+      m_commits(std::make_unique<tsql::CommitWatch>(dataDir, tsql::Catalog::databases())),
+      m_accessByBatch(kRememberedAccesses)
 {
     for (int i = 0; i < readers; ++i) {
-        m_readers.push_back(std::make_unique<tsql::Session>(dataDir, tsql::Session::Role::Reader));
+        m_readers.push_back(
+            std::make_unique<tsql::StoreConnection>(dataDir, tsql::StoreConnection::Role::Reader, m_commits.get()));
         m_idleReaders.push_back(m_readers.back().get());
     }
 }
@@ -36,16 +40,16 @@ BatchAccess TsqlEngine::access(const QString &batch)
     return access;
 }
 
-tsql::Session *TsqlEngine::takeReader()
+tsql::StoreConnection *TsqlEngine::takeReader()
 {
     std::unique_lock guard(m_readerLock);
     m_readerFreed.wait(guard, [this] { return !m_idleReaders.empty(); });
-    tsql::Session *reader = m_idleReaders.back();
+    tsql::StoreConnection *reader = m_idleReaders.back();
     m_idleReaders.pop_back();
     return reader;
 }
 
-void TsqlEngine::giveBack(tsql::Session *reader)
+void TsqlEngine::giveBack(tsql::StoreConnection *reader)
 {
     {
         std::lock_guard guard(m_readerLock);
@@ -57,16 +61,28 @@ void TsqlEngine::giveBack(tsql::Session *reader)
 BatchResult TsqlEngine::run(const QString &batch, bool open)
 {
     if (access(batch) == BatchAccess::Reads) {
-        tsql::Session *reader = takeReader();
+        tsql::StoreConnection *reader = takeReader();
         struct GiveBack {
             TsqlEngine *engine;
-            tsql::Session *reader;
+            tsql::StoreConnection *reader;
             ~GiveBack() { engine->giveBack(reader); }
         } giveBack{this, reader};
         return reader->runReadOnly(batch, open);
     }
+    struct ReleaseSnapshots {
+        TsqlEngine *engine;
+        // What the batch committed makes every kept snapshot old: let them go now.
+        ~ReleaseSnapshots() { engine->releaseSnapshots(); }
+    } release{this};
     std::lock_guard guard(m_writerLock);
     return m_writer->runBatch(batch, open, false);
+}
+
+void TsqlEngine::releaseSnapshots()
+{
+    std::lock_guard guard(m_readerLock);
+    for (tsql::StoreConnection *reader : m_idleReaders)
+        reader->endSnapshot();
 }
 
 BatchResult TsqlEngine::runAdmin(const QString &script)

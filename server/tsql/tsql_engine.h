@@ -11,7 +11,8 @@
 #include <vector>
 
 namespace tsql {
-class Session;
+class CommitWatch;
+class StoreConnection;
 }
 
 // The T-SQL interpreter over the data directory's three databases: one SQLite
@@ -19,7 +20,10 @@ class Session;
 // names to each connection. Batches that write run one at a time on the
 // writer's connection; batches that only read run on reader connections of
 // their own, each in one read transaction (a snapshot of what was committed
-// when it began), beside each other and beside the writer.
+// when it began), beside each other and beside the writer. A reader keeps
+// its snapshot for its next batch while nothing commits meanwhile; kept
+// snapshots end when the writer's batch is done and when the server rests
+// (releaseSnapshots), so a checkpoint is never held back for long.
 //
 // The key procedure ACADEMIC..pGetUniqueKey keeps its counters in the table
 // ACADEMIC..unique_key (key_system int, key_series int, last_number int), which
@@ -41,6 +45,7 @@ public:
     BatchResult run(const QString &batch, bool open) override;
     BatchAccess access(const QString &batch) override;
     int readers() const override { return int(m_readers.size()); }
+    void releaseSnapshots() override;
 
     // The admin path: a script of batches separated by lines holding only GO;
     // also accepts CREATE TABLE (int, float, varchar(n), char(n), text,
@@ -55,16 +60,17 @@ public:
     std::vector<tsql::StatementPlan> explain(const QString &batch);
 
 private:
-    tsql::Session *takeReader();
-    void giveBack(tsql::Session *reader);
+    tsql::StoreConnection *takeReader();
+    void giveBack(tsql::StoreConnection *reader);
 
     std::mutex m_writerLock;
-    std::unique_ptr<tsql::Session> m_writer;
+    std::unique_ptr<tsql::StoreConnection> m_writer;
+    std::unique_ptr<tsql::CommitWatch> m_commits; // made once the writer has the files open in WAL mode
 
-    std::vector<std::unique_ptr<tsql::Session>> m_readers;
+    std::vector<std::unique_ptr<tsql::StoreConnection>> m_readers;
     std::mutex m_readerLock;
     std::condition_variable m_readerFreed;
-    std::vector<tsql::Session *> m_idleReaders;
+    std::vector<tsql::StoreConnection *> m_idleReaders;
 
     std::mutex m_accessLock;
     tsql::LruCache<BatchAccess> m_accessByBatch; // the access of recent batch texts

@@ -120,7 +120,10 @@ Field ClientDataSet::FieldByName(const QString &name) const
     if (!m_active)
         throw DataSetError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(m_name));
     for (qsizetype column = 0; column < m_columns.size(); ++column) {
-        if (m_columns.at(column).compare(name, Qt::CaseInsensitive) == 0) {
+        // Names mostly come as the statement spells them: an exact match
+        // spares folding the case, which costs more than the look-up itself.
+        const QString &candidate = m_columns.at(column);
+        if (candidate.size() == name.size() && (candidate == name || candidate.compare(name, Qt::CaseInsensitive) == 0)) {
             if (m_rows.isEmpty())
                 return Field(std::nullopt);
             return Field(m_rows.at(m_current).at(column));

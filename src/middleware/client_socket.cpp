@@ -7,11 +7,17 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 
+#include <algorithm>
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+
 namespace {
 // A reply that comes within this is waited for on the socket alone: no
 // nested event loop, no hourglass. Short enough that the window does not
 // miss a repaint; most replies take well under a millisecond.
 constexpr int kQuickWaitMs = 5;
+constexpr qsizetype kReadChunkBytes = 256 * 1024; // room offered to one read during the quick wait
 const QString kNotConnected = QStringLiteral("尚未連線到伺服器，資料未送出!!");
 const QString kClosed = QStringLiteral("與伺服器的連線已關閉!!");
 const QString kLost = QStringLiteral("與伺服器的連線已中斷!!");
@@ -102,8 +108,27 @@ void ClientSocket::Impl::dropConnection(const QString &reason)
 
 void ClientSocket::Impl::send(const QByteArray &bytes)
 {
-    if (socket) {
-        socket->write(bytes);
+    if (!socket)
+        return;
+    // Straight to the connection while Qt holds nothing back: its own write
+    // turns the write notifier on and off, which wakes the event loop twice
+    // a request. What the connection does not take now goes through Qt, which
+    // also reports a broken connection its own way.
+    qsizetype sent = 0;
+    if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() == 0) {
+        const int descriptor = int(socket->socketDescriptor());
+        while (sent < bytes.size()) {
+            const ssize_t n = ::send(descriptor, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0)
+                sent += n;
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                break;
+        }
+    }
+    if (sent < bytes.size()) {
+        socket->write(bytes.constData() + sent, bytes.size() - sent);
         socket->flush(); // now, not at the next pass of the event loop
     }
 }
@@ -243,7 +268,7 @@ void ClientSocket::Impl::quickWait(Pending &waiting)
     while (!waiting.finished && socket && state == State::Open) {
         const qint64 left = kQuickWaitMs - clock.elapsed();
         quickWaiting = true;
-        const bool arrived = left > 0 && socket->waitForReadyRead(int(left));
+        const bool arrived = left > 0 && readNow(int(left));
         if (!alive)
             return; // a handler closed the application's connection object
         quickWaiting = false;
@@ -251,6 +276,25 @@ void ClientSocket::Impl::quickWait(Pending &waiting)
             return;
         processFrames();
     }
+}
+
+bool ClientSocket::Impl::readNow(int timeoutMs)
+{
+    // Qt's own wait would ask the size first and read into a buffer of its
+    // own; its read notifier stays as it is, so no wake-up of the event loop.
+    if (socket->bytesAvailable() > 0) {
+        reader.append(socket->readAll());
+        return true;
+    }
+    const int descriptor = int(socket->socketDescriptor());
+    pollfd look{descriptor, POLLIN, 0};
+    if (::poll(&look, 1, timeoutMs) <= 0)
+        return false;
+    const ssize_t n = ::recv(descriptor, reader.space(kReadChunkBytes), size_t(kReadChunkBytes), MSG_DONTWAIT);
+    reader.appended(std::max<qsizetype>(n, 0));
+    if (n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)))
+        return true;
+    return socket->waitForReadyRead(0); // the end of the connection, as Qt reports it
 }
 
 RequestReply ClientSocket::Impl::request(RequestKind kind, const QString &statement)

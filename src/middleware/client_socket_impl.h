@@ -56,6 +56,9 @@ struct ClientSocket::Impl {
     void finish(Pending &pending);
     // Waits a few milliseconds on the socket alone, handling what comes.
     void quickWait(Pending &waiting);
+    // Up to timeoutMs for bytes, read straight into the frame reader; false
+    // when none came. A closed or broken connection is left to Qt to report.
+    bool readNow(int timeoutMs);
 
     ClientSocket *q;
     QString address;

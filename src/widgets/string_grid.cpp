@@ -41,8 +41,12 @@ int cell_margins(const QTableWidget *table)
 }
 
 // The width a cell needs to show its text whole, line by line.
+constexpr qsizetype kMeasuredTexts = 8192; // remembered widths, then forgotten all at once
+
 int text_width(const QFontMetrics &metrics, const QString &text, int margins)
 {
+    if (!text.contains(u'\n'))
+        return metrics.horizontalAdvance(text) + margins;
     int width = 0;
     for (const QString &line : text.split(u'\n'))
         width = std::max(width, metrics.horizontalAdvance(line) + margins);
@@ -204,11 +208,11 @@ QTableWidgetItem *StringGrid::ensure_item(int col, int row)
     if (QTableWidgetItem *item = cell_item(col, row))
         return item;
     auto *item = new QTableWidgetItem;
+    apply_look(item, col, row); // before the table holds it: no change reported per colour and flag
     if (row < m_fixedRows)
         m_table->setHorizontalHeaderItem(col, item);
     else
         m_table->setItem(row - m_fixedRows, col, item);
-    apply_look(item, col, row);
     return item;
 }
 
@@ -309,16 +313,33 @@ void StringGrid::AutoSizeColumns()
     // grids reloaded after every change.
     m_table->ensurePolished(); // the style's item view font, also before the grid was first shown
     const QFontMetrics metrics(m_table->font());
+    if (m_table->font() != m_measuredFont) {
+        m_measuredWidths.clear();
+        m_measuredFont = m_table->font();
+    }
     const int margins = cell_margins(m_table);
     QHeaderView *header = m_table->horizontalHeader();
     for (int col = 0; col < m_table->columnCount(); ++col) {
         int width = header->isHidden() ? 0 : header->sectionSizeHint(col);
         for (int row = 0; row < m_table->rowCount(); ++row)
             if (const QTableWidgetItem *item = m_table->item(row, col))
-                width = std::max(width, text_width(metrics, item->text(), margins));
+                width = std::max(width, fitted_text_width(metrics, item->text(), margins));
         m_fittedWidths[col] = width;
     }
     apply_fitted_widths();
+}
+
+int StringGrid::fitted_text_width(const QFontMetrics &metrics, const QString &text, int margins)
+{
+    if (text.isEmpty())
+        return margins;
+    if (const auto known = m_measuredWidths.constFind(text); known != m_measuredWidths.cend())
+        return *known + margins;
+    if (m_measuredWidths.size() >= kMeasuredTexts)
+        m_measuredWidths.clear();
+    const int width = text_width(metrics, text, 0);
+    m_measuredWidths.insert(text, width);
+    return width + margins;
 }
 
 // A grid not shown has no width of its own yet: its columns take their whole

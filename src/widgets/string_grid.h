@@ -1,5 +1,7 @@
 #pragma once
 #include <QColor>
+#include <QFont>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -69,6 +71,7 @@ protected:
 
 private:
     void apply_fitted_widths();
+    int fitted_text_width(const QFontMetrics &metrics, const QString &text, int margins);
     void check_cell(int col, int row) const;
     QTableWidgetItem *cell_item(int col, int row) const;
     QTableWidgetItem *ensure_item(int col, int row);
@@ -82,5 +85,9 @@ private:
     QColor m_fixedBackground;
     QColor m_normalFont;
     QList<int> m_fittedWidths; // per column: the width its texts need; -1 for a column not fitted
+    // Texts measured before, in m_measuredFont: a grid reloaded after each
+    // change mostly shows the texts it showed, and shaping them is most of a fit.
+    QHash<QString, int> m_measuredWidths;
+    QFont m_measuredFont;
     bool m_settingWidths = false;
 };

@@ -2,6 +2,8 @@
 #include "wire/wire_error.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <zlib.h>
 
 namespace wire {
@@ -34,50 +36,94 @@ private:
 // reads it, and it costs a copy and a checksum instead of setting up the
 // compressor, which for a request of a hundred bytes costs more than the
 // bytes it would save.
-QByteArray stored_stream(const QByteArray &plain)
+constexpr qsizetype kStoredHeadBytes = 2 + 5; // zlib header; block header with LEN and its complement
+constexpr qsizetype kStoredTailBytes = 4;     // Adler-32 of the body
+
+uLong adler_of(QByteArrayView plain)
+{
+    return adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef *>(plain.data()), uInt(plain.size()));
+}
+
+void append_stored(QByteArray &out, QByteArrayView plain)
 {
     const quint16 length = quint16(plain.size());
-    const uLong checksum = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef *>(plain.constData()), uInt(plain.size()));
-    QByteArray out;
-    out.reserve(2 + 5 + plain.size() + 4);
-    out.append(char(0x78)).append(char(0x01));                 // deflate, 32 KiB window, no dictionary
-    out.append(char(0x01));                                     // last block, stored
-    out.append(char(length & 0xff)).append(char(length >> 8)); // LEN, then its complement
-    out.append(char(~length & 0xff)).append(char((~length >> 8) & 0xff));
-    out.append(plain);
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.append(char((checksum >> shift) & 0xff));
-    return out;
+    const uLong checksum = adler_of(plain);
+    const qsizetype at = out.size();
+    out.resize(at + kStoredHeadBytes + plain.size() + kStoredTailBytes);
+    auto *b = reinterpret_cast<uchar *>(out.data() + at);
+    b[0] = 0x78; // deflate, 32 KiB window, no dictionary
+    b[1] = 0x01;
+    b[2] = 0x01; // last block, stored
+    b[3] = uchar(length & 0xff);
+    b[4] = uchar(length >> 8);
+    b[5] = uchar(~length & 0xff);
+    b[6] = uchar((~length >> 8) & 0xff);
+    std::memcpy(b + kStoredHeadBytes, plain.data(), size_t(plain.size()));
+    uchar *tail = b + kStoredHeadBytes + plain.size();
+    for (int i = 0; i < 4; ++i)
+        tail[i] = uchar((checksum >> (24 - 8 * i)) & 0xff);
+}
+
+// A stream of exactly the form append_stored writes, read without the
+// inflater; anything else (nullopt) goes to zlib, which reads every form and
+// names what is wrong.
+std::optional<QByteArray> read_stored(QByteArrayView compressed, qsizetype maxSize)
+{
+    if (compressed.size() < kStoredHeadBytes + kStoredTailBytes)
+        return std::nullopt;
+    const auto *b = reinterpret_cast<const uchar *>(compressed.data());
+    const quint16 length = quint16(b[3] | b[4] << 8);
+    const quint16 complement = quint16(b[5] | b[6] << 8);
+    if (b[0] != 0x78 || b[1] != 0x01 || b[2] != 0x01 || quint16(~length) != complement
+        || compressed.size() != kStoredHeadBytes + length + kStoredTailBytes)
+        return std::nullopt;
+    if (length > maxSize)
+        throw WireError(QStringLiteral("message body expands beyond %1 bytes").arg(maxSize));
+    const QByteArrayView plain = compressed.sliced(kStoredHeadBytes, length);
+    const uchar *tail = b + kStoredHeadBytes + length;
+    const uLong stated = uLong(tail[0]) << 24 | uLong(tail[1]) << 16 | uLong(tail[2]) << 8 | uLong(tail[3]);
+    if (adler_of(plain) != stated)
+        throw WireError(QStringLiteral("message body does not expand (damaged or truncated)"));
+    return plain.toByteArray();
 }
 
 } // namespace
 
-QByteArray deflate_body(const QByteArray &plain)
+QByteArray deflate_body(QByteArrayView plain)
+{
+    QByteArray out;
+    append_deflated(out, plain);
+    return out;
+}
+
+void append_deflated(QByteArray &out, QByteArrayView plain)
 {
     if (plain.size() <= kStoredBodyBytes)
-        return stored_stream(plain);
+        return append_stored(out, plain);
     thread_local Deflater deflater;
     z_stream *stream = deflater.ready();
     if (!stream)
         throw WireError(QStringLiteral("cannot start compressing a message body"));
-    QByteArray out(qsizetype(deflateBound(stream, uLong(plain.size()))), Qt::Uninitialized);
-    stream->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(plain.constData()));
+    const qsizetype at = out.size();
+    out.resize(at + qsizetype(deflateBound(stream, uLong(plain.size()))));
+    stream->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(plain.data()));
     stream->avail_in = uInt(plain.size());
-    stream->next_out = reinterpret_cast<Bytef *>(out.data());
-    stream->avail_out = uInt(out.size());
+    stream->next_out = reinterpret_cast<Bytef *>(out.data() + at);
+    stream->avail_out = uInt(out.size() - at);
     if (deflate(stream, Z_FINISH) != Z_STREAM_END)
         throw WireError(QStringLiteral("compressing a message body failed"));
-    out.resize(qsizetype(stream->total_out));
-    return out;
+    out.resize(at + qsizetype(stream->total_out));
 }
 
-QByteArray inflate_body(const QByteArray &compressed, qsizetype maxSize)
+QByteArray inflate_body(QByteArrayView compressed, qsizetype maxSize)
 {
+    if (std::optional<QByteArray> plain = read_stored(compressed, maxSize))
+        return *std::move(plain);
     thread_local Inflater inflater;
     z_stream *stream = inflater.ready();
     if (!stream)
         throw WireError(QStringLiteral("cannot start expanding a message body"));
-    stream->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed.constData()));
+    stream->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed.data()));
     stream->avail_in = uInt(compressed.size());
 
     // Expanded in place, the room doubling as needed: one byte past maxSize

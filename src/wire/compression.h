@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 
 namespace wire {
 
@@ -8,10 +9,12 @@ constexpr qsizetype kStoredBodyBytes = 2048;
 
 // Message bodies travel as zlib streams: at level 1, or a stored block when
 // small.
-QByteArray deflate_body(const QByteArray &plain);
+QByteArray deflate_body(QByteArrayView plain);
+// The same, written at the end of `out` (a frame being put together).
+void append_deflated(QByteArray &out, QByteArrayView plain);
 
 // Expands one complete zlib stream of at most maxSize bytes; throws WireError
 // on a damaged or truncated stream, trailing bytes or a larger result.
-QByteArray inflate_body(const QByteArray &compressed, qsizetype maxSize);
+QByteArray inflate_body(QByteArrayView compressed, qsizetype maxSize);
 
 } // namespace wire

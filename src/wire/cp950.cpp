@@ -130,6 +130,17 @@ QByteArray to_cp950(const QString &text)
     return out;
 }
 
+void append_cp950(QByteArray &out, const QString &text)
+{
+    if (!is_ascii(text))
+        return void(out.append(to_cp950(text)));
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char *bytes = out.data() + at;
+    for (QChar unit : text)
+        *bytes++ = char(unit.unicode()); // below 0x80: the same byte in the code page
+}
+
 QString from_cp950(const QByteArray &bytes)
 {
     QString out;

@@ -8,6 +8,8 @@ namespace wire {
 // character the code page cannot hold, or bytes that do not read back, raise
 // TextEncodingError naming what failed; nothing is replaced by "?".
 QByteArray to_cp950(const QString &text);
+// The same, written at the end of `out`; `out` is left as it was on an error.
+void append_cp950(QByteArray &out, const QString &text);
 QString from_cp950(const QByteArray &bytes);
 
 } // namespace wire

@@ -9,6 +9,7 @@ namespace {
 
 constexpr qsizetype kLengthBytes = 4;
 constexpr qsizetype kHeaderBytes = 1 + 4; // kind, request id
+constexpr qsizetype kKeptBufferBytes = 256 * 1024; // an emptied buffer keeps at most this much room
 
 } // namespace
 
@@ -32,19 +33,31 @@ bool is_known_kind(quint8 kind)
 
 QByteArray encode_frame(const Frame &frame)
 {
+    QByteArray out;
+    append_frame(out, frame);
+    return out;
+}
+
+void append_frame(QByteArray &out, const Frame &frame)
+{
     if (frame.payload.size() > kMaxFrameBytes)
         throw MessageTooLarge(QStringLiteral("message of %1 bytes exceeds the limit of %2 bytes").arg(frame.payload.size()).arg(kMaxFrameBytes));
-    const QByteArray body = deflate_body(frame.payload);
-    const qsizetype length = kHeaderBytes + body.size();
-    if (length > kMaxFrameBytes)
+    const qsizetype at = out.size();
+    out.resize(at + kLengthBytes + kHeaderBytes);
+    out[at + 4] = char(frame.kind);
+    qToBigEndian<quint32>(frame.requestId, out.data() + at + 5);
+    try {
+        append_deflated(out, frame.payload);
+    } catch (...) {
+        out.resize(at);
+        throw;
+    }
+    const qsizetype length = out.size() - at - kLengthBytes;
+    if (length > kMaxFrameBytes) {
+        out.resize(at);
         throw MessageTooLarge(QStringLiteral("message of %1 bytes exceeds the limit of %2 bytes").arg(frame.payload.size()).arg(kMaxFrameBytes));
-
-    QByteArray out(kLengthBytes + kHeaderBytes, Qt::Uninitialized);
-    qToBigEndian<quint32>(quint32(length), out.data());
-    out[4] = char(frame.kind);
-    qToBigEndian<quint32>(frame.requestId, out.data() + 5);
-    out.append(body);
-    return out;
+    }
+    qToBigEndian<quint32>(quint32(length), out.data() + at);
 }
 
 FrameReader::FrameReader()
@@ -66,30 +79,69 @@ void FrameReader::accept(std::initializer_list<MessageKind> kinds)
         m_accepted[size_t(kind)] = true;
 }
 
+void FrameReader::compact()
+{
+    if (m_start == 0)
+        return;
+    if (m_start == m_buffer.size()) {
+        // Emptied: keep the room for the next frames, unless a large frame made it.
+        if (m_buffer.capacity() > kKeptBufferBytes)
+            m_buffer = QByteArray();
+        else
+            m_buffer.resize(0);
+    } else {
+        m_buffer.remove(0, m_start);
+    }
+    m_start = 0;
+}
+
+void FrameReader::append(QByteArrayView bytes)
+{
+    compact();
+    m_buffer.append(bytes);
+}
+
+char *FrameReader::space(qsizetype size)
+{
+    compact();
+    m_filled = m_buffer.size();
+    m_buffer.resize(m_filled + size);
+    return m_buffer.data() + m_filled;
+}
+
+void FrameReader::appended(qsizetype size)
+{
+    m_buffer.resize(m_filled + size);
+}
+
 std::optional<Frame> FrameReader::next()
 {
-    if (m_buffer.size() < kLengthBytes)
+    const qsizetype available = buffered();
+    if (available < kLengthBytes)
         return std::nullopt;
-    const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
+    const char *at = m_buffer.constData() + m_start;
+    const quint32 length = qFromBigEndian<quint32>(at);
     if (length > quint32(m_maxFrameBytes))
         throw WireError(QStringLiteral("frame of %1 bytes exceeds the limit of %2 bytes").arg(length).arg(m_maxFrameBytes));
     if (length < quint32(kHeaderBytes))
         throw WireError(QStringLiteral("frame of %1 bytes is shorter than its header").arg(length));
-    if (m_buffer.size() == kLengthBytes)
+    if (available == kLengthBytes)
         return std::nullopt;
-    const quint8 kind = quint8(m_buffer.at(kLengthBytes));
+    const quint8 kind = quint8(at[kLengthBytes]);
     if (!m_accepted[kind])
         throw WireError(is_known_kind(kind) ? QStringLiteral("message kind %1 out of turn").arg(kind)
                                             : QStringLiteral("unknown message kind %1").arg(kind));
-    if (m_buffer.size() < kLengthBytes + qsizetype(length))
+    if (available < kLengthBytes + qsizetype(length))
         return std::nullopt;
 
     Frame frame;
     frame.kind = MessageKind(kind);
-    frame.requestId = qFromBigEndian<quint32>(m_buffer.constData() + kLengthBytes + 1);
-    const QByteArray body = m_buffer.mid(kLengthBytes + kHeaderBytes, qsizetype(length) - kHeaderBytes);
-    m_buffer.remove(0, kLengthBytes + qsizetype(length));
+    frame.requestId = qFromBigEndian<quint32>(at + kLengthBytes + 1);
+    const QByteArrayView body(at + kLengthBytes + kHeaderBytes, qsizetype(length) - kHeaderBytes);
     frame.payload = inflate_body(body, m_maxPayloadBytes);
+    m_start += kLengthBytes + qsizetype(length);
+    if (m_start == m_buffer.size())
+        compact();
     return frame;
 }
 

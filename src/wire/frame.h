@@ -37,6 +37,8 @@ struct Frame {
 // u32 length (big-endian, bytes after it), u8 kind, u32 request id, then
 // the payload compressed by zlib at level 1.
 QByteArray encode_frame(const Frame &frame);
+// The same, written at the end of `out` (several frames sent at once).
+void append_frame(QByteArray &out, const Frame &frame);
 
 // Cuts frames out of a byte stream as it arrives. next() throws WireError on
 // a frame over the size limit or of a kind not accepted (both as soon as the
@@ -52,12 +54,21 @@ public:
     // Kinds the reader takes from now on (every known kind until called).
     void accept(std::initializer_list<MessageKind> kinds);
 
-    void append(const QByteArray &bytes) { m_buffer.append(bytes); }
+    void append(QByteArrayView bytes);
+    // Room for up to `size` bytes read straight into the reader; appended()
+    // then tells how many of them came.
+    char *space(qsizetype size);
+    void appended(qsizetype size);
+
     std::optional<Frame> next();
-    qsizetype buffered() const { return m_buffer.size(); } // bytes of a frame not yet complete, once next() is done
+    qsizetype buffered() const { return m_buffer.size() - m_start; } // bytes of a frame not yet complete, once next() is done
 
 private:
+    void compact();
+
     QByteArray m_buffer;
+    qsizetype m_start = 0;  // where the bytes not yet cut into frames begin
+    qsizetype m_filled = 0; // the bytes in the buffer before space() made room
     qsizetype m_maxFrameBytes = kMaxFrameBytes;
     qsizetype m_maxPayloadBytes = kMaxFrameBytes;
     std::bitset<256> m_accepted;

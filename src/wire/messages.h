@@ -113,6 +113,12 @@ QByteArray encode_message(const Message &message, quint32 requestId)
     return encode_frame(to_frame(message, requestId));
 }
 
+template <class Message>
+void append_message(QByteArray &out, const Message &message, quint32 requestId)
+{
+    append_frame(out, to_frame(message, requestId));
+}
+
 // The message a frame carries; throws WireError when the kind differs or the
 // payload is truncated, too long or not valid code page 950.
 template <class Message>

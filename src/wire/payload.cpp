@@ -33,7 +33,16 @@ void PayloadWriter::bytes(const QByteArray &value)
 
 void PayloadWriter::text(const QString &value)
 {
-    bytes(to_cp950(value));
+    // Encoded in place after room for its length, which follows once known.
+    const qsizetype at = m_data.size();
+    u32(0);
+    try {
+        append_cp950(m_data, value);
+    } catch (...) {
+        m_data.resize(at);
+        throw;
+    }
+    qToBigEndian(quint32(m_data.size() - at - 4), m_data.data() + at);
 }
 
 void PayloadWriter::nullableText(const std::optional<QString> &value)

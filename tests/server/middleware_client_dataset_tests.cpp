@@ -77,6 +77,7 @@ TEST_F(ClientDataSetTest, FieldsByNameIgnoreCaseAndTakeTheFirstOfDuplicates)
 {
     openWith(result_of({"ident", "Name", "NAME", "empty"}, {{QString("7"), QString("first"), QString("second"), QString("")}}));
     EXPECT_EQ(data.FieldByName("name").AsString(), "first");
+    EXPECT_EQ(data.FieldByName("NAME").AsString(), "first"); // spelled as the second, still the first
     EXPECT_EQ(data.FieldByName("IDENT").AsInteger(), 7);
     EXPECT_FALSE(data.FieldByName("empty").IsNull());
     EXPECT_EQ(data.FieldByName("empty").AsString(), "");

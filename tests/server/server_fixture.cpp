@@ -1,4 +1,5 @@
 #include "server_fixture.h"
+#include "server/peer_socket.h"
 #include "wire/scram.h"
 
 #include <QCoreApplication>
@@ -67,7 +68,7 @@ int InProcessServer::sessions() const
 
 void InProcessServer::dropConnections()
 {
-    for (QTcpSocket *socket : m_listener->findChildren<QTcpSocket *>())
+    for (PeerSocket *socket : m_listener->findChildren<PeerSocket *>())
         socket->abort();
 }
 

@@ -39,6 +39,9 @@ TEST(Cp950, EncodesWhatTheCodePageHolds)
     for (const Case &c : cases) {
         EXPECT_EQ(wire::to_cp950(c.text).toHex(), QByteArray(c.hex)) << c.text.toStdString();
         EXPECT_EQ(wire::from_cp950(QByteArray::fromHex(c.hex)), c.text) << c.hex;
+        QByteArray appended = "kept";
+        wire::append_cp950(appended, c.text);
+        EXPECT_EQ(appended, "kept" + QByteArray::fromHex(c.hex)) << c.text.toStdString();
     }
 }
 
@@ -59,6 +62,9 @@ TEST(Cp950, RefusesCharactersItCannotHoldAndNamesThem)
         EXPECT_NE(refusal_of(c.text).find(c.named), std::string::npos) << refusal_of(c.text);
         EXPECT_EQ(refusal_of(c.text).find("第"), std::string::npos) << "a position in a text the user never saw";
         EXPECT_EQ(wire::to_cp950(text("學程")).toHex(), "bec7b57b");
+        QByteArray appended = "kept";
+        EXPECT_THROW(wire::append_cp950(appended, c.text), wire::TextEncodingError);
+        EXPECT_EQ(appended, "kept");
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRandomGenerator>
 #include <QtEndian>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -169,4 +170,80 @@ TEST(WireFrame, BodiesOfEverySizeAreZlibStreamsAnyInflaterReads)
         EXPECT_EQ(plain, payload);
     }
     EXPECT_LT(wire::deflate_body(QByteArray(wire::kStoredBodyBytes + 1, 'a')).size(), 100); // compressed past the bound
+}
+
+TEST(WireFrame, StoredBodiesReadAsZlibWouldAndDamageIsRefused)
+{
+    // Small bodies are read without the inflater; what it accepts and refuses
+    // must stay what zlib accepts and refuses.
+    const QByteArray plain = "a short request";
+    const QByteArray ours = wire::deflate_body(plain);
+    QByteArray zlibStored(compressBound(uLong(plain.size())), Qt::Uninitialized);
+    uLongf zlibSize = uLongf(zlibStored.size());
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef *>(zlibStored.data()), &zlibSize,
+                        reinterpret_cast<const Bytef *>(plain.constData()), uLong(plain.size()), 0),
+              Z_OK);
+    zlibStored.resize(qsizetype(zlibSize));
+    const auto changed = [&](qsizetype at, char value) {
+        QByteArray out = ours;
+        out[at] = value;
+        return out;
+    };
+    QByteArray longer = ours; // a length and complement that agree, one past the body
+    const quint16 length = quint16(plain.size() + 1);
+    longer[3] = char(length & 0xff);
+    longer[4] = char(length >> 8);
+    longer[5] = char(~length & 0xff);
+    longer[6] = char((~length >> 8) & 0xff);
+    struct Case {
+        const char *name;
+        QByteArray body;
+        qsizetype maxSize;
+        bool readable;
+    };
+    const QList<Case> cases = {
+        {"our stored block", ours, 1 << 20, true},
+        {"zlib's own stored block", zlibStored, 1 << 20, true},
+        {"exactly at the size limit", ours, plain.size(), true},
+        {"one byte over the size limit", ours, plain.size() - 1, false},
+        {"a wrong checksum", changed(ours.size() - 1, char(ours.back() ^ 1)), 1 << 20, false},
+        {"a changed body byte", changed(8, char(ours.at(8) ^ 0x20)), 1 << 20, false},
+        {"a length its complement denies", changed(5, char(ours.at(5) ^ 1)), 1 << 20, false},
+        {"a length past the bytes", longer, 1 << 20, false},
+        {"bytes after the checksum", ours + "x", 1 << 20, false},
+        {"the checksum cut short", ours.chopped(1), 1 << 20, false},
+    };
+    for (const Case &c : cases) {
+        if (c.readable)
+            EXPECT_EQ(wire::inflate_body(c.body, c.maxSize), plain) << c.name;
+        else
+            EXPECT_THROW(wire::inflate_body(c.body, c.maxSize), wire::WireError) << c.name;
+    }
+}
+
+TEST(WireFrame, BytesReadStraightIntoTheReaderMakeTheSameFrames)
+{
+    // A session reads the socket into the reader's own room, in chunks that
+    // cut frames anywhere and may bring nothing.
+    const QByteArray stream = wire::encode_frame(Frame{MessageKind::Open, 1, "first"})
+                              + wire::encode_frame(Frame{MessageKind::Exec, 2, random_bytes(5000)})
+                              + wire::encode_frame(Frame{MessageKind::Open, 3, "third"});
+    for (qsizetype chunk : {1, 7, 4096, 100000}) {
+        FrameReader reader;
+        QList<Frame> frames;
+        for (qsizetype at = 0; at < stream.size(); at += chunk) {
+            const QByteArray piece = stream.mid(at, chunk);
+            std::memcpy(reader.space(chunk), piece.constData(), size_t(piece.size()));
+            reader.appended(piece.size());
+            reader.space(chunk); // a read that found nothing
+            reader.appended(0);
+            while (std::optional<Frame> frame = reader.next())
+                frames.append(*frame);
+        }
+        ASSERT_EQ(frames.size(), 3) << chunk;
+        EXPECT_EQ(frames[0].payload, "first") << chunk;
+        EXPECT_EQ(frames[1].payload, random_bytes(5000)) << chunk;
+        EXPECT_EQ(frames[2].requestId, 3u) << chunk;
+        EXPECT_EQ(reader.buffered(), 0) << chunk;
+    }
 }

@@ -163,6 +163,25 @@ TEST_F(FilledGrid, AutoSizeFitsTheWidestText)
     EXPECT_GE(grid.ColWidth(1), grid.fontMetrics().horizontalAdvance(QString(60, QChar('W'))));
 }
 
+// Widths are remembered between fits; a fit after the font changed measures
+// in the new font, and a changed text is measured for itself.
+TEST_F(FilledGrid, AutoSizeFollowsTheFontAndTheTexts)
+{
+    const QString wide(40, QChar('W'));
+    grid.SetCells(1, 2, wide);
+    grid.AutoSizeColumns();
+    const int before = grid.ColWidth(1);
+    QFont larger = grid.table()->font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    grid.table()->setFont(larger);
+    grid.AutoSizeColumns();
+    EXPECT_GE(grid.ColWidth(1), QFontMetrics(larger).horizontalAdvance(wide));
+    EXPECT_GT(grid.ColWidth(1), before);
+    grid.SetCells(1, 2, QStringLiteral("W"));
+    grid.AutoSizeColumns();
+    EXPECT_LT(grid.ColWidth(1), before);
+}
+
 // A fitted column shows its texts whole: no column is narrower than the
 // view itself would make it for its cells (in a grid wide enough for all of them).
 TEST_F(FilledGrid, AutoSizeLeavesNoTextElided)

@@ -2,9 +2,9 @@
 
 namespace {
 
-// Batches that differ only in their literals share one compiled program;
+// Batches that differ only in their literals share one compiled batch;
 // each must still give what it would give alone.
-class TsqlSharedProgram : public TsqlTest {
+class TsqlSharedBatch : public TsqlTest {
 protected:
     void SetUp() override
     {
@@ -15,9 +15,9 @@ protected:
     }
 };
 
-TEST_F(TsqlSharedProgram, EveryBatchGetsItsOwnLiterals)
+TEST_F(TsqlSharedBatch, EveryBatchGetsItsOwnLiterals)
 {
-    // Each pair has one shape; the second runs the first one's program.
+    // Each pair has one shape; the second runs the first one's compiled batch.
     check({
         {"select name from velm_dbase..item where code = 'A'", {"one"}},
         {"select name from velm_dbase..item where code = 'b'", {"two"}},
@@ -44,7 +44,7 @@ TEST_F(TsqlSharedProgram, EveryBatchGetsItsOwnLiterals)
     EXPECT_EQ(second.columns, QStringList{"d"});
 }
 
-TEST_F(TsqlSharedProgram, ColumnWidthsHoldForEveryValue)
+TEST_F(TsqlSharedBatch, ColumnWidthsHoldForEveryValue)
 {
     run("insert into velm_dbase..item (code) values ('short')");
     EXPECT_EQ(error("insert into velm_dbase..item (code) values ('far too long here')"), "String or binary data would be truncated.");
@@ -56,7 +56,7 @@ TEST_F(TsqlSharedProgram, ColumnWidthsHoldForEveryValue)
     EXPECT_EQ(query("select name from velm_dbase..item where seq = '3'"), QStringList{"three"});
 }
 
-TEST_F(TsqlSharedProgram, EqualLiteralsStayOneExpression)
+TEST_F(TsqlSharedBatch, EqualLiteralsStayOneExpression)
 {
     // The GROUP BY names the same expression as the select list, so equal
     // literals must compile to one parameter; other values are another shape.

@@ -1,4 +1,4 @@
-#include "server/tsql/session.h"
+#include "server/tsql/store_connection.h"
 
 #include "server/tsql/batch_shape.h"
 #include "server/tsql/compiler.h"
@@ -19,7 +19,7 @@ namespace {
 constexpr size_t kCachedStatements = 256;
 constexpr size_t kCachedBatches = 256;
 constexpr size_t kCachedShapes = 256;
-constexpr size_t kProgramsPerShape = 4;
+constexpr size_t kCompiledPerShape = 4;
 // Longer batch texts are compiled afresh each time: the caches keep their
 // texts as keys, and what one peer sends must not stay in the server.
 constexpr qsizetype kCachedBatchChars = 64 * 1024;
@@ -48,8 +48,8 @@ sqlite3 *openConnection(const QString &file)
 
 } // namespace
 
-Session::Session(const QString &dataDir, Role role)
-    : m_statements(kCachedStatements, [](sqlite3_stmt *&s) { sqlite3_finalize(s); }),
+StoreConnection::StoreConnection(const QString &dataDir, Role role, const CommitWatch *commits)
+    : m_commits(commits), m_statements(kCachedStatements, [](sqlite3_stmt *&s) { sqlite3_finalize(s); }),
       m_batches(kCachedBatches),
       m_shapes(kCachedShapes)
 {
@@ -96,8 +96,10 @@ Session::Session(const QString &dataDir, Role role)
     }
 }
 
-Session::~Session()
+StoreConnection::~StoreConnection()
 {
+    if (m_beginRead)
+        endSnapshot();
     m_batches.clear();
     m_shapes.clear();
     m_statements.clear();
@@ -107,39 +109,39 @@ Session::~Session()
     sqlite3_close_v2(m_keys);
 }
 
-std::shared_ptr<const Session::CompiledBatch> Session::compiled(const QString &batch, bool admin)
+std::shared_ptr<const StoreConnection::CachedBatch> StoreConnection::compiled(const QString &batch, bool admin)
 {
     const QString key = (admin ? QStringLiteral("A:") : QStringLiteral("C:")) + batch;
-    if (std::shared_ptr<const CompiledBatch> *cached = m_batches.find(key))
+    if (std::shared_ptr<const CachedBatch> *cached = m_batches.find(key))
         return *cached;
-    auto entry = std::make_shared<CompiledBatch>();
+    auto entry = std::make_shared<CachedBatch>();
     if (admin) {
-        entry->program = compileBatch(batch, m_catalog, true);
+        entry->compiled = compileBatch(batch, m_catalog, true);
     } else {
-        // A client batch shares the program of its shape, if one was compiled
+        // A client batch shares the compiled batch of its shape, if one was compiled
         // for the same values of the literals that shaped it.
         const QList<Token> tokens = tokenize(batch);
         BatchShape shape = shapeOf(tokens, batch);
-        std::vector<std::shared_ptr<Program>> *programs = m_shapes.find(shape.key);
-        if (programs) {
-            for (const std::shared_ptr<Program> &p : *programs) {
+        std::vector<std::shared_ptr<CompiledBatch>> *sameShape = m_shapes.find(shape.key);
+        if (sameShape) {
+            for (const std::shared_ptr<CompiledBatch> &p : *sameShape) {
                 const bool fits = std::all_of(p->fixed.begin(), p->fixed.end(), [&](const auto &f) {
                     return shape.written[size_t(f.first)] == f.second;
                 });
                 if (fits) {
-                    entry->program = p;
+                    entry->compiled = p;
                     break;
                 }
             }
         }
-        if (!entry->program) {
-            entry->program = compileShape(batch, tokens, shape, m_catalog);
+        if (!entry->compiled) {
+            entry->compiled = compileShape(batch, tokens, shape, m_catalog);
             if (batch.size() <= kCachedBatchChars) {
-                if (!programs)
-                    programs = &m_shapes.insert(shape.key, {});
-                if (programs->size() >= kProgramsPerShape)
-                    programs->erase(programs->begin());
-                programs->push_back(entry->program);
+                if (!sameShape)
+                    sameShape = &m_shapes.insert(shape.key, {});
+                if (sameShape->size() >= kCompiledPerShape)
+                    sameShape->erase(sameShape->begin());
+                sameShape->push_back(entry->compiled);
             }
         }
         entry->literals = std::move(shape.literals);
@@ -149,44 +151,61 @@ std::shared_ptr<const Session::CompiledBatch> Session::compiled(const QString &b
     return entry;
 }
 
-BatchResult Session::runBatch(const QString &batch, bool open, bool admin, bool closesTransactions)
+BatchResult StoreConnection::runBatch(const QString &batch, bool open, bool admin, bool closesTransactions)
 {
     // Held here: a procedure's own batch may push this one out of the cache.
-    const std::shared_ptr<const CompiledBatch> batchProgram = compiled(batch, admin);
+    const std::shared_ptr<const CachedBatch> cached = compiled(batch, admin);
     Executor executor(*this, open, closesTransactions);
-    return executor.run(*batchProgram->program, batchProgram->literals);
+    return executor.run(*cached->compiled, cached->literals);
 }
 
-BatchResult Session::runReadOnly(const QString &batch, bool open)
+BatchResult StoreConnection::runReadOnly(const QString &batch, bool open)
 {
     if (!m_beginRead)
         throw BatchError(QStringLiteral("Only a reader runs read-only batches."));
-    const auto step = [this](sqlite3_stmt *statement) {
-        const int rc = sqlite3_step(statement);
-        sqlite3_reset(statement);
+    if (m_snapshotKept && !(m_commits && m_commits->unchangedSince(m_snapshotMark)))
+        endSnapshot();
+    if (!m_snapshotKept) {
+        // The mark comes first: a commit between it and the snapshot only
+        // makes the next batch begin a snapshot of its own.
+        if (m_commits)
+            m_snapshotMark = m_commits->mark();
+        const int rc = sqlite3_step(m_beginRead);
+        sqlite3_reset(m_beginRead);
         if (rc != SQLITE_DONE)
             throw BatchError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-    };
-    step(m_beginRead);
+        m_snapshotKept = true;
+    }
     try {
         BatchResult result = runBatch(batch, open, false);
-        step(m_endRead);
+        if (!m_commits || !m_commits->usable())
+            endSnapshot();
         return result;
     } catch (...) {
-        if (!sqlite3_get_autocommit(m_db))
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        endSnapshot();
         throw;
     }
 }
 
-void Session::beginTransaction()
+void StoreConnection::endSnapshot()
+{
+    m_snapshotKept = false;
+    if (sqlite3_get_autocommit(m_db))
+        return;
+    const int rc = sqlite3_step(m_endRead);
+    sqlite3_reset(m_endRead);
+    if (rc != SQLITE_DONE)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void StoreConnection::beginTransaction()
 {
     if (m_transactions == 0)
         exec(m_db, QStringLiteral("BEGIN"));
     ++m_transactions;
 }
 
-void Session::commitTransaction()
+void StoreConnection::commitTransaction()
 {
     if (m_transactions == 0)
         throw BatchError(commitWithoutBegin());
@@ -197,14 +216,14 @@ void Session::commitTransaction()
     --m_transactions;
 }
 
-void Session::rollbackTransaction()
+void StoreConnection::rollbackTransaction()
 {
     if (m_transactions == 0)
         throw BatchError(rollbackWithoutBegin());
     abandonTransaction();
 }
 
-void Session::abandonTransaction()
+void StoreConnection::abandonTransaction()
 {
     if (!sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -216,7 +235,7 @@ void Session::abandonTransaction()
     }
 }
 
-BatchResult Session::runScript(const QString &script)
+BatchResult StoreConnection::runScript(const QString &script)
 {
     // GO alone on its line ends a batch, as the command-line tools read scripts.
     const QList<Token> tokens = tokenize(script);
@@ -248,12 +267,12 @@ BatchResult Session::runScript(const QString &script)
     return last;
 }
 
-BatchResult Session::runNested(const QString &batch)
+BatchResult StoreConnection::runNested(const QString &batch)
 {
     return runBatch(batch, true, false);
 }
 
-void Session::catalogChanged()
+void StoreConnection::catalogChanged()
 {
     if (m_transactions > 0)
         m_definedInTransaction = true;
@@ -261,13 +280,15 @@ void Session::catalogChanged()
     m_shapes.clear();
 }
 
-void Session::reloadCatalog()
+void StoreConnection::reloadCatalog()
 {
+    if (m_beginRead)
+        endSnapshot(); // a kept snapshot would not show the new tables
     m_catalog.load(m_db);
     catalogChanged();
 }
 
-sqlite3_stmt *Session::prepare(const QString &sql)
+sqlite3_stmt *StoreConnection::prepare(const QString &sql)
 {
     if (sqlite3_stmt **cached = m_statements.find(sql))
         return *cached;
@@ -283,7 +304,7 @@ sqlite3_stmt *Session::prepare(const QString &sql)
     return m_statements.insert(sql, statement);
 }
 
-qint64 Session::drawKey(qint64 system, qint64 series, qint64 count)
+qint64 StoreConnection::drawKey(qint64 system, qint64 series, qint64 count)
 {
     exec(m_keys, QStringLiteral("BEGIN IMMEDIATE"));
     try {

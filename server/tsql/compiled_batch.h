@@ -62,9 +62,9 @@ struct Instruction {
 };
 
 // A compiled batch. Holds the parsed statements the DDL instructions point to.
-// A program compiled from a shape serves every batch of that shape whose
+// One compiled from a shape serves every batch of that shape whose
 // literals listed in `fixed` are written the same (their values shaped it).
-struct Program {
+struct CompiledBatch {
     std::vector<StatementPtr> statements;
     std::vector<Instruction> instructions;
     QHash<QString, SqlType> variables;           // lower-case name -> declared type

@@ -1,6 +1,7 @@
 #pragma once
 #include "server/batch_executor.h"
 #include "server/tsql/catalog.h"
+#include "server/tsql/commit_watch.h"
 #include "server/tsql/lru_cache.h"
 
 #include <QHash>
@@ -12,27 +13,34 @@ struct sqlite3_stmt;
 
 namespace tsql {
 
-struct Program;
+struct CompiledBatch;
 struct Value;
 
 // The connection to the three attached databases and what lives between
 // batches: the catalog, the prepared statements, the compiled batches, and
 // the transaction count.
-class Session {
+class StoreConnection {
 public:
     // A reader serves batches that only read: it creates nothing, draws no
     // keys, and its connection refuses any write.
     enum class Role { Writer, Reader };
 
-    explicit Session(const QString &dataDir, Role role = Role::Writer);
-    ~Session();
-    Session(const Session &) = delete;
-    Session &operator=(const Session &) = delete;
+    // A reader given a commit watch keeps its snapshot from one batch to the
+    // next while nothing has committed since.
+    explicit StoreConnection(const QString &dataDir, Role role = Role::Writer, const CommitWatch *commits = nullptr);
+    ~StoreConnection();
+    StoreConnection(const StoreConnection &) = delete;
+    StoreConnection &operator=(const StoreConnection &) = delete;
 
     BatchResult runBatch(const QString &batch, bool open, bool admin, bool closesTransactions = true);
     // A client batch that only reads, in one read transaction: one snapshot
-    // of the store, and one lock taken for the whole batch.
+    // of the store, and one lock taken for the whole batch. The snapshot is
+    // kept for the next batch, which uses it only when the watch tells that
+    // nothing committed in between: a batch always sees every commit that
+    // completed before it began, and consecutive reads take no lock at all.
     BatchResult runReadOnly(const QString &batch, bool open);
+    // Ends a kept snapshot, so that checkpoints may pass it.
+    void endSnapshot();
     // Batches separated by lines holding only GO, run in order (admin). A
     // transaction may span batches; one still open at the end is rolled back
     // and reported, as is every transaction of a script that fails.
@@ -62,24 +70,27 @@ public:
     qint64 drawKey(qint64 system, qint64 series, qint64 count);
 
 private:
-    // A compiled batch with the values of its literals.
-    struct CompiledBatch {
-        std::shared_ptr<Program> program;
+    // A batch text: its compiled batch and the values of its literals.
+    struct CachedBatch {
+        std::shared_ptr<CompiledBatch> compiled;
         std::vector<Value> literals;
     };
-    std::shared_ptr<const CompiledBatch> compiled(const QString &batch, bool admin);
+    std::shared_ptr<const CachedBatch> compiled(const QString &batch, bool admin);
 
     sqlite3 *m_db = nullptr;
     sqlite3 *m_keys = nullptr;
     sqlite3_stmt *m_beginRead = nullptr;
     sqlite3_stmt *m_endRead = nullptr;
+    const CommitWatch *m_commits = nullptr;
+    CommitWatch::Mark m_snapshotMark; // the headers before the kept snapshot began
+    bool m_snapshotKept = false;
     Catalog m_catalog;
     int m_transactions = 0;
     bool m_definedInTransaction = false; // a rollback must forget tables made since BEGIN
 
     LruCache<sqlite3_stmt *> m_statements;
-    LruCache<std::shared_ptr<const CompiledBatch>> m_batches;              // by batch text
-    LruCache<std::vector<std::shared_ptr<Program>>> m_shapes;              // by shape key
+    LruCache<std::shared_ptr<const CachedBatch>> m_batches; // by batch text
+    LruCache<std::vector<std::shared_ptr<CompiledBatch>>> m_shapes; // by shape key
 };
 
 } // namespace tsql
