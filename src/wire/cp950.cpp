@@ -202,4 +202,9 @@ QString from_cp950(const QByteArray &bytes)
     return out;
 }
 
+void prepare_cp950()
+{
+    tables();
+}
+
 } // namespace wire
