@@ -3,6 +3,7 @@
 #include "server/batch_executor.h"
 #include "server/listener.h"
 #include "server/shutdown_signals.h"
+#include "wire/cp950.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -98,6 +99,7 @@ int command_serve(const AdminArguments &args)
         std::fprintf(stderr, "Cannot open the databases in %s: %s\n", qPrintable(dataDir), e.what());
         return 1;
     }
+    wire::prepare_cp950();
     AccountStore accounts(dataDir);
     Listener listener(accounts, *executor, policy, limits);
     if (!listener.listen(listen.address, listen.port)) {

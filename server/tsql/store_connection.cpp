@@ -36,7 +36,10 @@ const char *const kKeyTable = "CREATE TABLE ACADEMIC..unique_key ("
 sqlite3 *openConnection(const QString &file)
 {
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    // No mutex of SQLite's own: the engine lends each connection to one
+    // thread at a time (the writer's lock, the pool of idle readers).
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close_v2(db);
         throw BatchError(QStringLiteral("Cannot open the database %1: %2").arg(file, message));
@@ -58,6 +61,9 @@ StoreConnection::StoreConnection(const QString &dataDir, Role role, const Commit
     // possible before SQLite's first use in the process; harmless otherwise.
     static const int pageCacheConfigured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, static_cast<void *>(nullptr), 0, 0);
     Q_UNUSED(pageCacheConfigured);
+    // Nor a count of SQLite's memory, which every allocation would take a lock for.
+    static const int memoryCountOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    Q_UNUSED(memoryCountOff);
     if (!QDir().mkpath(dataDir))
         throw BatchError(QStringLiteral("Cannot create the data directory %1.").arg(dataDir));
     m_db = openConnection(QStringLiteral(":memory:"));

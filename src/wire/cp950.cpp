@@ -4,38 +4,85 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
-#include <optional>
+#include <array>
+#include <vector>
 
 namespace wire {
 namespace {
 
 constexpr const char *kCodePage = "windows-950";
+constexpr uchar kFirstLead = 0x81;
 
-// Converters are costly to set up, so each thread keeps one per direction.
-// A converter that met an error is dropped: its error state does not reset.
-template <class Converter>
-class ThreadConverter {
+// Every character of the code page both ways, learnt once from Qt's own
+// converter: a one- or two-byte unit counts only when it decodes to a single
+// character that encodes back to the very same bytes, the check each text
+// used to pass through the converter (it also rules out best-fit
+// substitutions). Big5 keeps no state between characters, so a text converts
+// exactly when each of its characters or units does.
+class Cp950Tables {
 public:
-    Converter &get()
+    Cp950Tables()
+        : m_pair((0x100 - kFirstLead) * 0x100, 0)
+        , m_encoded(0x10000, 0)
     {
-        if (!m_converter)
-            m_converter.emplace(kCodePage, QStringConverter::Flag::Stateless);
-        return *m_converter;
+        QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
+        QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
+        char unit[2];
+        for (int first = 0x80; first <= 0xFF; ++first) {
+            unit[0] = char(first);
+            m_single[first] = learn(decoder, encoder, QByteArrayView(unit, 1));
+            if (first < kFirstLead)
+                continue;
+            for (int second = 0; second <= 0xFF; ++second) {
+                unit[1] = char(second);
+                m_pair[pairIndex(uchar(first), uchar(second))] = learn(decoder, encoder, QByteArrayView(unit, 2));
+            }
+        }
     }
-    bool failed()
-    {
-        const bool error = m_converter && m_converter->hasError();
-        if (error)
-            m_converter.reset();
-        return error;
-    }
+
+    // The character of a one-byte unit at or above 0x80, or 0 when there is none.
+    char16_t single(uchar byte) const { return m_single[byte]; }
+    char16_t pair(uchar lead, uchar trail) const { return lead < kFirstLead ? 0 : m_pair[pairIndex(lead, trail)]; }
+    // The bytes of a character at or above U+0080, high byte first, with a
+    // one-byte unit below 0x100; 0 when the code page cannot hold it.
+    quint16 encoded(char16_t c) const { return m_encoded[c]; }
 
 private:
-    std::optional<Converter> m_converter;
+    static size_t pairIndex(uchar lead, uchar trail) { return size_t(lead - kFirstLead) * 0x100 + trail; }
+
+    // A converter that met an error is made anew: its error state does not reset.
+    template <class Converter>
+    static bool failed(Converter &converter)
+    {
+        if (!converter.hasError())
+            return false;
+        converter = Converter(kCodePage, QStringConverter::Flag::Stateless);
+        return true;
+    }
+
+    char16_t learn(QStringDecoder &decoder, QStringEncoder &encoder, QByteArrayView unit)
+    {
+        const QString decoded = decoder.decode(unit);
+        if (failed(decoder) || decoded.size() != 1 || decoded.at(0).unicode() < 0x80)
+            return 0;
+        const QByteArray encoded = encoder.encode(decoded);
+        if (failed(encoder) || encoded != unit)
+            return 0;
+        const char16_t c = decoded.at(0).unicode();
+        m_encoded[c] = unit.size() == 1 ? uchar(unit[0]) : quint16(uchar(unit[0]) << 8 | uchar(unit[1]));
+        return c;
+    }
+
+    std::array<char16_t, 0x100> m_single{};
+    std::vector<char16_t> m_pair;
+    std::vector<quint16> m_encoded;
 };
 
-thread_local ThreadConverter<QStringEncoder> t_encoder;
-thread_local ThreadConverter<QStringDecoder> t_decoder;
+const Cp950Tables &tables()
+{
+    static const Cp950Tables built;
+    return built;
+}
 
 bool is_ascii(QStringView text)
 {
@@ -47,33 +94,28 @@ bool is_ascii(QByteArrayView bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
 }
 
-// One conversion each way; a result counts only when it reads back to what
-// was given, which also rules out best-fit substitutions. ASCII is the same
-// in the code page and needs no converter.
-bool encode_exactly(QStringView text, QByteArray &out)
+// Writes the text's bytes from `out`; false at the first character the code
+// page cannot hold, with `failedAt` its index. `out` has room for two bytes a
+// unit. Surrogates never encode: the code page holds nothing beyond the BMP.
+bool encode_into(QStringView text, char *&out, qsizetype &failedAt)
 {
-    if (is_ascii(text)) {
-        out = text.toLatin1();
-        return true;
+    const Cp950Tables &table = tables();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            *out++ = char(c);
+            continue;
+        }
+        const quint16 bytes = table.encoded(c);
+        if (bytes == 0) {
+            failedAt = i;
+            return false;
+        }
+        if (bytes > 0xFF)
+            *out++ = char(bytes >> 8);
+        *out++ = char(bytes & 0xFF);
     }
-    out = t_encoder.get().encode(text);
-    if (t_encoder.failed())
-        return false;
-    const QString decoded = t_decoder.get().decode(out);
-    return !t_decoder.failed() && decoded == text;
-}
-
-bool decode_exactly(QByteArrayView bytes, QString &out)
-{
-    if (is_ascii(bytes)) {
-        out = QString::fromLatin1(bytes);
-        return true;
-    }
-    out = t_decoder.get().decode(bytes);
-    if (t_decoder.failed())
-        return false;
-    const QByteArray encoded = t_encoder.get().encode(out);
-    return !t_encoder.failed() && encoded == bytes;
+    return true;
 }
 
 QString describe_character(char32_t codePoint)
@@ -84,40 +126,20 @@ QString describe_character(char32_t codePoint)
     return QStringLiteral("'%1' (%2)").arg(QString::fromUcs4(&codePoint, 1), code);
 }
 
-// Walks the text one character at a time to name the first one that fails.
-[[noreturn]] void refuse_text(const QString &text)
+// Names the character at `at`, whole when it is a surrogate pair.
+[[noreturn]] void refuse_character(QStringView text, qsizetype at)
 {
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const qsizetype width = (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
-        const QStringView one = QStringView(text).mid(i, width);
-        QByteArray ignored;
-        if (!encode_exactly(one, ignored)) {
-            const char32_t codePoint = width == 2 ? QChar::surrogateToUcs4(one.at(0), one.at(1)) : one.at(0).unicode();
-            // No position: the text may be a statement the user never saw.
-            throw TextEncodingError(QStringLiteral("字元 %1 無法以 Big5 (cp950) 編碼。").arg(describe_character(codePoint)));
-        }
-        i += width;
-    }
-    throw TextEncodingError(QStringLiteral("文字無法以 Big5 (cp950) 編碼。"));
+    const bool paired = text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
+    const char32_t codePoint = paired ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1)) : text.at(at).unicode();
+    // No position: the text may be a statement the user never saw.
+    throw TextEncodingError(QStringLiteral("字元 %1 無法以 Big5 (cp950) 編碼。").arg(describe_character(codePoint)));
 }
 
-[[noreturn]] void refuse_bytes(const QByteArray &bytes)
+[[noreturn]] void refuse_bytes(const QByteArray &bytes, qsizetype at)
 {
-    // Big5 characters are one byte or two; find the first unit that reads as neither.
-    qsizetype i = 0;
-    QString ignored;
-    while (i < bytes.size()) {
-        if (i + 1 < bytes.size() && decode_exactly(QByteArrayView(bytes).sliced(i, 2), ignored))
-            i += 2;
-        else if (decode_exactly(QByteArrayView(bytes).sliced(i, 1), ignored))
-            i += 1;
-        else
-            break;
-    }
     throw TextEncodingError(QStringLiteral("The bytes %1 at offset %2 are not valid code page 950 text.")
-                                .arg(QString::fromLatin1(bytes.mid(i, 2).toHex(' ')))
-                                .arg(i));
+                                .arg(QString::fromLatin1(bytes.mid(at, 2).toHex(' ')))
+                                .arg(at));
 }
 
 } // namespace
@@ -125,28 +147,64 @@ QString describe_character(char32_t codePoint)
 QByteArray to_cp950(const QString &text)
 {
     QByteArray out;
-    if (!encode_exactly(text, out))
-        refuse_text(text);
+    append_cp950(out, text);
     return out;
 }
 
 void append_cp950(QByteArray &out, const QString &text)
 {
-    if (!is_ascii(text))
-        return void(out.append(to_cp950(text)));
     const qsizetype at = out.size();
-    out.resize(at + text.size());
-    char *bytes = out.data() + at;
-    for (QChar unit : text)
-        *bytes++ = char(unit.unicode()); // below 0x80: the same byte in the code page
+    if (is_ascii(text)) {
+        out.resize(at + text.size());
+        char *bytes = out.data() + at;
+        for (QChar unit : text)
+            *bytes++ = char(unit.unicode()); // below 0x80: the same byte in the code page
+        return;
+    }
+    out.resize(at + text.size() * 2);
+    char *end = out.data() + at;
+    qsizetype failedAt = 0;
+    if (!encode_into(text, end, failedAt)) {
+        out.resize(at);
+        refuse_character(text, failedAt);
+    }
+    out.resize(end - out.constData());
 }
 
 QString from_cp950(const QByteArray &bytes)
 {
-    QString out;
-    if (!decode_exactly(bytes, out))
-        refuse_bytes(bytes);
+    if (is_ascii(bytes))
+        return QString::fromLatin1(bytes);
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t *written = reinterpret_cast<char16_t *>(out.data());
+    const Cp950Tables &table = tables();
+    const qsizetype size = bytes.size();
+    const auto *in = reinterpret_cast<const uchar *>(bytes.constData());
+    qsizetype i = 0;
+    while (i < size) {
+        const uchar first = in[i];
+        if (first < 0x80) {
+            *written++ = first;
+            ++i;
+            continue;
+        }
+        if (const char16_t c = table.single(first)) {
+            *written++ = c;
+            ++i;
+        } else if (const char16_t c = i + 1 < size ? table.pair(first, in[i + 1]) : 0) {
+            *written++ = c;
+            i += 2;
+        } else {
+            refuse_bytes(bytes, i);
+        }
+    }
+    out.truncate(written - reinterpret_cast<const char16_t *>(out.constData()));
     return out;
+}
+
+void prepare_cp950()
+{
+    tables();
 }
 
 } // namespace wire
