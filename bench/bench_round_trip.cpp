@@ -1,6 +1,8 @@
 // bench-libraries: kestrova_server_lib kestrova_middleware kestrova_wire
 // Request round trip on loopback: ClientDataSet -> wire -> in-process server
-// -> a fixed executor -> back, and the SCRAM log-in.
+// -> a fixed executor -> back, and the SCRAM log-in. The server runs on a
+// thread of its own, as it runs in a process of its own: on the client's
+// thread it could answer only after the client's quick wait gave up.
 #include "middleware/client_dataset.h"
 #include "middleware/client_socket.h"
 #include "server/account_store.h"
@@ -10,7 +12,10 @@
 
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -31,18 +36,32 @@ public:
 };
 
 struct LoopbackServer {
-    LoopbackServer() : accounts(dir.path()), listener(accounts, executor)
+    LoopbackServer() : accounts(dir.path())
     {
         QLoggingCategory::setFilterRules(QStringLiteral("kestrova.server.info=false"));
         accounts.add("bench", "bench-password");
-        listener.listen(QHostAddress::LocalHost, 0);
+        on_server_thread.moveToThread(&thread);
+        thread.start();
+        QMetaObject::invokeMethod(
+            &on_server_thread,
+            [this] {
+                listener = std::make_unique<Listener>(accounts, executor);
+                listener->listen(QHostAddress::LocalHost, 0);
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~LoopbackServer()
+    {
+        QMetaObject::invokeMethod(&on_server_thread, [this] { listener.reset(); }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
     }
     // Connects and logs the socket in; without a log-in within the wait the
     // run is marked failed and false comes back.
     bool log_in(ClientSocket &socket, benchmark::State &state) const
     {
         socket.SetAddress("127.0.0.1");
-        socket.SetPort(listener.port());
+        socket.SetPort(listener->port());
         socket.SetUserName("bench");
         socket.SetPassword("bench-password");
         socket.SetApplicationName("Pelmora_asta");
@@ -55,8 +74,10 @@ struct LoopbackServer {
     }
     QTemporaryDir dir;
     AccountStore accounts;
-    FixedExecutor executor;
-    Listener listener;
+    FixedExecutor executor; // set before the first request, read by the server's threads
+    QThread thread;
+    QObject on_server_thread;
+    std::unique_ptr<Listener> listener;
 };
 
 void BM_OpenRoundTrip(benchmark::State &state)
