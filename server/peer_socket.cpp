@@ -94,7 +94,12 @@ void PeerSocket::write(const QByteArray &bytes)
                 continue;
             if (n < 0 && would_block(errno))
                 break;
-            return failed();
+            // Told later, as a socket tells it: the caller is mid-way
+            // through its own state change.
+            m_queue = QByteArray();
+            m_queueStart = 0;
+            QMetaObject::invokeMethod(this, &PeerSocket::abort, Qt::QueuedConnection);
+            return;
         }
         if (sent == bytes.size())
             return;
@@ -116,7 +121,7 @@ void PeerSocket::sendQueued()
         if (n < 0 && would_block(errno))
             return;
         if (n <= 0)
-            return failed();
+            return abort();
         m_queueStart += n;
         emit bytesWritten(n);
     }
@@ -143,13 +148,6 @@ void PeerSocket::disconnectFromHost()
 }
 
 void PeerSocket::abort()
-{
-    m_queue = QByteArray();
-    m_queueStart = 0;
-    closeNow();
-}
-
-void PeerSocket::failed()
 {
     m_queue = QByteArray();
     m_queueStart = 0;

@@ -17,7 +17,6 @@ public:
     ~PeerSocket() override;
 
     qintptr descriptor() const { return m_fd; }
-    bool isOpen() const { return m_fd >= 0; }
     QHostAddress peerAddress() const { return m_peerAddress; }
     quint16 peerPort() const { return m_peerPort; }
 
@@ -46,7 +45,6 @@ signals:
 private:
     void sendQueued();
     void closeNow();
-    void failed(); // a write met a broken connection
 
     int m_fd = -1;
     QHostAddress m_peerAddress;

@@ -17,7 +17,7 @@ namespace {
 // nested event loop, no hourglass. Short enough that the window does not
 // miss a repaint; most replies take well under a millisecond.
 constexpr int kQuickWaitMs = 5;
-constexpr qsizetype kReadChunkBytes = 256 * 1024; // room offered to one read during the quick wait
+constexpr qsizetype kReadChunkBytes = 64 * 1024; // room offered to one read during the quick wait; the frame reader keeps its buffer
 const QString kNotConnected = QStringLiteral("尚未連線到伺服器，資料未送出!!");
 const QString kClosed = QStringLiteral("與伺服器的連線已關閉!!");
 const QString kLost = QStringLiteral("與伺服器的連線已中斷!!");
