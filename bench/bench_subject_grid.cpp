@@ -72,7 +72,7 @@ void stop_server(const benchmark::State &)
 void BM_LoadSubjectGrid(benchmark::State &state)
 {
     for (auto _ : state)
-        setup->window->load_subject_grid(program_id);
+        setup->window->subject_page->load_subject_grid(program_id);
     const int rows = setup->window->subject_page->adg_bs_det->RowCount() - 1;
     if (rows != state.range(0))
         state.SkipWithError("the grid does not hold the program's subjects");

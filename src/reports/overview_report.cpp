@@ -4,6 +4,7 @@
 #include "reports/report_template.h"
 #include "reports/text_measure.h"
 #include "reports/units.h"
+#include "text/text_trim.h"
 
 namespace report {
 
@@ -88,7 +89,7 @@ QStringList stored_overview_lines(const QStringList &lines)
     QStringList pieces;
     for (const QString &line : lines)
         for (const QString &piece : measure.wrap(overview_stored_line(line), line_font, width, true))
-            pieces << overview_stored_line(piece);
+            pieces << AllTrim(piece); // the colons widened before the wrap
     return pieces;
 }
 

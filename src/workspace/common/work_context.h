@@ -93,7 +93,8 @@ signals:
 private:
     friend class Tf_kestrova;
 
-    // Each setter announces its level when it changed, and the levels below it.
+    // Each setter announces its level and the levels below it; showing the
+    // same subject again announces nothing.
     void set_session(const Session &session);
     void set_unit(const Unit &unit);
     void set_program(const Program &program);

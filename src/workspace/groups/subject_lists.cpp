@@ -83,7 +83,7 @@ void close_on_another_subject(QObject *page, const WorkContext &context, QWidget
         empty_page(sysno_field, name_field, choices, present);
         program_field->setText(context.program().program_id);
     };
-    QObject::connect(&context, &WorkContext::program_changed, page, close_page);
+    // Every program change also announces the subject level.
     QObject::connect(&context, &WorkContext::subject_changed, page, close_page);
 }
 

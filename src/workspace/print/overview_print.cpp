@@ -1,6 +1,5 @@
 #include "workspace/print/overview_print.h"
 #include "core/dialogs.h"
-#include "text/number_text.h"
 #include "core/settings.h"
 #include "statements/print_statements.h"
 #include "statements/sql_literal.h"
@@ -10,11 +9,6 @@
 #include "reports/overview_report.h"
 #include "workspace/common/unit_sql.h"
 #include "workspace/common/work_context.h"
-
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 
 using report::OverviewList;
 using report::OverviewProgram;
@@ -63,9 +57,10 @@ report::PageModel OverviewPrint::prepare()
         rules.rule_engmemo,
     };
 
+    const UnitOfYear year_unit = current_unit(context);
     report::OverviewSource source;
-    source.programs = [this](OverviewList list) {
-        const UnitOfYear unit = current_unit(context);
+    source.programs = [this, &year_unit](OverviewList list) {
+        const UnitOfYear &unit = year_unit;
         switch (list) {
         case OverviewList::CollegeBasic:
             return read_programs(DM.q_tmp, own_programs_statement(unit, QStringLiteral("必"), 1));
@@ -86,8 +81,8 @@ report::PageModel OverviewPrint::prepare()
                                                               program.program_id));
         return field_text(DM.q_tmp2, "min_credit") + u'~' + field_text(DM.q_tmp2, "max_credit");
     };
-    source.program_rule = [this]() -> std::optional<report::ProgramRule> {
-        open_query(DM.q_tmp1, program_rule_statement(current_unit(context)));
+    source.program_rule = [this, &year_unit]() -> std::optional<report::ProgramRule> {
+        open_query(DM.q_tmp1, program_rule_statement(year_unit));
         if (DM.q_tmp1.RecordCount() == 0)
             return std::nullopt;
         return report::ProgramRule{DM.q_tmp1.FieldByName(QStringLiteral("program_n")).AsInteger(),

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 const QColor olive(128, 128, 0);
@@ -22,26 +24,10 @@ const QString overview_title = QStringLiteral("列印學程總表");
 const QString detail_title = QStringLiteral("列印學程明細");
 constexpr int program_chooser_width = 320;
 
-// A look-up routine as the report calls it.
-SubjectLookup lookup(TDM &dm, QString (*routine)(TDM &, const QString &, const QString &, const QString &,
-                                                 const QString &, const QString &))
-{
-    return [&dm, routine](const QString &rule_year, const QString &dep_id, const QString &depyr_code,
-                          const QString &program_id, const QString &subject_sysno) {
-        return routine(dm, rule_year, dep_id, depyr_code, program_id, subject_sysno);
-    };
-}
-
-QString pre_subject_names(TDM &dm, const QString &rule_year, const QString &dep_id, const QString &depyr_code,
-                          const QString &program_id, const QString &subject_sysno)
-{
-    return lookups::get_pre_subjects(dm, rule_year, dep_id, depyr_code, program_id, subject_sysno).names;
-}
-
 } // namespace
 
 PrintPage::PrintPage(const WorkContext &context, TDM &dm, QWidget *parent)
-    : QWidget(parent), context(context), DM(dm), detail_report(dm), overview_print(context, dm)
+    : QWidget(parent), context(context), detail_report(dm), overview_print(context, dm)
 {
     setObjectName(QStringLiteral("print_page"));
     auto *rows = new QVBoxLayout(this);
@@ -70,8 +56,11 @@ PrintPage::PrintPage(const WorkContext &context, TDM &dm, QWidget *parent)
     rows->addWidget(show1);
     rows->addStretch(1);
 
-    detail_report.get_pre_subjects = lookup(dm, &pre_subject_names);
-    detail_report.get_subject_groups = lookup(dm, &lookups::get_subject_groups);
+    detail_report.get_pre_subjects = [&dm](const QString &rule_year, const QString &dep_id, const QString &depyr_code,
+                                           const QString &program_id, const QString &subject_sysno) {
+        return lookups::get_pre_subjects(dm, rule_year, dep_id, depyr_code, program_id, subject_sysno).names;
+    };
+    detail_report.get_subject_groups = std::bind_front(&lookups::get_subject_groups, std::ref(dm));
     show_preview = [this](const report::PageModel &model, const QString &title, const QString &file_stem) {
         ReportPreview::show_modal(model, title, file_stem, window());
     };

@@ -23,7 +23,6 @@ public:
     PrintPage(const WorkContext &context, TDM &dm, QWidget *parent);
 
     const WorkContext &context;
-    TDM &DM;
 
     QWidget *Panel7;              // the olive top bar
     TColorButton *ColorButton19;  // "列印學程總表"

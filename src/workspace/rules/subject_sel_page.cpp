@@ -279,19 +279,6 @@ void SubjectSelPage::clear_subjsel_fields()
     list_subj_nm->clear();
 }
 
-void SubjectSelPage::open_subjsel_fields()
-{
-    editor().open_fields();
-    // A set keeps its program: it is chosen only for a new set.
-    cmb_program_sel->setEnabled(editor().mode() == RecordEditor::Add);
-}
-
-void SubjectSelPage::lock_subjsel_fields()
-{
-    editor().lock_fields();
-    cmb_program_sel->setEnabled(false);
-}
-
 // The program list stays locked while browsing.
 void SubjectSelPage::edit_ended()
 {

@@ -69,8 +69,6 @@ public:
     QString get_max_subjsel_id(); // str_subject_selmas_id; empty when the unit has no set
     void show_subjsel(const QString &subject_selmas_id);
     void clear_subjsel_fields();
-    void open_subjsel_fields();
-    void lock_subjsel_fields();
 
     void btn_getseleClick();
     void adg_subjselClickCell(int row, int col);

@@ -490,16 +490,6 @@ void Tf_kestrova::clear_dna_fields()
     lineage_page->clear_dna_fields();
 }
 
-void Tf_kestrova::load_subject_grid(const QString &program_id)
-{
-    subject_page->load_subject_grid(program_id);
-}
-
-void Tf_kestrova::show_subject(const QString &rel_ident)
-{
-    subject_page->show_subject(rel_ident);
-}
-
 void Tf_kestrova::clear_subject_fields()
 {
     subject_page->clear_subject_fields();

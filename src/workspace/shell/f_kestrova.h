@@ -188,8 +188,6 @@ public:
     void open_workspace();
 
     // Program subjects.
-    void load_subject_grid(const QString &program_id); // the one refresh of adg_bs_det
-    void show_subject(const QString &rel_ident);
     void clear_subject_fields();
     void clear_subject_grid(); // empties adg_bs_det
     void reset_det_owner();    // det_owner := "true"

@@ -79,8 +79,8 @@ PreSubjectPage::PreSubjectPage(const WorkContext &context, TDM &dm, QWidget *par
     connect_handlers();
     m_tab = parent;
     hide_tab(m_tab);
-    // Opened for one subject of one program: another of either closes it.
-    connect(&context, &WorkContext::program_changed, this, &PreSubjectPage::close_for_another_subject);
+    // Opened for one subject of one program: another of either closes it
+    // (every program change also announces the subject level).
     connect(&context, &WorkContext::subject_changed, this, &PreSubjectPage::close_for_another_subject);
 }
 

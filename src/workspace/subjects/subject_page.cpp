@@ -447,12 +447,6 @@ void SubjectPage::open_subject_fields()
     e_subject_agree_count->setEnabled(office);
 }
 
-void SubjectPage::lock_subject_fields()
-{
-    editor().lock_fields();
-    e_subject_id->setEnabled(true);
-}
-
 // The code field, which the rights of an edit may have disabled, is
 // enabled again with the locked look.
 void SubjectPage::edit_ended()

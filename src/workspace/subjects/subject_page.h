@@ -145,7 +145,6 @@ public:
     void clear_subject_fields();
     void clear_subject_grid();
     void open_subject_fields();
-    void lock_subject_fields();
 
     void cmb_program_idChange();
     void adg_bs_detClickCell(int row, int col);
