@@ -1,14 +1,15 @@
 #include "server/request_turns.h"
 #include "server/session.h"
+#include "wire/socket_wait.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <algorithm>
-#include <poll.h>
 #include <vector>
 
 namespace {
 constexpr qint64 kDirectRunNs = 5'000'000;  // a statement that last ran longer goes to the pool
+constexpr qint64 kAwakeAfterReplyNs = 50'000; // a direct reply's thread looks this long for the next request
 constexpr qsizetype kSlowStatements = 1024; // remembered at most, then forgotten all at once
 constexpr int kRestMs = 500;               // how long an idle reader may keep its snapshot
 } // namespace
@@ -49,14 +50,30 @@ void RequestTurns::forget(Session *session)
     m_present.removeOne(session);
 }
 
-bool RequestTurns::othersOnTheirWay(const Session *session) const
+std::vector<pollfd> RequestTurns::presentSockets(const Session *except) const
 {
     std::vector<pollfd> sockets;
     for (const Session *other : m_present) {
-        if (other != session)
+        if (other != except)
             sockets.push_back({int(other->descriptor()), POLLIN, 0});
     }
+    return sockets;
+}
+
+bool RequestTurns::othersOnTheirWay(const Session *session) const
+{
+    std::vector<pollfd> sockets = presentSockets(session);
     return !sockets.empty() && ::poll(sockets.data(), nfds_t(sockets.size()), 0) > 0;
+}
+
+void RequestTurns::stayAwakeForNextRequest() const
+{
+    if (!idle() || !m_round.empty())
+        return;
+    // Whatever comes is read through the event loop as always.
+    std::vector<pollfd> sockets = presentSockets(nullptr);
+    if (!sockets.empty())
+        wire::poll_awake(sockets.data(), nfds_t(sockets.size()), 0, kAwakeAfterReplyNs);
 }
 
 bool RequestTurns::direct(const Session *session) const
@@ -122,7 +139,8 @@ void RequestTurns::runHere(Session *session)
     session->deliver(std::move(outcome));
     serveNextOf(session);
     if (!m_round.empty())
-        dispatchSoon();
+        return dispatchSoon();
+    stayAwakeForNextRequest();
 }
 
 void RequestTurns::runOnPool(Session *session, Lane lane)

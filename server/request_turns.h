@@ -9,6 +9,8 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <deque>
+#include <poll.h>
+#include <vector>
 
 class Session;
 
@@ -18,6 +20,12 @@ class Session;
 // bytes on their way, a request runs at once on the thread that read it and
 // its reply is written at once; unless its statement was slow when it last
 // ran, which would keep that thread from reading other sessions' requests.
+//
+// After a direct reply, while nothing else runs or waits, the thread looks
+// at every logged-in session's socket for a moment before it sleeps: a
+// client in a run of requests sends its next one within microseconds.
+// Whatever arrives is read through the event loop as always, so no session
+// is passed over.
 //
 // Otherwise the sessions take turns: one request of a session, then one of
 // each other session that has one waiting, each on a worker of the pool.
@@ -47,7 +55,9 @@ private:
     bool laneFree(Lane lane) const;
     bool idle() const { return !m_runningHere && m_readersBusy == 0 && !m_writerBusy; }
     bool direct(const Session *session) const;
+    std::vector<pollfd> presentSockets(const Session *except) const;
     bool othersOnTheirWay(const Session *session) const;
+    void stayAwakeForNextRequest() const;
     void dispatch();
     void dispatchSoon();
     void runHere(Session *session);

@@ -3,6 +3,7 @@
 #include "middleware/client_socket_impl.h"
 #include "middleware/wait_cursor.h"
 #include "wire/scram.h"
+#include "wire/socket_wait.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -17,6 +18,7 @@ namespace {
 // nested event loop, no hourglass. Short enough that the window does not
 // miss a repaint; most replies take well under a millisecond.
 constexpr int kQuickWaitMs = 5;
+constexpr qint64 kAwakeForReplyNs = 50'000;     // a small read's reply usually comes within this
 constexpr qsizetype kReadChunkBytes = 64 * 1024; // room offered to one read during the quick wait; the frame reader keeps its buffer
 const QString kNotConnected = QStringLiteral("尚未連線到伺服器，資料未送出!!");
 const QString kClosed = QStringLiteral("與伺服器的連線已關閉!!");
@@ -288,7 +290,7 @@ bool ClientSocket::Impl::readNow(int timeoutMs)
     }
     const int descriptor = int(socket->socketDescriptor());
     pollfd look{descriptor, POLLIN, 0};
-    if (::poll(&look, 1, timeoutMs) <= 0)
+    if (wire::poll_awake(&look, 1, timeoutMs, kAwakeForReplyNs) <= 0)
         return false;
     const ssize_t n = ::recv(descriptor, reader.space(kReadChunkBytes), size_t(kReadChunkBytes), MSG_DONTWAIT);
     reader.appended(std::max<qsizetype>(n, 0));

@@ -1,0 +1,34 @@
+#include "wire/socket_wait.h"
+
+#include <QElapsedTimer>
+#include <sched.h>
+
+namespace wire {
+
+namespace {
+
+bool several_processors()
+{
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    return ::sched_getaffinity(0, sizeof usable, &usable) == 0 && CPU_COUNT(&usable) > 1;
+}
+
+} // namespace
+
+int poll_awake(pollfd *sockets, nfds_t count, int timeoutMs, qint64 awakeNs)
+{
+    static const bool mayStayAwake = several_processors();
+    if (mayStayAwake && awakeNs > 0) {
+        QElapsedTimer awake;
+        awake.start();
+        do {
+            const int ready = ::poll(sockets, count, 0);
+            if (ready != 0)
+                return ready;
+        } while (awake.nsecsElapsed() < awakeNs);
+    }
+    return ::poll(sockets, count, timeoutMs);
+}
+
+} // namespace wire

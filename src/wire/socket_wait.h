@@ -1,0 +1,15 @@
+#pragma once
+#include <QtGlobal>
+#include <poll.h>
+
+namespace wire {
+
+// Waits up to `timeoutMs` for one of `sockets` to become readable, as poll()
+// does, but spends the first `awakeNs` looking without sleeping: on loopback
+// a reply or the next request often comes within microseconds, and being put
+// to sleep and woken for it costs more than the wait itself. On a single
+// processor the other side could not run meanwhile, so it sleeps at once.
+// Returns what poll() returns.
+int poll_awake(pollfd *sockets, nfds_t count, int timeoutMs, qint64 awakeNs);
+
+} // namespace wire
