@@ -47,6 +47,8 @@ void RequestTurns::forget(Session *session)
 {
     m_round.erase(std::remove(m_round.begin(), m_round.end(), session), m_round.end());
     m_serving.remove(session);
+    if (m_readOnHere == session)
+        m_readOnHere = nullptr;
     m_present.removeOne(session);
 }
 
@@ -66,14 +68,25 @@ bool RequestTurns::othersOnTheirWay(const Session *session) const
     return !sockets.empty() && ::poll(sockets.data(), nfds_t(sockets.size()), 0) > 0;
 }
 
-void RequestTurns::stayAwakeForNextRequest() const
+void RequestTurns::stayAwakeForNextRequest(Session *served)
 {
     if (!idle() || !m_round.empty())
         return;
-    // Whatever comes is read through the event loop as always.
     std::vector<pollfd> sockets = presentSockets(nullptr);
-    if (!sockets.empty())
-        wire::poll_awake(sockets.data(), nfds_t(sockets.size()), 0, kAwakeAfterReplyNs);
+    if (sockets.empty() || wire::poll_awake(sockets.data(), nfds_t(sockets.size()), 0, kAwakeAfterReplyNs) != 1)
+        return;
+    // Only the session just served has sent more: it reads on at once.
+    // Whatever else came goes through the event loop as always.
+    const auto ready = std::find_if(sockets.begin(), sockets.end(), [](const pollfd &s) { return s.revents != 0; });
+    if (ready->fd == int(served->descriptor()))
+        m_readOnHere = served;
+}
+
+bool RequestTurns::readOnHere(const Session *session)
+{
+    const bool mayReadOn = m_readOnHere == session;
+    m_readOnHere = nullptr;
+    return mayReadOn;
 }
 
 bool RequestTurns::direct(const Session *session) const
@@ -140,7 +153,7 @@ void RequestTurns::runHere(Session *session)
     serveNextOf(session);
     if (!m_round.empty())
         return dispatchSoon();
-    stayAwakeForNextRequest();
+    stayAwakeForNextRequest(session);
 }
 
 void RequestTurns::runOnPool(Session *session, Lane lane)

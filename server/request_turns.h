@@ -23,9 +23,10 @@ class Session;
 //
 // After a direct reply, while nothing else runs or waits, the thread looks
 // at every logged-in session's socket for a moment before it sleeps: a
-// client in a run of requests sends its next one within microseconds.
-// Whatever arrives is read through the event loop as always, so no session
-// is passed over.
+// client in a run of requests sends its next one within microseconds. When
+// only the session just served has sent more, it reads on at once
+// (readOnHere); whatever else arrives is read through the event loop, so no
+// session is passed over.
 //
 // Otherwise the sessions take turns: one request of a session, then one of
 // each other session that has one waiting, each on a worker of the pool.
@@ -48,6 +49,10 @@ public:
     void enter(Session *session);
     // The session leaves (closed or gone), with what it had queued.
     void forget(Session *session);
+    // Asked once the session has handled what it read: whether its next
+    // request came while its reply's thread stayed awake, and nothing else
+    // did, so that it reads on without a pass of the event loop.
+    bool readOnHere(const Session *session);
 
 private:
     enum class Lane { Reader, Writer };
@@ -57,7 +62,7 @@ private:
     bool direct(const Session *session) const;
     std::vector<pollfd> presentSockets(const Session *except) const;
     bool othersOnTheirWay(const Session *session) const;
-    void stayAwakeForNextRequest() const;
+    void stayAwakeForNextRequest(Session *served);
     void dispatch();
     void dispatchSoon();
     void runHere(Session *session);
@@ -72,6 +77,7 @@ private:
     std::deque<Session *> m_round;
     QSet<Session *> m_serving; // a request of the session runs
     QList<Session *> m_present;
+    const Session *m_readOnHere = nullptr; // its next request came while the thread stayed awake
     QSet<QString> m_slowStatements; // took longer than a direct run may when they last ran
     int m_readersBusy = 0;
     bool m_writerBusy = false;

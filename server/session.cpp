@@ -10,6 +10,7 @@ namespace {
 
 constexpr qsizetype kReadChunkBytes = 64 * 1024;   // room offered to one read of the socket
 constexpr qsizetype kReadAtOnceBytes = 256 * 1024; // read in one go before the session's frames are handled
+constexpr int kReadsWithoutEventLoop = 32;          // reads of a run of requests before the event loop has a pass
 
 qint64 steady_ms()
 {
@@ -113,6 +114,18 @@ bool Session::readSocket()
 }
 
 void Session::readFrames()
+{
+    // A run of requests is read here one after another, as the turns allow,
+    // with a pass of the event loop at least every so many (timers, new
+    // connections).
+    for (int read = 0; read < kReadsWithoutEventLoop; ++read) {
+        readOnce();
+        if (m_state == State::Closing || !m_context.turns.readOnHere(this))
+            return;
+    }
+}
+
+void Session::readOnce()
 {
     if (m_state == State::Closing)
         return; // the socket reads nothing more; it closes once its replies are out

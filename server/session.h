@@ -65,6 +65,7 @@ private:
     enum class State { AwaitLoginStart, AwaitProof, Judging, LoggedIn, Closing };
 
     void readFrames();
+    void readOnce();
     bool readSocket(); // false when the peer has gone
     void peerGone();
     void onStalled();

@@ -195,4 +195,38 @@ TEST_F(ServerUnderPressure, AnotherSessionsHeavyQueriesHoldASmallQueryForOneAtMo
     EXPECT_LT(most, smallAlone + 1.5 * heavyAlone) << "heavy alone " << heavyAlone << " ms, small alone " << smallAlone << " ms";
 }
 
+// A client sending small reads one after another may be served without a
+// pass of the event loop between them; a new log-in and another session's
+// read still get their turn while its run goes on.
+TEST_F(ServerUnderPressure, ARunOfSmallReadsHoldsNeitherANewLogInNorAnotherSession)
+{
+    start({});
+    auto other = client();
+    const double smallAlone = timed(*other, kSmallRead);
+    std::atomic<bool> stop{false};
+    std::atomic<long> served{0};
+    std::thread runner([&] {
+        auto c = client();
+        const QByteArray request = wire::encode_message(wire::OpenRequest{kSmallRead}, 1);
+        while (!stop) {
+            c->roundTrip(request);
+            ++served;
+        }
+    });
+    while (served < 200)
+        std::this_thread::yield();
+    const auto start = Clock::now();
+    auto newcomer = client();
+    const double logInMs = ms_since(start);
+    const double otherMs = timed(*other, kSmallRead);
+    const double newcomerMs = timed(*newcomer, kSmallRead);
+    stop = true;
+    runner.join();
+    RecordProperty("log_in_ms", int(logInMs));
+    RecordProperty("other_ms", int(otherMs));
+    EXPECT_LT(logInMs, 2000) << "a log-in waited for the run of another session";
+    EXPECT_LT(otherMs, smallAlone + 500) << "small alone " << smallAlone << " ms";
+    EXPECT_LT(newcomerMs, smallAlone + 500) << "small alone " << smallAlone << " ms";
+}
+
 } // namespace
