@@ -9,6 +9,7 @@ namespace wire {
 // u32-length code page 950, nullable texts behind a null flag.
 class PayloadWriter {
 public:
+    PayloadWriter() { m_data.reserve(256); } // most messages fit: one allocation, not a growth per field
     void u8(quint8 value);
     void u32(quint32 value);
     void i64(qint64 value);
