@@ -7,6 +7,11 @@
 // bytes as the real reply. Rounds of the floor and of the server alternate,
 // so both see the same machine; `of_floor` is the server's rate as a share
 // of the floor's (1 would be a server that costs nothing).
+//
+// Where the scheduler puts the client and the answering process moves
+// either figure by half (the same processor or two, an idle processor to be
+// woken), so each comparison also runs with both placed alike: the client
+// and the answering process (floor or server) on one processor, and on two.
 #include "bench/bench_wait.h"
 #include "middleware/client_dataset.h"
 #include "middleware/client_socket.h"
@@ -24,6 +29,7 @@
 #include <unistd.h>
 #include <memory>
 #include <thread>
+#include <sched.h>
 #include <sys/wait.h>
 
 namespace {
@@ -37,6 +43,67 @@ const QString kStorelessRead = QString::fromUtf8("select 'ITEM' as ITEM_NAME, '1
 constexpr int kRounds = 15;
 constexpr int kRequestsPerRound = 400;
 
+// Where the client and the process answering it run.
+enum class Placement { Free, OneProcessor, TwoProcessors };
+
+const cpu_set_t &usable_processors()
+{
+    static const cpu_set_t usable = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        ::sched_getaffinity(0, sizeof set, &set);
+        return set;
+    }();
+    return usable;
+}
+
+// The last two processors this process may use (the same one twice when
+// there is only one); the first ones tend to take the machine's interrupts.
+std::pair<int, int> two_processors()
+{
+    std::vector<int> found;
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0 && found.size() < 2; --cpu) {
+        if (CPU_ISSET(cpu, &usable_processors()))
+            found.push_back(cpu);
+    }
+    return {found.back(), found.front()};
+}
+
+void pin(pid_t pid, std::initializer_list<int> processors)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (const int cpu : processors)
+        CPU_SET(cpu, &set);
+    ::sched_setaffinity(pid, sizeof set, &set);
+}
+
+// The client (this thread) and, for two processors, what it started
+// meanwhile. Before a process answering it starts, so that it inherits the
+// set it may use: on one processor the server never stays awake for a
+// request.
+void place_client(Placement placement)
+{
+    const auto [first, second] = two_processors();
+    if (placement == Placement::Free)
+        ::sched_setaffinity(0, sizeof(cpu_set_t), &usable_processors());
+    else if (placement == Placement::OneProcessor)
+        pin(0, {first});
+    else
+        pin(0, {first, second});
+}
+
+// The process answering the client, once it runs; the client then keeps
+// the first processor for itself.
+void place_answerer(Placement placement, pid_t answerer)
+{
+    if (placement != Placement::TwoProcessors)
+        return;
+    const auto [first, second] = two_processors();
+    pin(answerer, {second});
+    pin(0, {first});
+}
+
 // Made before and dropped after each run, while the application still lives.
 std::unique_ptr<SeededServer> server;
 
@@ -45,14 +112,22 @@ SeededServer &shared_server()
     return *server;
 }
 
-void start_server(const benchmark::State &)
+Placement placement_of(const benchmark::State &state)
 {
+    return Placement(state.range(0)); // every benchmark's first argument
+}
+
+void start_server(const benchmark::State &state)
+{
+    place_client(placement_of(state));
     server = std::make_unique<SeededServer>();
+    place_answerer(placement_of(state), pid_t(server->process().serverPid()));
 }
 
 void stop_server(const benchmark::State &)
 {
     server.reset();
+    place_client(Placement::Free);
 }
 
 // A forked process on a free loopback port: for each request of
@@ -175,8 +250,8 @@ Sizes measure_read(BlockingWireClient &client, const QString &statement)
     return sizes;
 }
 
-// One lean client (blocking socket, no event loop) against the floor; arg 1
-// reads nothing from the store.
+// One lean client (blocking socket, no event loop) against the floor; the
+// second argument 1 reads nothing from the store.
 void BM_OneClientAgainstFloor(benchmark::State &state)
 {
     BlockingWireClient client(shared_server().port());
@@ -184,12 +259,14 @@ void BM_OneClientAgainstFloor(benchmark::State &state)
         state.SkipWithError("log-in refused");
         return;
     }
-    const Sizes sizes = measure_read(client, state.range(0) ? kStorelessRead : kSmallRead);
+    const Sizes sizes = measure_read(client, state.range(1) ? kStorelessRead : kSmallRead);
     LoopbackFloor floorServer(sizes.request.size(), sizes.replyBytes);
+    place_answerer(placement_of(state), pid_t(floorServer.pid()));
     BlockingWireClient floor(floorServer.port());
     floor_rounds(state, floor, sizes.request, sizes.replyBytes, floorServer.pid(), [&] { client.roundTrip(sizes.request); });
 }
-BENCHMARK(BM_OneClientAgainstFloor)->Arg(0)->Arg(1)->Setup(start_server)->Teardown(stop_server)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arguments: the placement; without the store (1) or with it (0).
+BENCHMARK(BM_OneClientAgainstFloor)->ArgsProduct({{0, 1, 2}, {0, 1}})->Setup(start_server)->Teardown(stop_server)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The data module's own path: ClientDataSet's Open against the same floor.
 void BM_DataSetAgainstFloor(benchmark::State &state)
@@ -210,6 +287,7 @@ void BM_DataSetAgainstFloor(benchmark::State &state)
     sizer.logIn(QStringLiteral("office"), SeededServer::demoPassword());
     const Sizes sizes = measure_read(sizer, kSmallRead);
     LoopbackFloor floorServer(sizes.request.size(), sizes.replyBytes);
+    place_answerer(placement_of(state), pid_t(floorServer.pid()));
     BlockingWireClient floor(floorServer.port());
     ClientDataSet data(&socket, QStringLiteral("q_tmp"));
     floor_rounds(state, floor, sizes.request, sizes.replyBytes, floorServer.pid(), [&] {
@@ -219,7 +297,7 @@ void BM_DataSetAgainstFloor(benchmark::State &state)
         benchmark::DoNotOptimize(data.FieldByName(QStringLiteral("ITEM_VALUE")).AsString());
     });
 }
-BENCHMARK(BM_DataSetAgainstFloor)->Setup(start_server)->Teardown(stop_server)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DataSetAgainstFloor)->DenseRange(0, 2)->Setup(start_server)->Teardown(stop_server)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A read of a few milliseconds: pairs of the subjects of a grown unit.
 const QString kHeavyRead = QStringLiteral(
@@ -239,12 +317,13 @@ void grow_subjects()
     shared_server().query(batch);
 }
 
-// `clients` threads, each with its own connection, send the heavy read in a
-// loop for a fixed time; reads/s in total and per client.
+// `clients` (the second argument) threads, each with its own connection,
+// send the heavy read in a loop for a fixed time; reads/s in total and per
+// client.
 void BM_ReadersSideBySide(benchmark::State &state)
 {
     grow_subjects();
-    const int clients = int(state.range(0));
+    const int clients = int(state.range(1));
     std::vector<std::unique_ptr<BlockingWireClient>> connections;
     for (int c = 0; c < clients; ++c) {
         connections.push_back(std::make_unique<BlockingWireClient>(shared_server().port()));
@@ -277,6 +356,6 @@ void BM_ReadersSideBySide(benchmark::State &state)
     state.counters["reads_per_s"] = double(done) / elapsed;
     state.counters["per_client_per_s"] = double(done) / elapsed / clients;
 }
-BENCHMARK(BM_ReadersSideBySide)->Setup(start_server)->Teardown(stop_server)->Arg(1)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadersSideBySide)->Setup(start_server)->Teardown(stop_server)->Args({0, 1})->Args({0, 4})->Args({0, 8})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

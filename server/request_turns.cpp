@@ -14,7 +14,8 @@ constexpr qsizetype kSlowStatements = 1024; // remembered at most, then forgotte
 constexpr int kRestMs = 500;               // how long an idle reader may keep its snapshot
 } // namespace
 
-RequestTurns::RequestTurns(BatchExecutor &executor, QObject *parent) : QObject(parent), m_executor(executor)
+RequestTurns::RequestTurns(BatchExecutor &executor, QObject *parent)
+    : QObject(parent), m_executor(executor), m_awakeAfterReplyNs(wire::several_processors() ? kAwakeAfterReplyNs : 0)
 {
     m_pool.setMaxThreadCount(executor.readers() + 1);
     m_pool.setExpiryTimeout(-1); // warm workers: a request does not wait for a thread to start
@@ -73,7 +74,7 @@ void RequestTurns::stayAwakeForNextRequest(Session *served)
     if (!idle() || !m_round.empty())
         return;
     std::vector<pollfd> sockets = presentSockets(nullptr);
-    if (sockets.empty() || wire::poll_awake(sockets.data(), nfds_t(sockets.size()), 0, kAwakeAfterReplyNs) != 1)
+    if (sockets.empty() || wire::poll_awake(sockets.data(), nfds_t(sockets.size()), 0, m_awakeAfterReplyNs) != 1)
         return;
     // Only the session just served has sent more: it reads on at once.
     // Whatever else came goes through the event loop as always.

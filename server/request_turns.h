@@ -72,6 +72,7 @@ private:
     void noteDuration(const QString &statement, qint64 ns);
 
     BatchExecutor &m_executor;
+    const qint64 m_awakeAfterReplyNs; // none on a single processor
     QThreadPool m_pool;
     QTimer m_rest; // lets the executor drop what it keeps between batches
     std::deque<Session *> m_round;

@@ -66,6 +66,7 @@ void ClientSocket::Impl::connectToServer()
 {
     reader = wire::FrameReader();
     state = State::Connecting;
+    awakeForReplyNs = wire::several_processors() ? kAwakeForReplyNs : 0;
     socket = new QTcpSocket(q);
     QTcpSocket *current = socket;
     QObject::connect(current, &QTcpSocket::connected, current, [this] { onConnected(); });
@@ -290,7 +291,7 @@ bool ClientSocket::Impl::readNow(int timeoutMs)
     }
     const int descriptor = int(socket->socketDescriptor());
     pollfd look{descriptor, POLLIN, 0};
-    if (wire::poll_awake(&look, 1, timeoutMs, kAwakeForReplyNs) <= 0)
+    if (wire::poll_awake(&look, 1, timeoutMs, awakeForReplyNs) <= 0)
         return false;
     const ssize_t n = ::recv(descriptor, reader.space(kReadChunkBytes), size_t(kReadChunkBytes), MSG_DONTWAIT);
     reader.appended(std::max<qsizetype>(n, 0));

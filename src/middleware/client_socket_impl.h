@@ -73,6 +73,7 @@ struct ClientSocket::Impl {
     wire::FrameReader reader;
     bool processingScheduled = false;
     bool quickWaiting = false; // frames read meanwhile are handled by the waiting request
+    qint64 awakeForReplyNs = 0; // how long the quick wait looks before it sleeps; none on a single processor
     QByteArray clientNonce;
     QByteArray expectedServerSignature;
     quint32 nextRequestId = 1;

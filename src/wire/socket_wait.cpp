@@ -5,8 +5,6 @@
 
 namespace wire {
 
-namespace {
-
 bool several_processors()
 {
     cpu_set_t usable;
@@ -14,12 +12,9 @@ bool several_processors()
     return ::sched_getaffinity(0, sizeof usable, &usable) == 0 && CPU_COUNT(&usable) > 1;
 }
 
-} // namespace
-
 int poll_awake(pollfd *sockets, nfds_t count, int timeoutMs, qint64 awakeNs)
 {
-    static const bool mayStayAwake = several_processors();
-    if (mayStayAwake && awakeNs > 0) {
+    if (awakeNs > 0) {
         QElapsedTimer awake;
         awake.start();
         do {
