@@ -71,7 +71,8 @@ bool RequestTurns::othersOnTheirWay(const Session *session) const
 
 void RequestTurns::stayAwakeForNextRequest(Session *served)
 {
-    if (!idle() || !m_round.empty())
+    // A reply still going out needs the event loop to send the rest.
+    if (!idle() || !m_round.empty() || served->replyGoingOut())
         return;
     std::vector<pollfd> sockets = presentSockets(nullptr);
     if (sockets.empty() || wire::poll_awake(sockets.data(), nfds_t(sockets.size()), 0, m_awakeAfterReplyNs) != 1)

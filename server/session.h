@@ -59,6 +59,7 @@ public:
     BatchRequest takeRequest();
     void deliver(RequestOutcome outcome);
     qintptr descriptor() const { return m_socket->descriptor(); }
+    bool replyGoingOut() const { return m_socket->bytesToWrite() > 0; }
 
 private:
     // Judging: the proof is in; the verdict waits for the throttle.

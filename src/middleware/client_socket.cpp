@@ -291,7 +291,9 @@ bool ClientSocket::Impl::readNow(int timeoutMs)
     }
     const int descriptor = int(socket->socketDescriptor());
     pollfd look{descriptor, POLLIN, 0};
-    if (wire::poll_awake(&look, 1, timeoutMs, awakeForReplyNs) <= 0)
+    // Awake only for the start of a reply: the rest of a long one comes in
+    // fewer, larger reads when the wait sleeps.
+    if (wire::poll_awake(&look, 1, timeoutMs, reader.buffered() == 0 ? awakeForReplyNs : 0) <= 0)
         return false;
     const ssize_t n = ::recv(descriptor, reader.space(kReadChunkBytes), size_t(kReadChunkBytes), MSG_DONTWAIT);
     reader.appended(std::max<qsizetype>(n, 0));
