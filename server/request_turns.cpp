@@ -19,8 +19,9 @@ RequestTurns::RequestTurns(BatchExecutor &executor, QObject *parent)
 {
     m_pool.setMaxThreadCount(executor.readers() + 1);
     m_pool.setExpiryTimeout(-1); // warm workers: a request does not wait for a thread to start
+    m_rest.setSingleShot(true);
+    m_rest.setInterval(kRestMs);
     m_rest.callOnTimeout(this, [this] { m_executor.releaseSnapshots(); });
-    m_rest.start(kRestMs);
 }
 
 RequestTurns::~RequestTurns()
@@ -150,6 +151,7 @@ void RequestTurns::runHere(Session *session)
     RequestOutcome outcome = run_request(m_executor, request);
     noteDuration(*request.statement, clock.nsecsElapsed());
     m_runningHere = false;
+    restLater();
     m_serving.remove(session);
     session->deliver(std::move(outcome));
     serveNextOf(session);
@@ -187,6 +189,14 @@ void RequestTurns::runOnPool(Session *session, Lane lane)
     });
 }
 
+void RequestTurns::restLater()
+{
+    // Not restarted by every batch: a run of reads lets go of kept
+    // snapshots every so often too. An idle server is not woken.
+    if (!m_rest.isActive())
+        m_rest.start();
+}
+
 void RequestTurns::noteDuration(const QString &statement, qint64 ns)
 {
     // Its first run compiles it, and a busy machine slows any run: what
@@ -206,6 +216,7 @@ void RequestTurns::finished(const QPointer<Session> &session, Lane lane, Request
         --m_readersBusy;
     else
         m_writerBusy = false;
+    restLater();
     if (Session *s = session.data()) {
         m_serving.remove(s);
         s->deliver(std::move(outcome));

@@ -34,7 +34,8 @@ class Session;
 // batches that write run one at a time, beside them. A session has one
 // request running at most, so its requests keep their order.
 //
-// Twice a second the executor's idle readers let their kept snapshots go.
+// At the latest half a second after a batch, the executor's idle readers
+// let their kept snapshots go.
 class RequestTurns : public QObject {
     Q_OBJECT
 public:
@@ -70,6 +71,7 @@ private:
     void finished(const QPointer<Session> &session, Lane lane, RequestOutcome outcome);
     void serveNextOf(Session *session);
     void noteDuration(const QString &statement, qint64 ns);
+    void restLater();
 
     BatchExecutor &m_executor;
     const qint64 m_awakeAfterReplyNs; // none on a single processor

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,9 @@ public:
     void readsOnly(const QString &batch) { m_reads.insert(batch); }
     BatchAccess access(const QString &batch) override;
     int readers() const override { return m_readers; }
+    void releaseSnapshots() override { ++releases; }
+
+    std::atomic<int> releases{0};
 
     QList<Call> calls;
 

@@ -154,4 +154,26 @@ TEST(RequestTurns, APeerThatLeavesItsRepliesUnreadIsServedNoFurtherThenClosed)
     EXPECT_LT(bigRuns, 15) << "the hog was served on while its replies piled up";
 }
 
+// Kept snapshots go at the latest half a second after a batch, and a server
+// with nothing to do is not woken for them.
+TEST(RequestTurns, SnapshotsGoSoonAfterABatchAndAnIdleServerSleeps)
+{
+    InProcessServer server;
+    server.executor().reply("select 1", result_of({"n"}, {{QStringLiteral("1")}}));
+    auto client = logged_in(server);
+    const auto idle_for = [](int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        wait_until([&] { return clock.elapsed() >= ms; });
+    };
+    idle_for(1200);
+    EXPECT_EQ(server.executor().releases.load(), 0) << "woken while idle";
+
+    client->sendMessage(wire::OpenRequest{QStringLiteral("select 1")}, 1);
+    ASSERT_TRUE(client->receive());
+    EXPECT_TRUE(wait_until([&] { return server.executor().releases.load() == 1; }));
+    idle_for(1200);
+    EXPECT_EQ(server.executor().releases.load(), 1) << "woken again while idle";
+}
+
 } // namespace
