@@ -2,6 +2,8 @@
 #include "server/server_log.h"
 #include "wire/scram.h"
 
+#include <unistd.h>
+
 Listener::Listener(AccountStore &accounts, BatchExecutor &executor, const LoginPolicy &policy,
                    const ConnectionLimits &limits, QObject *parent)
     : QObject(parent), m_server([this](qintptr descriptor) { accept(descriptor); }), m_turns(executor),
@@ -24,14 +26,13 @@ bool Listener::listen(const QHostAddress &address, quint16 port)
 void Listener::accept(qintptr descriptor)
 {
     ++m_connections;
-    auto *socket = new PeerSocket(descriptor);
     // Peers that never log in may not crowd out the ones that do.
     if (m_context.awaitingLogin >= m_context.limits.maxAwaitingLogin) {
         qCInfo(lcServer).noquote() << QStringLiteral("#%1 refused: %2 connections are awaiting their log-in")
                                           .arg(m_connections)
                                           .arg(m_context.awaitingLogin);
-        delete socket; // closes the connection
+        ::close(int(descriptor));
         return;
     }
-    new Session(socket, m_context, m_connections, this);
+    new Session(new PeerSocket(descriptor), m_context, m_connections, this);
 }
