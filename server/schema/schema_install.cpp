@@ -104,17 +104,20 @@ SchemaInstallReport install_schema(TsqlEngine &engine)
         if (!report.existing.contains(table.name))
             continue;
         for (const SchemaIndex &index : table.indexes) {
-            if (index.unique) {
-                const QStringList twice = duplicated_keys(engine, table.name, index.columns);
-                if (!twice.isEmpty()) {
-                    report.heldBack.append(QStringLiteral("%1 holds more than one row for %2: the unique index %3 is not "
-                                                          "made until each of these keys is left with one row")
-                                               .arg(table.name, twice.join(QStringLiteral("; ")), index.name));
-                    continue;
-                }
+            try {
+                if (create_index(engine, index))
+                    report.indexesCreated.append(index.name);
+            } catch (const BatchError &) {
+                // Rows of an earlier layout may clash on a new unique key:
+                // they are kept and named (looked for only then, not on
+                // every run).
+                const QStringList twice = index.unique ? duplicated_keys(engine, table.name, index.columns) : QStringList();
+                if (twice.isEmpty())
+                    throw;
+                report.heldBack.append(QStringLiteral("%1 holds more than one row for %2: the unique index %3 is not "
+                                                      "made until each of these keys is left with one row")
+                                           .arg(table.name, twice.join(QStringLiteral("; ")), index.name));
             }
-            if (create_index(engine, index))
-                report.indexesCreated.append(index.name);
         }
     }
     return report;
