@@ -20,7 +20,6 @@
 
 namespace {
 
-const QString msg_added = QStringLiteral("新增完成!!");
 const QString true_text = QStringLiteral("true");
 
 } // namespace
@@ -171,6 +170,6 @@ void SubjectPage::close_add(const QString &program_id, const SubjectPlace &place
     copies.send();
     load_subject_grid(program_id);
     show_subject(get_max_rel_ident(program_id));
-    Dialogs::instance().notice(msg_added);
+    Dialogs::instance().notice(record_editor_msg::done_add);
     closing_steps();
 }

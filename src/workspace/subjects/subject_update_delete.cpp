@@ -20,7 +20,6 @@
 
 namespace {
 
-const QString msg_updated = QStringLiteral("修改完成!!");
 const QString msg_deleted = QStringLiteral("刪除完成!!");
 // The delete batch rolled back or the program row was gone: nothing was removed.
 const QString msg_not_deleted = QStringLiteral("刪除失敗，資料未刪除，請重新查詢!!");
@@ -79,7 +78,7 @@ void SubjectPage::update_subject()
 
     load_subject_grid(values.program_id);
     show_subject(rel_ident);
-    Dialogs::instance().notice(msg_updated);
+    Dialogs::instance().notice(record_editor_msg::done_update);
     closing_steps();
 }
 
