@@ -5,6 +5,7 @@
 #include "workspace/college/college_subject_list.h"
 #include "workspace/college/college_use_page.h"
 #include "workspace/college/lineage_page.h"
+#include "workspace/common/tab_pages.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -32,7 +33,7 @@ protected:
     void open_tab(const QStringList &unit, QWidget *tab)
     {
         open_unit(unit);
-        ASSERT_TRUE(Tf_kestrova::tab_shown(window.Tab_program)) << dialogs.texts().join(u'\n').toStdString();
+        ASSERT_TRUE(tab_shown(window.Tab_program)) << dialogs.texts().join(u'\n').toStdString();
         QTabBar *bar = window.Page_prg->tabBar();
         const int index = window.Page_prg->indexOf(tab);
         ASSERT_TRUE(bar->isTabVisible(index));

@@ -212,8 +212,9 @@ TEST_F(CollegeUsePageTest, ConfirmChecksTheFieldsInOrder)
         page.dep_btn_sure->click();
         ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.texts().join(u'\n').toStdString();
         EXPECT_EQ(dialogs.shown()[0].kind, c.kind);
-        if (!c.text.isEmpty())
+        if (!c.text.isEmpty()) {
             EXPECT_EQ(dialogs.shown()[0].text, c.text);
+        }
         EXPECT_EQ(page.editor().mode(), RecordEditor::Add);
         EXPECT_EQ(buttons_enabled(), edit_buttons);
         page.dep_btn_cls->click();

@@ -1,4 +1,5 @@
 #include "tests/e2e/subject_lists_fixture.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/groups/group_assignment_page.h"
 
 namespace {
@@ -39,9 +40,9 @@ protected:
 
 TEST_F(GroupAssignmentPageTest, OpeningShowsTheUnitsGroupsAndTheSubjectsAssignments)
 {
-    EXPECT_FALSE(Tf_kestrova::tab_shown(window.tab_bs_subject_grp));
+    EXPECT_FALSE(tab_shown(window.tab_bs_subject_grp));
     open_for(statistics, mathematical_statistics);
-    EXPECT_TRUE(Tf_kestrova::tab_shown(window.tab_bs_subject_grp));
+    EXPECT_TRUE(tab_shown(window.tab_bs_subject_grp));
     EXPECT_EQ(window.desg_bs_page->currentWidget(), window.tab_bs_subject_grp);
     EXPECT_EQ(groups.grp_subject_sysno->text(), mathematical_statistics);
     EXPECT_EQ(groups.grp_subject_name->text(), "數理統計");
@@ -125,7 +126,7 @@ TEST_F(GroupAssignmentPageTest, NothingTickedChangesNothingButRewritesTheSummary
 TEST_F(GroupAssignmentPageTest, OpenedWithoutASubjectThePageIsEmpty)
 {
     open_for(statistics, mathematical_statistics);
-    Tf_kestrova::activate_tab(window.tab_bs_det);
+    activate_tab(window.tab_bs_det);
     page.det_btn_cls->click();
     choose_program("1140000004"); // a program without subjects: the editor shows none
     page.btn_subject_grp->click();
@@ -143,7 +144,7 @@ TEST_F(GroupAssignmentPageTest, LeavingReloadsTheSubjectGridAndTheSummary)
     groups.ColorButton15->click();
     page.e_subj_grp->setText(QStringLiteral("earlier"));
     groups.ColorButton21->click();
-    EXPECT_FALSE(Tf_kestrova::tab_shown(window.tab_bs_subject_grp));
+    EXPECT_FALSE(tab_shown(window.tab_bs_subject_grp));
     EXPECT_EQ(window.desg_bs_page->currentWidget(), window.tab_bs_det);
     EXPECT_EQ(page.e_subj_grp->text(), "應用課群");
     EXPECT_EQ(page.adg_bs_det->Cells(col_groups, grid_row(probability)), "應用課群");

@@ -1,5 +1,6 @@
 #include "tests/support/workspace_fixture.h"
 #include "widgets/color_button.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/shell/top_panel.h"
 #include "workspace/shell/unit_panel.h"
 
@@ -46,7 +47,7 @@ protected:
 
     bool logged_in() const
     {
-        return !Tf_kestrova::tab_shown(window.Tab_login) && window.p_get->isVisible() && window.p_tr->isVisible();
+        return !tab_shown(window.Tab_login) && window.p_get->isVisible() && window.p_tr->isVisible();
     }
 
     static inline std::unique_ptr<SeededServer> shared;
@@ -67,7 +68,7 @@ TEST_F(LoginTest, OfficeLogInShowsTheNavigationPanelsAndKeepsTheLogInState)
     EXPECT_EQ(window.context().user_cname(), "林課務");
     EXPECT_EQ(window.context().login_account(), "office");
     for (QWidget *tab : {window.Tab_program, window.Tab_bs, window.Tab_prt})
-        EXPECT_FALSE(Tf_kestrova::tab_shown(tab));
+        EXPECT_FALSE(tab_shown(tab));
     EXPECT_TRUE(window.top_panel->ColorButton13->isVisible());
 }
 
@@ -108,7 +109,7 @@ TEST_F(LoginTest, EveryRefusalShowsItsMessageAndLeavesNoOpenConnection)
 
         EXPECT_EQ(dialogs.texts(), QStringList{c.message});
         EXPECT_FALSE(logged_in());
-        EXPECT_TRUE(Tf_kestrova::tab_shown(window.Tab_login));
+        EXPECT_TRUE(tab_shown(window.Tab_login));
         expect_disconnected();
         if (c.accepted_by_server) {
             EXPECT_TRUE(last_session_ended(QString::fromUtf8(c.account)));
@@ -176,7 +177,7 @@ TEST_F(LoginTest, SecondLogInRecomputesTheFlagAndRefillsTheYearsOnce)
     ASSERT_TRUE(logged_in());
     ASSERT_EQ(window.context().is_office(), "true");
     log_out();
-    ASSERT_TRUE(Tf_kestrova::tab_shown(window.Tab_login));
+    ASSERT_TRUE(tab_shown(window.Tab_login));
 
     submit_log_in(QStringLiteral("norole"), QStringLiteral("1"));
 

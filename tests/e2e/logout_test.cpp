@@ -1,4 +1,5 @@
 #include "tests/e2e/unit_fixture.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/shell/drop_down_box.h"
 
 #include <QLabel>
@@ -15,7 +16,7 @@ protected:
     {
         EXPECT_FALSE(window.Page_bs->isHidden());
         EXPECT_EQ(window.Page_bs->currentWidget(), window.Tab_login);
-        EXPECT_TRUE(Tf_kestrova::tab_shown(window.Tab_login));
+        EXPECT_TRUE(tab_shown(window.Tab_login));
         EXPECT_EQ(work_tabs_shown(), QStringList{});
         EXPECT_TRUE(window.p_get->isHidden());
         EXPECT_TRUE(window.p_tr->isHidden());

@@ -1,5 +1,6 @@
 #include "tests/e2e/modal_driver.h"
 #include "tests/e2e/subject_fixture.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/shell/lost_connection.h"
 #include "workspace/shell/unit_panel.h"
 #include "workspace/subjects/subject_picker.h"
@@ -72,7 +73,7 @@ protected:
         EXPECT_TRUE(window.Page_bs->isVisible());
         EXPECT_EQ(window.Page_bs->currentWidget(), window.Tab_login);
         for (QWidget *tab : window.work_tabs())
-            EXPECT_FALSE(Tf_kestrova::tab_shown(tab)) << tab->objectName().toStdString();
+            EXPECT_FALSE(tab_shown(tab)) << tab->objectName().toStdString();
         EXPECT_TRUE(window.p_tr->isHidden());
         EXPECT_TRUE(window.p_get->isHidden());
         EXPECT_EQ(window.status_panel(1)->text(), "");
@@ -142,7 +143,7 @@ TEST_F(LostConnectionTest, AnotherPersonStartsFromAnEmptiedWorkspace)
     save_into_the_loss();
     log_in(QStringLiteral("prog"));
     for (QWidget *tab : window.work_tabs())
-        EXPECT_FALSE(Tf_kestrova::tab_shown(tab)) << tab->objectName().toStdString();
+        EXPECT_FALSE(tab_shown(tab)) << tab->objectName().toStdString();
     EXPECT_EQ(window.unit_panel->tr->topLevelItemCount(), 0);
     EXPECT_EQ(page.e_subject_name->text(), "");
     EXPECT_EQ(window.status_panel(1)->text(), "");

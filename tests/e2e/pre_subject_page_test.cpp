@@ -1,4 +1,5 @@
 #include "tests/e2e/subject_fixture.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/subjects/pre_subject_page.h"
 
 #include <QLineEdit>
@@ -20,7 +21,7 @@ protected:
         page.det_btn_upd->click();
         dialogs.clear();
         page.btn_pre_subj->click();
-        ASSERT_TRUE(Tf_kestrova::tab_shown(window.Tab_bs_pre_subj)) << dialogs.texts().join(u'\n').toStdString();
+        ASSERT_TRUE(tab_shown(window.Tab_bs_pre_subj)) << dialogs.texts().join(u'\n').toStdString();
     }
 
     void double_click_candidate(const QString &item, bool prerequisite)
@@ -57,7 +58,7 @@ TEST_F(PreSubjectPageTest, OpensOnlyForAShownSubjectWithItsStoredItems)
     dialogs.clear();
     pre.btn_pre_subjClick();
     EXPECT_EQ(dialogs.texts(), QStringList{"請先點選要維護先修科目的學程科目!!"});
-    EXPECT_FALSE(Tf_kestrova::tab_shown(window.Tab_bs_pre_subj));
+    EXPECT_FALSE(tab_shown(window.Tab_bs_pre_subj));
 
     open_for("1140000003", "1140000104");
     EXPECT_EQ(pre.e_subjsysno->text(), "1140000104");
@@ -75,7 +76,7 @@ TEST_F(PreSubjectPageTest, OpensOnlyForAShownSubjectWithItsStoredItems)
 
     // Another subject's items, filled by a look-up, give way when the page opens again.
     pre.ColorButton2->click();
-    EXPECT_FALSE(Tf_kestrova::tab_shown(window.Tab_bs_pre_subj));
+    EXPECT_FALSE(tab_shown(window.Tab_bs_pre_subj));
     EXPECT_FALSE(page.btn_pre_subj->isHidden());
     page.det_btn_cls->click();
     page.det_btn_upd->click();
@@ -103,7 +104,7 @@ TEST_F(PreSubjectPageTest, AddsRefusesDuplicatesStoresAndDeletes)
     EXPECT_TRUE(dialogs.texts().isEmpty());
     EXPECT_EQ(stored("1140000104"), (QStringList{"*|1140000101", "#|1140000106"}));
     EXPECT_EQ(page.e_pre_name->text(), "*微積分(一)/#數理統計/");
-    EXPECT_FALSE(Tf_kestrova::tab_shown(window.Tab_bs_pre_subj));
+    EXPECT_FALSE(tab_shown(window.Tab_bs_pre_subj));
     EXPECT_TRUE(page.btn_pre_subj->isHidden());
 
     // Delete key: a stored row goes at once; an item never stored only leaves the list.

@@ -1,4 +1,5 @@
 #include "tests/e2e/program_fixture.h"
+#include "workspace/common/tab_pages.h"
 
 #include <QListWidget>
 
@@ -20,7 +21,7 @@ protected:
     void open_panel()
     {
         page.btn_program_dep->click();
-        Tf_kestrova::activate_tab(window.tab_prgdep);
+        activate_tab(window.tab_prgdep);
     }
 
     void double_click(QListWidget *list, int row)

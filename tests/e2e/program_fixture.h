@@ -1,5 +1,6 @@
 #pragma once
 #include "tests/support/workspace_fixture.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/subjects/subject_page.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
@@ -31,7 +32,7 @@ protected:
     void open_programs_of(const QStringList &path)
     {
         open_unit(path);
-        ASSERT_TRUE(Tf_kestrova::tab_shown(window.Tab_program)) << dialogs.texts().join(u'\n').toStdString();
+        ASSERT_TRUE(tab_shown(window.Tab_program)) << dialogs.texts().join(u'\n').toStdString();
         dialogs.clear();
     }
 

@@ -2,6 +2,7 @@
 #include "core/unit_kind.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/programs/program_page.h"
 #include "workspace/programs/rule_definition_page.h"
 #include "workspace/rules/program_sel_page.h"
@@ -51,9 +52,9 @@ protected:
     void open_rule_of(const QStringList &path)
     {
         open_unit(path);
-        ASSERT_TRUE(Tf_kestrova::tab_shown(window.Tab_prgsel));
-        Tf_kestrova::activate_tab(window.Tab_program);
-        Tf_kestrova::activate_tab(window.Tab_prgsel);
+        ASSERT_TRUE(tab_shown(window.Tab_prgsel));
+        activate_tab(window.Tab_program);
+        activate_tab(window.Tab_prgsel);
         dialogs.clear();
     }
 
@@ -148,7 +149,7 @@ TEST_F(ProgramSelPageTest, EveryUnitShowsItsOwnRuleAndACollegeHasNoRuleTab)
     EXPECT_EQ(window.rule_definition_page->e_program_nm->text(), "一選一");
 
     choose(se_class);
-    EXPECT_FALSE(Tf_kestrova::tab_shown(window.Tab_prgsel));
+    EXPECT_FALSE(tab_shown(window.Tab_prgsel));
 }
 
 TEST_F(ProgramSelPageTest, ChoosingTheTabReloadsItAndDropsUnsavedAdditions)
@@ -159,7 +160,7 @@ TEST_F(ProgramSelPageTest, ChoosingTheTabReloadsItAndDropsUnsavedAdditions)
     EXPECT_EQ(page.List_sele_nm->count(), 4);
 
     // The user goes to another tab and back.
-    Tf_kestrova::activate_tab(window.tab_prg);
+    activate_tab(window.tab_prg);
     QTabBar *tabs = window.Page_prg->tabBar();
     const int index = window.Page_prg->indexOf(window.Tab_prgsel);
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());

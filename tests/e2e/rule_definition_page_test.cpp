@@ -2,6 +2,7 @@
 #include "statements/sql_literal.h"
 #include "tests/support/workspace_fixture.h"
 #include "widgets/color_button.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/rules/program_sel_page.h"
 #include "workspace/programs/rule_definition_page.h"
 
@@ -38,8 +39,8 @@ protected:
     void open_page_of(const Unit &unit)
     {
         open_unit(unit.path);
-        Tf_kestrova::activate_tab(window.Tab_bs);
-        Tf_kestrova::activate_tab(window.tab_bs_mas);
+        activate_tab(window.Tab_bs);
+        activate_tab(window.tab_bs_mas);
         dialogs.clear();
     }
 
@@ -253,9 +254,9 @@ TEST_F(RuleDefinitionPageTest, EveryPageChangeBringsBackTheChineseNote)
         EXPECT_FALSE(p.GroupBox3->isVisible());
         EXPECT_TRUE(p.GroupBox14->isVisible());
 
-        Tf_kestrova::activate_tab(elsewhere);
-        Tf_kestrova::activate_tab(window.Tab_bs);
-        Tf_kestrova::activate_tab(window.tab_bs_mas);
+        activate_tab(elsewhere);
+        activate_tab(window.Tab_bs);
+        activate_tab(window.tab_bs_mas);
         EXPECT_TRUE(p.RadioGroup1_chinese->isChecked());
         EXPECT_TRUE(p.GroupBox3->isVisible());
         EXPECT_FALSE(p.GroupBox14->isVisible());
@@ -270,8 +271,8 @@ TEST_F(RuleDefinitionPageTest, ReportOnlyModeLeavesThePageOutOfReach)
     query_year(QStringLiteral("113"));
     choose({QStringLiteral("學士班")});
     EXPECT_EQ(dialogs.texts(Kind::Notice).size(), 1);
-    EXPECT_FALSE(Tf_kestrova::tab_shown(window.Tab_bs));
-    EXPECT_TRUE(Tf_kestrova::tab_shown(window.Tab_prt));
+    EXPECT_FALSE(tab_shown(window.Tab_bs));
+    EXPECT_TRUE(tab_shown(window.Tab_prt));
     EXPECT_FALSE(page().isVisible());
 }
 

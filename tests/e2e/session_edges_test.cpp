@@ -1,5 +1,6 @@
 #include "tests/e2e/program_fixture.h"
 #include "widgets/sgm_captcha.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/shell/login_page.h"
 
 #include <QLabel>
@@ -19,9 +20,9 @@ TEST_F(SessionEdgesTest, ALostConnectionReturnsToTheLogInTab)
     click_row(1);
 
     ASSERT_EQ(dialogs.texts(Kind::Error).size(), 1);
-    EXPECT_TRUE(Tf_kestrova::tab_shown(window.Tab_login));
+    EXPECT_TRUE(tab_shown(window.Tab_login));
     EXPECT_EQ(window.Page_bs->currentWidget(), window.Tab_login);
-    EXPECT_FALSE(Tf_kestrova::tab_shown(window.Tab_program));
+    EXPECT_FALSE(tab_shown(window.Tab_program));
     EXPECT_TRUE(window.p_tr->isHidden());
     EXPECT_TRUE(window.p_get->isHidden());
     EXPECT_GT(page.adg_program->RowCount(), 2);

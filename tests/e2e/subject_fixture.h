@@ -2,6 +2,7 @@
 #include "tests/support/workspace_fixture.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/subjects/subject_page.h"
 
 #include <QComboBox>
@@ -36,9 +37,9 @@ protected:
     void open_subjects_of(const QStringList &path)
     {
         open_unit(path);
-        ASSERT_TRUE(Tf_kestrova::tab_shown(window.Tab_bs)) << dialogs.texts().join(u'\n').toStdString();
-        Tf_kestrova::activate_tab(window.Tab_bs);
-        Tf_kestrova::activate_tab(window.tab_bs_det);
+        ASSERT_TRUE(tab_shown(window.Tab_bs)) << dialogs.texts().join(u'\n').toStdString();
+        activate_tab(window.Tab_bs);
+        activate_tab(window.tab_bs_det);
         dialogs.clear();
     }
 

@@ -1,4 +1,5 @@
 #include "tests/e2e/program_fixture.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/groups/subject_group_page.h"
 
 #include <QHeaderView>
@@ -15,9 +16,9 @@ protected:
     void open_groups_of(const QStringList &path)
     {
         open_unit(path);
-        ASSERT_TRUE(Tf_kestrova::tab_shown(window.tab_bs_subject_group)) << dialogs.texts().join(u'\n').toStdString();
-        Tf_kestrova::activate_tab(window.Tab_bs);
-        Tf_kestrova::activate_tab(window.tab_bs_subject_group);
+        ASSERT_TRUE(tab_shown(window.tab_bs_subject_group)) << dialogs.texts().join(u'\n').toStdString();
+        activate_tab(window.Tab_bs);
+        activate_tab(window.tab_bs_subject_group);
         dialogs.clear();
     }
 

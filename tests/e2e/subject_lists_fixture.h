@@ -1,6 +1,7 @@
 #pragma once
 #include "tests/e2e/subject_fixture.h"
 #include "widgets/check_list_view.h"
+#include "workspace/common/tab_pages.h"
 
 // The two pages kept for one subject of a program, reached as the user does:
 // the program chosen on the subject page, the subject's row clicked and 修改
@@ -10,8 +11,8 @@ protected:
     // A subject of a program of the chosen unit shown and armed for 修改.
     void edit_subject(const QString &program_id, const QString &subject_sysno)
     {
-        Tf_kestrova::activate_tab(window.Tab_bs);
-        Tf_kestrova::activate_tab(window.tab_bs_det);
+        activate_tab(window.Tab_bs);
+        activate_tab(window.tab_bs_det);
         choose_program(qPrintable(program_id));
         click_row(grid_row(subject_sysno));
         page.det_btn_upd->click();

@@ -1,4 +1,5 @@
 #include "tests/e2e/program_fixture.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/subjects/subject_overlap_page.h"
 #include "workspace/subjects/subject_page.h"
 
@@ -38,9 +39,9 @@ protected:
     {
         WorkspaceTest::SetUp();
         open_unit(ma_class);
-        ASSERT_TRUE(Tf_kestrova::tab_shown(window.Tab_bs)) << dialogs.texts().join(u'\n').toStdString();
-        Tf_kestrova::activate_tab(window.Tab_bs);
-        Tf_kestrova::activate_tab(window.tab_bs_det);
+        ASSERT_TRUE(tab_shown(window.Tab_bs)) << dialogs.texts().join(u'\n').toStdString();
+        activate_tab(window.Tab_bs);
+        activate_tab(window.tab_bs_det);
         QComboBox *programs = subjects().cmb_program_id;
         programs->setCurrentIndex(programs->findText(QStringLiteral("1140000003:數學核心學程")));
         emit programs->activated(programs->currentIndex());
@@ -79,9 +80,9 @@ protected:
 
 TEST_F(SubjectOverlapTest, ListsEveryClassProgramRowOfTheSameNameAndCreditsWithTheMaintainingUnitInRed)
 {
-    EXPECT_FALSE(Tf_kestrova::tab_shown(window.tab_subj_overlap));
+    EXPECT_FALSE(tab_shown(window.tab_subj_overlap));
     check(QStringLiteral("微積分(一)"), QStringLiteral("3"));
-    EXPECT_TRUE(Tf_kestrova::tab_shown(window.tab_subj_overlap));
+    EXPECT_TRUE(tab_shown(window.tab_subj_overlap));
     EXPECT_EQ(window.desg_bs_page->currentWidget(), window.tab_subj_overlap);
     EXPECT_EQ(listed(), (QStringList{"1140000101 CE__ 工程基礎學程", "1140000101 SE__* 基礎科學學程",
                                      "1140000101 MA__ 基礎科學學程", "1140000101 PH__ 基礎科學學程"}));
@@ -160,7 +161,7 @@ TEST_F(SubjectOverlapTest, ACreditThatIsNoNumberIsRefusedBeforeAnythingIsShown)
         dialogs.clear();
         check(QStringLiteral("機率論"), QString::fromUtf8(credit));
         EXPECT_EQ(dialogs.texts(), (QStringList{"『學分數』須為數字，請確認!!"}));
-        EXPECT_FALSE(Tf_kestrova::tab_shown(window.tab_subj_overlap));
+        EXPECT_FALSE(tab_shown(window.tab_subj_overlap));
         EXPECT_EQ(window.desg_bs_page->currentWidget(), window.tab_bs_det);
     }
 }
@@ -185,17 +186,17 @@ TEST_F(SubjectOverlapTest, ReturningHidesThePageAndTheNextCheckShowsANewList)
 {
     check(QStringLiteral("機率論"), QStringLiteral("3"));
     page().ColorButton22->click();
-    EXPECT_FALSE(Tf_kestrova::tab_shown(window.tab_subj_overlap));
+    EXPECT_FALSE(tab_shown(window.tab_subj_overlap));
     EXPECT_EQ(window.desg_bs_page->currentWidget(), window.tab_bs_det);
 
     check(QStringLiteral("書報討論"), QStringLiteral("0"));
-    EXPECT_TRUE(Tf_kestrova::tab_shown(window.tab_subj_overlap));
+    EXPECT_TRUE(tab_shown(window.tab_subj_overlap));
     EXPECT_EQ(column(0), (QStringList{"1140000120"}));
     EXPECT_EQ(grid().FontColor(SubjectOverlapPage::col_dep_id, 1), QColor(Qt::red));
 
     // Choosing a unit hides the page again.
     choose(ph_class);
-    EXPECT_FALSE(Tf_kestrova::tab_shown(window.tab_subj_overlap));
+    EXPECT_FALSE(tab_shown(window.tab_subj_overlap));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tests/e2e/rules_fixture.h"
 #include "widgets/color_button.h"
 #include "widgets/string_grid.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/rules/subject_sel_page.h"
 #include "workspace/subjects/subject_page.h"
 
@@ -35,8 +36,8 @@ protected:
     void open_sets_of(const QStringList &path)
     {
         open_unit(path);
-        Tf_kestrova::activate_tab(window.Tab_bs);
-        Tf_kestrova::activate_tab(window.Tab_bs_subjsel);
+        activate_tab(window.Tab_bs);
+        activate_tab(window.Tab_bs_subjsel);
         dialogs.clear();
     }
 

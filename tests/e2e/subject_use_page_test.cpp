@@ -1,4 +1,5 @@
 #include "tests/e2e/subject_lists_fixture.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/groups/subject_use_page.h"
 
 namespace {
@@ -125,7 +126,7 @@ TEST_F(SubjectUsePageTest, DeletingOneTickedRowAsksNothing)
 TEST_F(SubjectUsePageTest, OpenedWithoutASubjectThePageIsEmpty)
 {
     open_for(basic, calculus);
-    Tf_kestrova::activate_tab(window.tab_bs_det);
+    activate_tab(window.tab_bs_det);
     page.det_btn_cls->click();
     choose_program(qPrintable(data_science)); // a program without subjects: the editor shows none
     page.btn_subject_use->click();
@@ -146,13 +147,13 @@ TEST_F(SubjectUsePageTest, AfterLeavingAUsingClassListsTheSubjectAsRequired)
     tick(*use.advl3, 6, QStringLiteral("PH__"));
     use.ColorButton6->click();
     use.ColorButton11->click();
-    EXPECT_FALSE(Tf_kestrova::tab_shown(window.tab_bs_subject_use));
+    EXPECT_FALSE(tab_shown(window.tab_bs_subject_use));
     EXPECT_EQ(window.desg_bs_page->currentWidget(), window.tab_bs_det);
     EXPECT_EQ(page.e_subj_use->text(), "物理系學士班");
     EXPECT_EQ(page.adg_bs_det->Cells(col_use, grid_row(physics)), "物理系學士班");
 
     open_subjects_of(physics_class);
-    Tf_kestrova::activate_tab(window.tab_bs_det);
+    activate_tab(window.tab_bs_det);
     choose_program(qPrintable(basic));
     EXPECT_EQ(page.adg_bs_det->Cells(col_must_sele, grid_row(physics)), "必");
 }

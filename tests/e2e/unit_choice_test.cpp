@@ -1,4 +1,5 @@
 #include "tests/e2e/unit_fixture.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/rules/program_sel_page.h"
 #include "workspace/shell/drop_down_box.h"
 #include "workspace/programs/program_page.h"
@@ -94,13 +95,13 @@ TEST_F(UnitChoiceTest, ChoosingADepartmentClassLoadsTheUnit)
     EXPECT_EQ(work_tabs_shown(), all_work_tabs);
     EXPECT_EQ(window.Page_bs->currentWidget(), window.Tab_program);
     EXPECT_EQ(window.Page_prg->currentWidget(), window.tab_prg);
-    EXPECT_TRUE(Tf_kestrova::tab_shown(window.Tab_prgsel));
-    EXPECT_FALSE(Tf_kestrova::tab_shown(window.tab_prgdep));
-    EXPECT_FALSE(Tf_kestrova::tab_shown(window.Tab_bs_pre_subj));
-    EXPECT_FALSE(Tf_kestrova::tab_shown(window.tab_subj_overlap));
-    EXPECT_TRUE(Tf_kestrova::tab_shown(window.tab_bs_subject_group));
-    EXPECT_FALSE(Tf_kestrova::tab_shown(window.tab_bs_subject_use));
-    EXPECT_FALSE(Tf_kestrova::tab_shown(window.tab_bs_subject_grp));
+    EXPECT_TRUE(tab_shown(window.Tab_prgsel));
+    EXPECT_FALSE(tab_shown(window.tab_prgdep));
+    EXPECT_FALSE(tab_shown(window.Tab_bs_pre_subj));
+    EXPECT_FALSE(tab_shown(window.tab_subj_overlap));
+    EXPECT_TRUE(tab_shown(window.tab_bs_subject_group));
+    EXPECT_FALSE(tab_shown(window.tab_bs_subject_use));
+    EXPECT_FALSE(tab_shown(window.tab_bs_subject_grp));
     EXPECT_FALSE(show1_shown());
 
     // The newest own program, the rule definition and the program rule.
@@ -181,8 +182,8 @@ TEST_F(UnitChoiceTest, EachUnitKindIsOfferedItsProgramTypesForTheRuleYear)
                                panel().login_class->currentText(), window.top_panel->lab_d_type->text()}),
                   c.boxes);
         const bool college = c.kind == std::string("院");
-        EXPECT_EQ(Tf_kestrova::tab_shown(window.Tab_prgsel), !college);
-        EXPECT_EQ(Tf_kestrova::tab_shown(window.tab_prgdep), college);
+        EXPECT_EQ(tab_shown(window.Tab_prgsel), !college);
+        EXPECT_EQ(tab_shown(window.tab_prgdep), college);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "tests/support/workspace_fixture.h"
 #include "widgets/color_button.h"
 #include "widgets/sgm_captcha.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/shell/login_page.h"
 #include "workspace/shell/top_panel.h"
 #include "workspace/shell/unit_panel.h"
@@ -97,7 +98,7 @@ protected:
     {
         QStringList shown;
         for (QWidget *tab : {window.Tab_program, window.Tab_bs, window.Tab_prt})
-            if (Tf_kestrova::tab_shown(tab))
+            if (tab_shown(tab))
                 shown << tab->objectName();
         return shown;
     }

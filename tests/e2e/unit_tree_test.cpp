@@ -1,4 +1,5 @@
 #include "tests/e2e/unit_fixture.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/shell/drop_down_box.h"
 
 namespace {
@@ -224,13 +225,13 @@ TEST_F(UnitTreeTest, OpeningTheDepartmentListHidesTheWorkTabsUntilAClassIsChosen
     log_in("office");
     query_year(QStringLiteral("114"));
     choose({QStringLiteral("理工學院"), QStringLiteral("數學系"), QStringLiteral("學士班")});
-    Tf_kestrova::show_tab(window.Tab_bs_pre_subj);
+    show_tab(window.Tab_bs_pre_subj);
 
     panel().login_dep->showPopup();
     panel().login_dep->hidePopup();
 
     EXPECT_EQ(work_tabs_shown(), QStringList{});
-    EXPECT_FALSE(Tf_kestrova::tab_shown(window.Tab_bs_pre_subj));
+    EXPECT_FALSE(tab_shown(window.Tab_bs_pre_subj));
 
     choose({QStringLiteral("理工學院"), QStringLiteral("數學系"), QStringLiteral("學士班")});
     EXPECT_EQ(work_tabs_shown(), (QStringList{"Tab_program", "Tab_bs", "Tab_prt"}));

@@ -1,4 +1,5 @@
 #include "tests/e2e/subject_fixture.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/print/print_page.h"
 #include "workspace/rules/subject_sel_page.h"
 #include "workspace/subjects/year_curriculum_panel.h"
@@ -45,7 +46,7 @@ protected:
     void visit_pages(QTabWidget *pages)
     {
         for (int i = 0; i < pages->count(); ++i) {
-            Tf_kestrova::activate_tab(pages->widget(i));
+            activate_tab(pages->widget(i));
             expect_fits(pages->widget(i)->objectName());
         }
     }
@@ -76,23 +77,23 @@ TEST_F(WindowFitTest, EveryTabOfEveryDemoUnitWithItsProgramsChosenFits)
     for (const QStringList &unit : {math_class, science_college, engineering_college, physics_class, g_class}) {
         const QString name = unit.join(u'/');
         open_unit(unit);
-        ASSERT_TRUE(Tf_kestrova::tab_shown(window.Tab_program)) << name.toStdString();
+        ASSERT_TRUE(tab_shown(window.Tab_program)) << name.toStdString();
         dialogs.clear();
         expect_fits(name);
 
-        Tf_kestrova::activate_tab(window.Tab_program);
+        activate_tab(window.Tab_program);
         visit_pages(window.Page_prg);
 
-        Tf_kestrova::activate_tab(window.Tab_bs);
-        Tf_kestrova::activate_tab(window.tab_bs_det);
+        activate_tab(window.Tab_bs);
+        activate_tab(window.tab_bs_det);
         choose_each(page.cmb_program_id);
         page.btn_desg->click(); // the year curriculum browser over the subject grid
         expect_fits(name + QStringLiteral(" 該學年課規"));
-        Tf_kestrova::activate_tab(window.Tab_bs_subjsel);
+        activate_tab(window.Tab_bs_subjsel);
         choose_each(window.subject_sel_page->cmb_program_sel);
         visit_pages(window.desg_bs_page);
 
-        Tf_kestrova::activate_tab(window.Tab_prt);
+        activate_tab(window.Tab_prt);
         choose_each(window.print_page->cmb_bs_prt);
     }
 }

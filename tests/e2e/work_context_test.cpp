@@ -2,6 +2,7 @@
 #include "tests/e2e/rules_fixture.h"
 #include "tests/e2e/subject_lists_fixture.h"
 #include "widgets/check_list_view.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/groups/group_assignment_page.h"
 #include "workspace/rules/subject_sel_page.h"
 #include "workspace/programs/program_page.h"
@@ -27,8 +28,8 @@ class WorkContextTest : public SubjectListsTest {
 protected:
     void show_subject_tab()
     {
-        Tf_kestrova::activate_tab(window.Tab_bs);
-        Tf_kestrova::activate_tab(window.tab_bs_det);
+        activate_tab(window.Tab_bs);
+        activate_tab(window.tab_bs_det);
     }
 
     // "dep_id|depyr_code" of every unit's row of a subject in a program.
@@ -131,13 +132,13 @@ TEST_F(WorkContextTest, PrerequisiteTabOpenedForOneSubjectNeverStoresAnothersIte
     open_unit(math_class);
     edit_subject(QStringLiteral("1140000003"), QStringLiteral("1140000105")); // 機率論, no prerequisite
     page.btn_pre_subj->click();
-    ASSERT_TRUE(Tf_kestrova::tab_shown(window.Tab_bs_pre_subj));
+    ASSERT_TRUE(tab_shown(window.Tab_bs_pre_subj));
     show_subject_tab();
     page.det_btn_cls->click();
     click_row(grid_row(QStringLiteral("1140000104"))); // 高等微積分: *微積分(一)
     ASSERT_EQ(page.e_subject_sysno->text(), "1140000104");
 
-    EXPECT_FALSE(Tf_kestrova::tab_shown(window.Tab_bs_pre_subj));
+    EXPECT_FALSE(tab_shown(window.Tab_bs_pre_subj));
     window.pre_subject_page->ColorButton1->click(); // as if the tab could still be reached
     EXPECT_EQ(prerequisites(QStringLiteral("1140000003"), QStringLiteral("1140000105")), QStringList());
     EXPECT_EQ(prerequisites(QStringLiteral("1140000003"), QStringLiteral("1140000104")), QStringList{"*|1140000101"});
@@ -152,11 +153,11 @@ TEST_F(WorkContextTest, GroupAssignmentOpenedForOneProgramWritesNothingForTheNex
     edit_subject(QStringLiteral("1140000005"), QStringLiteral("1140000106"));
     page.btn_subject_grp->click();
     GroupAssignmentPage &groups = *window.group_assignment_page;
-    ASSERT_TRUE(Tf_kestrova::tab_shown(window.tab_bs_subject_grp));
+    ASSERT_TRUE(tab_shown(window.tab_bs_subject_grp));
     show_subject_tab();
     choose_program("1140000003"); // does not hold 1140000106
 
-    EXPECT_FALSE(Tf_kestrova::tab_shown(window.tab_bs_subject_grp));
+    EXPECT_FALSE(tab_shown(window.tab_bs_subject_grp));
     tick_if_listed(*groups.advgrp, 2, QStringLiteral("1140000402"));
     groups.ColorButton15->click(); // as if the page could still be reached
     EXPECT_EQ(server.column(QStringLiteral("select count(*) from velm_dbase..rule_program_subject_group "
@@ -171,8 +172,8 @@ TEST_F(WorkContextTest, ArmedSubjectUpdateEndsWhenTheProgramListsAreReloaded)
     open_unit(math_class);
     edit_subject(QStringLiteral("1140000003"), QStringLiteral("1140000104"));
     page.e_subject_name->setText(QStringLiteral("改名的高等微積分"));
-    Tf_kestrova::activate_tab(window.Tab_program);
-    Tf_kestrova::activate_tab(window.tab_prg);
+    activate_tab(window.Tab_program);
+    activate_tab(window.tab_prg);
     window.program_page->btn_save->click();
     ASSERT_EQ(dialogs.texts(), QStringList{"存檔成功!!"});
     show_subject_tab();
@@ -373,8 +374,8 @@ TEST_F(WorkContextTest, SubjectButtonBarStaysInPlaceBetweenBrowseAndUpdate)
 TEST_F(WorkContextTest, SubjectRuleGridFollowsTheRuleShownAfterAnAdd)
 {
     open_unit(math_class);
-    Tf_kestrova::activate_tab(window.Tab_bs);
-    Tf_kestrova::activate_tab(window.Tab_bs_subjsel);
+    activate_tab(window.Tab_bs);
+    activate_tab(window.Tab_bs_subjsel);
     SubjectSelPage &rules = *window.subject_sel_page;
     rules.sel_btn_add->click();
     const int program = rules.cmb_program_sel->findText(QStringLiteral("1140000006:"), Qt::MatchStartsWith);

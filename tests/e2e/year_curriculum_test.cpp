@@ -1,6 +1,7 @@
 #include "core/input_screen.h"
 #include "widgets/color_button.h"
 #include "tests/e2e/program_fixture.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/shell/unit_panel.h"
 #include "workspace/subjects/pre_subject_page.h"
 #include "workspace/subjects/subject_page.h"
@@ -50,9 +51,9 @@ protected:
     void open_browser()
     {
         open_unit(ma_class);
-        ASSERT_TRUE(Tf_kestrova::tab_shown(window.Tab_bs)) << dialogs.texts().join(u'\n').toStdString();
-        Tf_kestrova::activate_tab(window.Tab_bs);
-        Tf_kestrova::activate_tab(window.tab_bs_det);
+        ASSERT_TRUE(tab_shown(window.Tab_bs)) << dialogs.texts().join(u'\n').toStdString();
+        activate_tab(window.Tab_bs);
+        activate_tab(window.tab_bs_det);
         choose_item(subjects().cmb_program_id, QStringLiteral("1140000003:數學核心學程"));
         dialogs.clear();
         subjects().btn_desg->click();
@@ -323,8 +324,8 @@ TEST_F(YearCurriculumTest, ChoosingAUnitChangingTheYearAndLoggingOutHideTheBrows
     choose(ph_class);
     EXPECT_TRUE(panel().isHidden());
 
-    Tf_kestrova::activate_tab(window.Tab_bs);
-    Tf_kestrova::activate_tab(window.tab_bs_det);
+    activate_tab(window.Tab_bs);
+    activate_tab(window.tab_bs_det);
     subjects().btn_desg->click();
     QComboBox *years = window.unit_panel->e_rule_year;
     years->setCurrentIndex(years->findText(QStringLiteral("113")));

@@ -3,6 +3,7 @@
 #include "tests/support/dialogs_recorder.h"
 #include "widgets/color_button.h"
 #include "widgets/sgm_captcha.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/shell/f_kestrova.h"
 #include "workspace/shell/login_page.h"
 #include "workspace/shell/top_panel.h"
@@ -212,7 +213,7 @@ TEST_F(LoginPageTest, ScreenAndEmptyFieldsStopBeforeAnyConnection)
         EXPECT_EQ(dialogs.texts(), QStringList{c.message});
         EXPECT_EQ(window.windowTitle(), c.title);
         EXPECT_FALSE(connection_attempted());
-        EXPECT_TRUE(Tf_kestrova::tab_shown(window.Tab_login));
+        EXPECT_TRUE(tab_shown(window.Tab_login));
         EXPECT_TRUE(window.p_get->isHidden());
     }
 }

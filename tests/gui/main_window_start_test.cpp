@@ -1,4 +1,5 @@
 #include "core/tdm.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/shell/f_kestrova.h"
 
 #include <QLabel>
@@ -35,7 +36,7 @@ TEST_F(MainWindowStart, OnlyTheLogInTabIsShown)
         const int index = window.Page_bs->indexOf(e.tab);
         ASSERT_GE(index, 0);
         EXPECT_EQ(window.Page_bs->tabText(index), QString::fromUtf8(e.caption));
-        EXPECT_EQ(Tf_kestrova::tab_shown(e.tab), e.shown);
+        EXPECT_EQ(tab_shown(e.tab), e.shown);
     }
     EXPECT_EQ(window.Page_bs->currentWidget(), window.Tab_login);
     EXPECT_TRUE(window.p_get->isHidden());
@@ -85,14 +86,14 @@ TEST_F(MainWindowStart, StatusBarShowsTheVersionInItsFirstPanel)
 
 TEST_F(MainWindowStart, TabHelpersShowHideAndActivate)
 {
-    Tf_kestrova::show_tab(window.Tab_bs);
-    EXPECT_TRUE(Tf_kestrova::tab_shown(window.Tab_bs));
-    Tf_kestrova::hide_tab(window.tab_bs_det);
-    EXPECT_FALSE(Tf_kestrova::tab_shown(window.tab_bs_det));
-    Tf_kestrova::activate_tab(window.tab_bs_det);
-    EXPECT_TRUE(Tf_kestrova::tab_shown(window.tab_bs_det));
+    show_tab(window.Tab_bs);
+    EXPECT_TRUE(tab_shown(window.Tab_bs));
+    hide_tab(window.tab_bs_det);
+    EXPECT_FALSE(tab_shown(window.tab_bs_det));
+    activate_tab(window.tab_bs_det);
+    EXPECT_TRUE(tab_shown(window.tab_bs_det));
     EXPECT_EQ(window.desg_bs_page->currentWidget(), window.tab_bs_det);
-    EXPECT_THROW(Tf_kestrova::show_tab(window.p_get), std::invalid_argument);
+    EXPECT_THROW(show_tab(window.p_get), std::invalid_argument);
 }
 
 TEST_F(MainWindowStart, CancelOnTheLogInTabClosesTheWindow)

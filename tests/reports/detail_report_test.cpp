@@ -309,9 +309,11 @@ TEST_F(DetailReportTest, SignaturesOnTheLastPageOnlyPageNumbersOnEvery)
     ASSERT_EQ(numbers.size(), 80);
     EXPECT_EQ(numbers.back(), QStringLiteral("80."));
     // The rule's six subjects stay with their sentence on one page.
-    for (const Page &p : model.pages)
-        if (const Item *sentence = p.find(QStringLiteral("Memo2")))
-            EXPECT_EQ(p.find_all(QStringLiteral("Line")).size() >= 6, true);
+    for (const Page &p : model.pages) {
+        if (p.find(QStringLiteral("Memo2"))) {
+            EXPECT_GE(p.find_all(QStringLiteral("Line")).size(), 6);
+        }
+    }
 }
 
 TEST_F(DetailReportTest, WithoutAChosenProgramOnlyTheNoticeShows)

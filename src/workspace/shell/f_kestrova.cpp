@@ -333,26 +333,6 @@ QLabel *Tf_kestrova::status_panel(int index) const
     return m_status_panels.at(index);
 }
 
-void Tf_kestrova::show_tab(QWidget *page)
-{
-    ::show_tab(page);
-}
-
-void Tf_kestrova::hide_tab(QWidget *page)
-{
-    ::hide_tab(page);
-}
-
-bool Tf_kestrova::tab_shown(QWidget *page)
-{
-    return ::tab_shown(page);
-}
-
-void Tf_kestrova::activate_tab(QWidget *page)
-{
-    ::activate_tab(page);
-}
-
 void Tf_kestrova::FormCreate()
 {
     show_tab(Tab_login);

@@ -153,13 +153,6 @@ public:
     // Status panels of sb1: 0 the client version, 1 the current unit.
     QLabel *status_panel(int index) const;
 
-    // Tab visibility within the page control that holds the page.
-    static void show_tab(QWidget *page);
-    static void hide_tab(QWidget *page);
-    static bool tab_shown(QWidget *page);
-    // Shows the page's tab and makes it the active page.
-    static void activate_tab(QWidget *page);
-
     void FormCreate();
     void ColorButton10Click();
 

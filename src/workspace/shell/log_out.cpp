@@ -1,4 +1,5 @@
 #include "core/tdm.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/shell/f_kestrova.h"
 #include "workspace/shell/login_page.h"
 #include "workspace/shell/top_panel.h"

@@ -6,6 +6,7 @@
 #include "core/tdm.h"
 #include "core/unit_kind.h"
 #include "text/text_trim.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/print/print_page.h"
 #include "workspace/programs/program_page.h"
 #include "workspace/programs/rule_definition_page.h"
@@ -162,8 +163,8 @@ void UnitLoad::reset_workspace()
     f_kestrova.hide_year_curriculum();
     f_kestrova.clear_dna_fields();
     f_kestrova.hide_college_subjects();
-    Tf_kestrova::activate_tab(f_kestrova.Tab_program);
-    Tf_kestrova::activate_tab(f_kestrova.tab_prg);
+    activate_tab(f_kestrova.Tab_program);
+    activate_tab(f_kestrova.tab_prg);
     f_kestrova.rule_definition_page->show_chinese_memo();
 }
 
@@ -198,11 +199,11 @@ bool UnitLoad::btn_getClick(WorkContext::Unit unit)
     f_kestrova.show_program(f_kestrova.get_max_program_id());
 
     if (context().cur_unit_kind() == unit_kind::college) {
-        Tf_kestrova::hide_tab(f_kestrova.Tab_prgsel);
-        Tf_kestrova::show_tab(f_kestrova.tab_prgdep);
+        hide_tab(f_kestrova.Tab_prgsel);
+        show_tab(f_kestrova.tab_prgdep);
     } else {
-        Tf_kestrova::show_tab(f_kestrova.Tab_prgsel);
-        Tf_kestrova::hide_tab(f_kestrova.tab_prgdep);
+        show_tab(f_kestrova.Tab_prgsel);
+        hide_tab(f_kestrova.tab_prgdep);
     }
     f_kestrova.desg_bs_page->show();
 
@@ -232,14 +233,14 @@ void UnitLoad::load_program_types(int rule_year)
 
 void UnitLoad::show_work_tabs()
 {
-    Tf_kestrova::show_tab(f_kestrova.Tab_program);
-    Tf_kestrova::show_tab(f_kestrova.Tab_bs);
-    Tf_kestrova::show_tab(f_kestrova.Tab_prt);
-    Tf_kestrova::hide_tab(f_kestrova.Tab_bs_pre_subj);
-    Tf_kestrova::hide_tab(f_kestrova.tab_subj_overlap);
-    Tf_kestrova::show_tab(f_kestrova.tab_bs_subject_group);
-    Tf_kestrova::hide_tab(f_kestrova.tab_bs_subject_use);
-    Tf_kestrova::hide_tab(f_kestrova.tab_bs_subject_grp);
+    show_tab(f_kestrova.Tab_program);
+    show_tab(f_kestrova.Tab_bs);
+    show_tab(f_kestrova.Tab_prt);
+    hide_tab(f_kestrova.Tab_bs_pre_subj);
+    hide_tab(f_kestrova.tab_subj_overlap);
+    show_tab(f_kestrova.tab_bs_subject_group);
+    hide_tab(f_kestrova.tab_bs_subject_use);
+    hide_tab(f_kestrova.tab_bs_subject_grp);
 }
 
 void UnitLoad::show_rule_definition()
@@ -269,9 +270,9 @@ void UnitLoad::decide_rights()
     const QString planning_year = QString::number(context().plan_year());
     const bool closed = context().plan_control() == QLatin1String("OFF");
     if (context().may_maintain()) {
-        Tf_kestrova::show_tab(f_kestrova.Tab_program);
-        Tf_kestrova::show_tab(f_kestrova.Tab_bs);
-        Tf_kestrova::show_tab(f_kestrova.Tab_prt);
+        show_tab(f_kestrova.Tab_program);
+        show_tab(f_kestrova.Tab_bs);
+        show_tab(f_kestrova.Tab_prt);
         show1->hide();
         show1->clear();
         return;
@@ -288,9 +289,9 @@ void UnitLoad::decide_rights()
         show1->hide();
         show1->clear();
     }
-    Tf_kestrova::hide_tab(f_kestrova.Tab_program);
-    Tf_kestrova::hide_tab(f_kestrova.Tab_bs);
-    Tf_kestrova::show_tab(f_kestrova.Tab_prt);
+    hide_tab(f_kestrova.Tab_program);
+    hide_tab(f_kestrova.Tab_bs);
+    show_tab(f_kestrova.Tab_prt);
 }
 
 void UnitLoad::Page_prgChange()

@@ -5,6 +5,7 @@
 #include "core/statement.h"
 #include "core/tdm.h"
 #include "text/text_trim.h"
+#include "workspace/common/tab_pages.h"
 #include "workspace/shell/drop_down_box.h"
 #include "workspace/shell/f_kestrova.h"
 
@@ -99,9 +100,9 @@ void UnitPanel::btn_supperClick()
     // clickable, whatever happens below.
     const QString rule_year = e_rule_year->currentText();
     f_kestrova.set_rule_year(rule_year);
-    Tf_kestrova::hide_tab(f_kestrova.Tab_program);
-    Tf_kestrova::hide_tab(f_kestrova.Tab_bs);
-    Tf_kestrova::hide_tab(f_kestrova.Tab_prt);
+    hide_tab(f_kestrova.Tab_program);
+    hide_tab(f_kestrova.Tab_bs);
+    hide_tab(f_kestrova.Tab_prt);
     clear_nodes(tr);
     try {
         str_to_int(rule_year);
@@ -200,10 +201,10 @@ void UnitPanel::login_collegeChange()
 // Another department in the box is no longer the unit whose rights were decided.
 void UnitPanel::login_depDropDown()
 {
-    Tf_kestrova::hide_tab(f_kestrova.Tab_program);
-    Tf_kestrova::hide_tab(f_kestrova.Tab_bs);
-    Tf_kestrova::hide_tab(f_kestrova.Tab_prt);
-    Tf_kestrova::hide_tab(f_kestrova.Tab_bs_pre_subj);
+    hide_tab(f_kestrova.Tab_program);
+    hide_tab(f_kestrova.Tab_bs);
+    hide_tab(f_kestrova.Tab_prt);
+    hide_tab(f_kestrova.Tab_bs_pre_subj);
 }
 
 void UnitPanel::fill_rule_years(int plan_year)
