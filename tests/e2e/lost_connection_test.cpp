@@ -28,8 +28,9 @@ protected:
     {
         ::kill(pid_t(server.process().serverPid()), SIGKILL);
         server.process().stop(); // reaps it
-        if (noticed)
+        if (noticed) {
             ASSERT_TRUE(QTest::qWaitFor([this] { return !dm.dcom1->Active(); }));
+        }
     }
 
     // The same data served again, as after the administrator's restart.
