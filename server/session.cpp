@@ -9,7 +9,7 @@
 namespace {
 
 constexpr qsizetype kReadChunkBytes = 64 * 1024;   // room offered to one read of the socket
-constexpr qsizetype kReadAtOnceBytes = 256 * 1024; // read in one go before the session's frames are handled
+constexpr qsizetype kReadPerPassBytes = 256 * 1024; // read from the socket before the frames read so far are handled
 constexpr int kReadsWithoutEventLoop = 32;          // reads of a run of requests before the event loop has a pass
 
 qint64 steady_ms()
@@ -101,7 +101,7 @@ bool Session::readSocket()
 {
     // Straight into the frame reader, until the socket has no more for now
     // or enough has come for one go (the rest raises readyRead again).
-    for (qsizetype taken = 0; taken < kReadAtOnceBytes;) {
+    for (qsizetype taken = 0; taken < kReadPerPassBytes;) {
         const qint64 n = m_socket->read(m_reader.space(kReadChunkBytes), kReadChunkBytes);
         m_reader.appended(std::max<qint64>(n, 0));
         if (n < 0)
