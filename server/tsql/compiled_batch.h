@@ -13,6 +13,13 @@ namespace tsql {
 struct TableInfo;
 struct Procedure;
 
+// How client batches are compiled; the defaults are what the server runs.
+struct CompileOptions {
+    // Conditions of a query move into its derived tables (condition_pushdown.cpp).
+    // Off only for the check that moving them changes no rows.
+    bool pushConditions = true;
+};
+
 // A value bound to a placeholder ?N of emitted SQL when the statement runs.
 struct Param {
     enum Kind { Constant, Slot, Variable, Now, SystemVariable };

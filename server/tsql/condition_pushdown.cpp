@@ -354,6 +354,8 @@ std::vector<const Expr *> StatementCompiler::pushIntoDerived(const std::vector<T
     std::vector<const Expr *> conditions;
     if (where)
         splitConjuncts(where, conditions);
+    if (!m_options.pushConditions)
+        return conditions;
     const std::vector<Leaf> leaves = leavesOf(from);
     bool anyDerived = false;
     for (const Leaf &leaf : leaves)

@@ -8,6 +8,7 @@ struct sqlite3;
 namespace tsql {
 
 class Catalog;
+struct CompileOptions;
 
 // One SQLite statement that a batch compiles to, with SQLite's plan of it.
 struct StatementPlan {
@@ -19,7 +20,8 @@ struct StatementPlan {
 // and BEGIN ... END included), compiled as a client batch is; nothing runs.
 // A statement naming a missing table has no plan. Throws BatchError where
 // compiling the batch would.
-std::vector<StatementPlan> explainBatch(sqlite3 *db, const Catalog &catalog, const QString &batch);
+std::vector<StatementPlan> explainBatch(sqlite3 *db, const Catalog &catalog, const QString &batch,
+                                        const CompileOptions &options);
 
 // The steps of a plan that read a whole table or index, or build an
 // automatic index of a table for one statement: reads that grow with the

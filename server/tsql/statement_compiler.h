@@ -101,8 +101,9 @@ inline bool containsAggregate(const Expr &e)
 class StatementCompiler {
 public:
     // fixedSlots collects the literal slots whose values the compiled batch depends on.
-    StatementCompiler(const Catalog &catalog, const QHash<QString, SqlType> &variables, bool admin, QSet<int> &fixedSlots)
-        : m_catalog(catalog), m_variables(variables), m_admin(admin), m_fixedSlots(fixedSlots)
+    StatementCompiler(const Catalog &catalog, const QHash<QString, SqlType> &variables, bool admin, QSet<int> &fixedSlots,
+                      const CompileOptions &options = {})
+        : m_catalog(catalog), m_variables(variables), m_admin(admin), m_fixedSlots(fixedSlots), m_options(options)
     {
     }
 
@@ -205,6 +206,7 @@ private:
     const QHash<QString, SqlType> &m_variables;
     bool m_admin;
     QSet<int> &m_fixedSlots;
+    const CompileOptions m_options;
     std::vector<Param> m_params;
     QHash<QString, int> m_paramIndex;
     int m_aliasCounter = 0;

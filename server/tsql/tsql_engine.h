@@ -1,5 +1,6 @@
 #pragma once
 #include "server/batch_executor.h"
+#include "server/tsql/compiled_batch.h"
 #include "server/tsql/lru_cache.h"
 
 #include "server/tsql/query_plan.h"
@@ -35,8 +36,9 @@ class TsqlEngine : public BatchExecutor {
 public:
     // Opens (and creates when missing) the three files under dataDir, with
     // `readers` reader connections (none: every batch runs on the writer's).
-    // Throws BatchError when they cannot be opened.
-    explicit TsqlEngine(const QString &dataDir, int readers = 0);
+    // Throws BatchError when they cannot be opened. The compile options hold
+    // for every batch (the defaults are what the server runs).
+    explicit TsqlEngine(const QString &dataDir, int readers = 0, const tsql::CompileOptions &options = {});
     ~TsqlEngine() override;
 
     // A client batch; data definition is refused. May be called from several
