@@ -28,6 +28,10 @@ constexpr int kBusyMilliseconds = 5000;
 // pages again once a store outgrows it.
 constexpr int kCacheKibibytes = 32768;
 
+// SQLite's optimisation flag of its Bloom filters (SQLITE_BloomFilter in its
+// sources; the public header does not name the flags).
+constexpr unsigned kBloomFilterFlag = 0x00080000;
+
 // The key counters of ACADEMIC..pGetUniqueKey.
 const char *const kKeyTable = "CREATE TABLE ACADEMIC..unique_key ("
                               " key_system int NOT NULL, key_series int NOT NULL, last_number int NOT NULL,"
@@ -45,14 +49,21 @@ sqlite3 *openConnection(const QString &file)
         throw BatchError(QStringLiteral("Cannot open the database %1: %2").arg(file, message));
     }
     sqlite3_busy_timeout(db, kBusyMilliseconds);
+    // The Bloom filter SQLite puts before an automatic index hashes a text by
+    // its length, so it turns away keys the index would find under the
+    // server's collation ('PH__' and 'PH__  ' differ in length): the rows of
+    // a join would depend on the plan. The index without the filter compares
+    // as the collation does.
+    sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, db, kBloomFilterFlag);
     registerFunctions(db);
     return db;
 }
 
 } // namespace
 
-StoreConnection::StoreConnection(const QString &dataDir, Role role, const CommitWatch *commits)
-    : m_commits(commits), m_statements(kCachedStatements, [](sqlite3_stmt *&s) { sqlite3_finalize(s); }),
+StoreConnection::StoreConnection(const QString &dataDir, Role role, const CommitWatch *commits,
+                                 const CompileOptions &options)
+    : m_commits(commits), m_options(options), m_statements(kCachedStatements, [](sqlite3_stmt *&s) { sqlite3_finalize(s); }),
       m_batches(kCachedBatches),
       m_shapes(kCachedShapes)
 {
@@ -122,7 +133,7 @@ std::shared_ptr<const StoreConnection::CachedBatch> StoreConnection::compiled(co
         return *cached;
     auto entry = std::make_shared<CachedBatch>();
     if (admin) {
-        entry->compiled = compileBatch(batch, m_catalog, true);
+        entry->compiled = compileBatch(batch, m_catalog, true, m_options);
     } else {
         // A client batch shares the compiled batch of its shape, if one was compiled
         // for the same values of the literals that shaped it.
@@ -141,7 +152,7 @@ std::shared_ptr<const StoreConnection::CachedBatch> StoreConnection::compiled(co
             }
         }
         if (!entry->compiled) {
-            entry->compiled = compileShape(batch, tokens, shape, m_catalog);
+            entry->compiled = compileShape(batch, tokens, shape, m_catalog, m_options);
             if (batch.size() <= kCachedBatchChars) {
                 if (!sameShape)
                     sameShape = &m_shapes.insert(shape.key, {});
