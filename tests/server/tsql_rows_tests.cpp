@@ -86,6 +86,8 @@ TEST_F(TsqlRows, UnionInFromFilteredByTheOuterWhere)
         {"select i.code, u.n from velm_dbase..item i left join (select name as n from velm_dbase..item union select 'x') u "
          "on u.n = i.code where u.n = 'x'", {}},
         {"select d.name from (select distinct name from velm_dbase..item) d where d.name >= 'three'", {"three", "two"}},
+        // UNION ALL keeps its duplicates, even where the WHERE pins every column.
+        {"select u.n from (select name as n from velm_dbase..item union all select 'x') u where u.n = 'two'", {"two", "two"}},
     });
 }
 
