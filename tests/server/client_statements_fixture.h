@@ -80,6 +80,24 @@ struct Case {
     const char *readsWhole = nullptr;
 };
 
+// A conformance table, listed so that other checks can run every client
+// statement: its cases are made when asked, inside a test, because sent()
+// checks each composed text as it makes it.
+struct CaseTable {
+    const char *name;
+    std::vector<Case> (*cases)();
+};
+
+inline std::vector<CaseTable> &case_tables()
+{
+    static std::vector<CaseTable> tables;
+    return tables;
+}
+
+struct ListedTable {
+    ListedTable(const char *name, std::vector<Case> (*cases)()) { case_tables().push_back({name, cases}); }
+};
+
 // The unit that grows a hundred times: the size at which a plan is checked.
 constexpr int kPlannedGrowth = 100;
 
@@ -205,3 +223,11 @@ protected:
 };
 
 } // namespace client_statements
+
+// A conformance table of ClientStatements: lists the table and checks its
+// cases; the body that follows returns them.
+#define CLIENT_STATEMENT_TABLE(Name)                                                                                   \
+    std::vector<client_statements::Case> Name##Cases();                                                                \
+    const client_statements::ListedTable Name##Listed(#Name, Name##Cases);                                             \
+    TEST_F(ClientStatements, Name) { check(Name##Cases()); }                                                           \
+    std::vector<client_statements::Case> Name##Cases()

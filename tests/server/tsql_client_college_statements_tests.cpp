@@ -9,9 +9,9 @@ using client_statements::ClientStatements;
 using client_statements::expand;
 using client_statements::sent;
 
-TEST_F(ClientStatements, ProgramLineage)
+CLIENT_STATEMENT_TABLE(ProgramLineage)
 {
-    check({
+    return {
         {sent(lineage_statement(QStringLiteral("114"), QStringLiteral("2100114B0001")),
          "select a.ident, a.rule_year, a.dep_id, a.depyr_code, d.dep_name + c.dep_name as dep_name, "
          "a.program_id, a.program_name, a.program_credit, a.program_dna, b.program_name as dna_name, "
@@ -32,12 +32,12 @@ TEST_F(ClientStatements, ProgramLineage)
          "update VELM_DBASE..rule_program_basic with (rowlock) set program_dna = '1140000004' where ident = ''",
          {"3|2025-02-17 09:00:00.000", "4|2025-02-17 09:00:00.000"},
          "select ident, update_date from velm_dbase..rule_program_basic where program_dna = 1140000004 order by ident"},
-    });
+    };
 }
 
-TEST_F(ClientStatements, CollegeUse)
+CLIENT_STATEMENT_TABLE(CollegeUse)
 {
-    check({
+    return {
         {sent(college_use_statement(UnitOfYear{114, QStringLiteral("SE__"), QStringLiteral("2000114B0001")},
               QStringLiteral("2")),
          "select b.ident, a.program_id, a.program_name, b.class_id, c.depyr_code, c.short_name, c.dep_name, "
@@ -186,7 +186,7 @@ TEST_F(ClientStatements, CollegeUse)
          {"10|SE1001|微積分(一)|Calculus (I)|3|一|上|必|1140000001||7|1",
           "20|SE1002|普通物理|General Physics|3|一|上|必|1140000001||8|2",
           "30|SE1003|線性代數|Linear Algebra|3|一|下|必|1140000001||9|3"}},
-    });
+    };
 }
 
 } // namespace

@@ -9,9 +9,9 @@ using client_statements::ClientStatements;
 using client_statements::expand;
 using client_statements::sent;
 
-TEST_F(ClientStatements, SubjectGroupsAndTheirAssignment)
+CLIENT_STATEMENT_TABLE(SubjectGroupsAndTheirAssignment)
 {
-    check({
+    return {
         {sent(groups_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")}),
          "select * from velm_dbase..rule_subject_group where rule_year = 114 and dep_id = 'MA__' and depyr_code "
          "= '2100114B0001' order by group_seq"),
@@ -88,12 +88,12 @@ TEST_F(ClientStatements, SubjectGroupsAndTheirAssignment)
          "velm_dbase..rule_program_subject_group where ident = '1'"),
          {"5|1140000402"},
          "select ident, subject_group_id from velm_dbase..rule_program_subject_group where dep_id = 'MA__'"},
-    });
+    };
 }
 
-TEST_F(ClientStatements, DepartmentsRequiringASubject)
+CLIENT_STATEMENT_TABLE(DepartmentsRequiringASubject)
 {
-    check({
+    return {
         {sent(program_adopters_statement(UnitOfYear{114, QStringLiteral("SE__"), QStringLiteral("2000114B0001")},
               QStringLiteral("1140000001")),
          "select b.ident, a.rule_year, c.short_name, c.dep_name, a.program_id, a.program_name, b.class_id, "
@@ -133,7 +133,7 @@ TEST_F(ClientStatements, DepartmentsRequiringASubject)
          "getdate())\ndelete from velm_dbase..rule_program_subject_use where ident = '1'"),
          {"2|CE__|1140000132|必", "3|PH__|1140000102|必"},
          "select ident, use_dep_id, subject_sysno, must_sele from velm_dbase..rule_program_subject_use"},
-    });
+    };
 }
 
 } // namespace

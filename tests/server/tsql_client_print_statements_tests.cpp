@@ -9,9 +9,9 @@ using client_statements::ClientStatements;
 using client_statements::expand;
 using client_statements::sent;
 
-TEST_F(ClientStatements, Reports)
+CLIENT_STATEMENT_TABLE(Reports)
 {
-    check({
+    return {
         // The detail data of a program with a subject rule, notes and names on two lines.
         {"select a.rule_year, a.program_id, a.dep_id, a.depyr_code, e.short_name, a.program_credit, b.general_id, "
          "b.program_type_id, b.program_name, b.program_engname, b.program_must_sele, b.program_seq, b.program_note, "
@@ -134,7 +134,7 @@ TEST_F(ClientStatements, Reports)
          "'2100114B0001', '')\n{check}COMMIT TRANSACTION\nselect * from velm_dbase..rule_prt_tmp where dep_id = "
          "'MA__' and depyr_code = '2100114B0001' order by ident"),
          {"1|MA__|2100114B0001|It's：x", "2|MA__|2100114B0001|"}},
-    });
+    };
 }
 
 } // namespace

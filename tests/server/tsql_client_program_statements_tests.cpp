@@ -9,9 +9,9 @@ using client_statements::ClientStatements;
 using client_statements::expand;
 using client_statements::sent;
 
-TEST_F(ClientStatements, ProgramEditor)
+CLIENT_STATEMENT_TABLE(ProgramEditor)
 {
-    check({
+    return {
         // The program grid of a class: its own program, then the college's basic program it uses.
         {sent(program_grid_statement(UnitOfYear{114, QStringLiteral("PH__"), QStringLiteral("2200114B0001")}),
          "select a.rule_year, a.depyr_code, b.program_seq, a.program_id, b.program_type_id, b.program_name, "
@@ -119,12 +119,12 @@ TEST_F(ClientStatements, ProgramEditor)
          "(select count(*) from velm_dbase..rule_program_basic)"},
         // The applicable departments: a class found by its short name.
         {"select class_id, short_name from velm_dbase..sub_class where short_name = '物理系'", {"PH__|物理系"}},
-    });
+    };
 }
 
-TEST_F(ClientStatements, RuleDefinition)
+CLIENT_STATEMENT_TABLE(RuleDefinition)
 {
-    check({
+    return {
         {sent(rule_definition_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")}),
          "select rule_year, dep_id, bs_must_credit, bs_general_credit, gc_must_credit, gc_sport_credit, "
          "ep_must_credit, ep_sele_credit, graduate_credit, rule_memo, rule_engmemo, create_date, update_date "
@@ -152,7 +152,7 @@ TEST_F(ClientStatements, RuleDefinition)
          {"MA__|60|128", "PH__|0|128"},
          "select dep_id, bs_must_credit, graduate_credit from velm_dbase..rule_basic_definition "
          "where rule_year = 114 order by dep_id"},
-    });
+    };
 }
 
 } // namespace

@@ -9,9 +9,9 @@ using client_statements::ClientStatements;
 using client_statements::expand;
 using client_statements::sent;
 
-TEST_F(ClientStatements, ProgramRule)
+CLIENT_STATEMENT_TABLE(ProgramRule)
 {
-    check({
+    return {
         {sent(own_electives_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")}),
          "select * from velm_dbase..rule_program_basic where rule_year = 114 and dep_id = 'MA__' and depyr_code "
          "= '2100114B0001' and program_must_sele = '選' order by program_id"),
@@ -49,12 +49,12 @@ TEST_F(ClientStatements, ProgramRule)
          "depyr_code, program_n, program_m, create_date, update_date) values (@pkey, 114, 'PH__', "
          "'2200114B0001', 0, 0, getdate(), getdate())\nselect pkey=@pkey"),
          {"1140001000"}},
-    });
+    };
 }
 
-TEST_F(ClientStatements, SubjectRules)
+CLIENT_STATEMENT_TABLE(SubjectRules)
 {
-    check({
+    return {
         {sent(subject_sets_statement(UnitOfYear{114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")}),
          "select a.subject_selmas_id, a.program_id, a.subject_n, a.subject_m, a.least_credit, b.program_name "
          "from velm_dbase..rule_subject_selmas a (nolock) left join velm_dbase..rule_program_basic b (nolock) on "
@@ -167,7 +167,7 @@ TEST_F(ClientStatements, SubjectRules)
          "(@@ERROR<>0) BEGIN ROLLBACK TRANSACTION RETURN END COMMIT TRANSACTION"),
          {"5|12"},
          "select (select count(*) from velm_dbase..rule_subject_selmas), (select count(*) from velm_dbase..rule_subject_seldet)"},
-    });
+    };
 }
 
 } // namespace

@@ -13,9 +13,9 @@ using client_statements::ClientStatements;
 using client_statements::expand;
 using client_statements::sent;
 
-TEST_F(ClientStatements, LogIn)
+CLIENT_STATEMENT_TABLE(LogIn)
 {
-    check({
+    return {
         {sent(config_item_statement(QStringLiteral("一般學程課規程式版本")),
          "select * from VELM_DBASE..SUBJSELE_CONFIG where ITEM_NAME='一般學程課規程式版本'"), {"一般學程課規程式版本|1.0.6.15"}},
         {sent(config_item_statement(QStringLiteral("學程課規規劃學年")),
@@ -26,12 +26,12 @@ TEST_F(ClientStatements, LogIn)
          "exec VELMCC_DB..velm_role_query 0,2"), {"課務系統使用人員", "程式設計員"}},
         {sent(roles_statement(QStringLiteral("4")),
          "exec VELMCC_DB..velm_role_query 0,4"), {}},
-    });
+    };
 }
 
-TEST_F(ClientStatements, UnitTreeAndCurrentUnit)
+CLIENT_STATEMENT_TABLE(UnitTreeAndCurrentUnit)
 {
-    check({
+    return {
         // The tree of an office user, then of a person with assigned units.
         {sent(unit_tree_statement(QStringLiteral("114"), true, {}),
          "select d1.depyr_id as depyr_id1,d1.dep_name as "
@@ -88,7 +88,7 @@ TEST_F(ClientStatements, UnitTreeAndCurrentUnit)
          "= '2100114B0001'"),
          {"1140000201|114|MA__|2100114B0001|3|2"}},
         {"select ITEM_VALUE from VELM_DBASE..SUBJSELE_CONFIG where ITEM_NAME = '學程課規最低畢業學分設定'", {"128"}},
-    });
+    };
 }
 
 TEST_F(ClientStatements, ServerDateAndComputedColumnNames)

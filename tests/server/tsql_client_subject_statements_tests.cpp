@@ -12,9 +12,9 @@ using client_statements::ClientStatements;
 using client_statements::expand;
 using client_statements::sent;
 
-TEST_F(ClientStatements, ProgramSubjects)
+CLIENT_STATEMENT_TABLE(ProgramSubjects)
 {
-    check({
+    return {
         // The subject grid of a class that uses the college's basic program: the class's own copies,
         // the required use of calculus for this class.
         {sent(subject_grid_statement(UnitOfYear{114, QStringLiteral("PH__"), QStringLiteral("2200114B0001")},
@@ -96,12 +96,12 @@ TEST_F(ClientStatements, ProgramSubjects)
         // The subject categories.
         {sent(subject_categories_statement(QStringLiteral("114")),
          "select program_name from velm_dbase..rule_program_basic where dep_id = 'TH__' and rule_year = 114"), {"人文素養", "社會科學"}},
-    });
+    };
 }
 
-TEST_F(ClientStatements, AddingAProgramSubject)
+CLIENT_STATEMENT_TABLE(AddingAProgramSubject)
 {
-    check({
+    return {
         // Candidates by code, by name and credits without a code, and any of a name and credits.
         {sent(candidates_by_code_statement(QStringLiteral("114"), QStringLiteral("MA2002")),
          "select a.* from velm_dbase..rule_subject a inner join ACADEMIC..tbZT_DEPYEAR b on a.depyr_code = "
@@ -219,12 +219,12 @@ TEST_F(ClientStatements, AddingAProgramSubject)
          "select * from velm_dbase..rule_program_relation where rule_year = 114 and program_id = 1140000001 and "
          "dep_id = 'PH__' and depyr_code = '2200114B0001' and subject_sysno = 1140000102 order by subject_seq"),
          {"8|114|PH__|2200114B0001|1140000001|1140000102"}},
-    });
+    };
 }
 
-TEST_F(ClientStatements, ProgramSubjectOrderUpdateAndDelete)
+CLIENT_STATEMENT_TABLE(ProgramSubjectOrderUpdateAndDelete)
 {
-    check({
+    return {
         // Saving the order, and the college's order on the adopting classes' copies.
         {sent(subject_order_statement(QStringLiteral("3"), 10),
          "update velm_dbase..rule_program_relation with (rowlock) set subject_seq = 10 where ident = 3"),
@@ -335,12 +335,12 @@ TEST_F(ClientStatements, ProgramSubjectOrderUpdateAndDelete)
          "dep_id = 'PH__' and depyr_code = '2200114B0001' and subject_sysno = 1140000102"),
          {"2"},
          "select count(*) from velm_dbase..rule_program_relation where subject_sysno = 1140000102"},
-    });
+    };
 }
 
-TEST_F(ClientStatements, SubjectPickerAndPrerequisites)
+CLIENT_STATEMENT_TABLE(SubjectPickerAndPrerequisites)
 {
-    check({
+    return {
         // The picker's list by code or name and credits, first for the current unit.
         {sent(picker_rows_statement(QStringLiteral("114"), {}, QStringLiteral("機率論"), QStringLiteral("3"),
               QStringLiteral("2100114B0001")),
@@ -434,12 +434,12 @@ TEST_F(ClientStatements, SubjectPickerAndPrerequisites)
          {"1140000005|#|1140000105", "1140000001|*|1140000101", "1140000013|*|1140000122", "1140000013|*|1140000124",
           "1140000013|#|1140000125", "1140000012|*|1140000133", "1140000003|#|1140000105"},
          "select program_id, pre_type, pre_subject_sysno from velm_dbase..rule_subject_previous order by ident"},
-    });
+    };
 }
 
-TEST_F(ClientStatements, LookUps)
+CLIENT_STATEMENT_TABLE(LookUps)
 {
-    check({
+    return {
         // Prerequisites: the college's row seen by a class that uses the program (no program name).
         {sent(pre_subjects_statement(QStringLiteral("114"), QStringLiteral("PH__"), QStringLiteral("2200114B0001"),
                                 QStringLiteral("1140000001"), QStringLiteral("1140000103")),
@@ -516,12 +516,12 @@ TEST_F(ClientStatements, LookUps)
          "ACADEMIC..tbZT_DEPYEAR b (nolock) on a.depyr_id = b.parent where b.d_type = 'B' and a.year = 114 and "
          "b.depyr_code = '2100114B0001' order by a.year"),
          {"114|學士班|2100114B0001|數學系|2100114D0000|D"}},
-    });
+    };
 }
 
-TEST_F(ClientStatements, YearCurriculumBrowserAndOverlap)
+CLIENT_STATEMENT_TABLE(YearCurriculumBrowserAndOverlap)
 {
-    check({
+    return {
         {"select x.DEPYR_CODE, x.DEP_NAME from ACADEMIC..tbZT_DEPYEAR x inner join (select a.DEPYR_CODE "
          "from ACADEMIC..tbZT_DEPYEAR a (nolock) inner join ACADEMIC..tbZT_DEPYEAR b (nolock) on b.PARENT = a.DEPYR_ID "
          "where a.YEAR = '114' and a.D_TYPE = 'C' and b.D_TYPE = 'B' union select a.DEPYR_CODE "
@@ -594,7 +594,7 @@ TEST_F(ClientStatements, YearCurriculumBrowserAndOverlap)
          {"1140000105|MA__|MA__|數學核心學程|MA2002|機率論|3|二|下|必|2100114B0001|1140000003|114|11",
           "1140000105|MA__|MA__|統計學程|MA2002|機率論|3|三|上|選|2100114B0001|1140000005|114|12",
           "1140000108|PH__|PH__|物理核心學程|PH2001|機率論|3|二|下|必|2200114B0001|1140000013|114|17"}},
-    });
+    };
 }
 
 } // namespace
