@@ -172,7 +172,7 @@ QueryFuzzer::Leaf QueryFuzzer::derivedLeaf(Batch &batch, const QString &alias)
     return leaf;
 }
 
-QString QueryFuzzer::next(std::mt19937 &random)
+FuzzedQuery QueryFuzzer::next(std::mt19937 &random)
 {
     Batch batch{random, {}};
     std::vector<Leaf> leaves;
@@ -228,9 +228,12 @@ QString QueryFuzzer::next(std::mt19937 &random)
         + items.join(QStringLiteral(", ")) + QStringLiteral(" from ") + from;
     if (!where.isEmpty())
         sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
-    if (chance(random, 0.4))
-        sql += QStringLiteral(" order by v") + QString::number(between(random, 1, int(items.size())));
-    return batch.declarations.join(QString()) + sql;
+    int orderedBy = -1;
+    if (chance(random, 0.4)) {
+        orderedBy = between(random, 0, int(items.size()) - 1);
+        sql += QStringLiteral(" order by v") + QString::number(orderedBy + 1);
+    }
+    return {batch.declarations.join(QString()) + sql, orderedBy};
 }
 
 } // namespace query_fuzzer

@@ -25,12 +25,19 @@ struct KeyTable {
     std::vector<KeyColumn> keys;
 };
 
+// A random batch, and the column its ORDER BY names (-1: none). Only that
+// column's order is defined: rows equal in it may come in any order.
+struct FuzzedQuery {
+    QString batch;
+    int orderedBy = -1;
+};
+
 class QueryFuzzer {
 public:
     explicit QueryFuzzer(const std::vector<random_store::Column> &columns);
 
     // One batch: a query, sometimes after the variables it compares with.
-    QString next(std::mt19937 &random);
+    FuzzedQuery next(std::mt19937 &random);
 
 private:
     struct Leaf;

@@ -35,11 +35,10 @@ int fromEnvironment(const char *name, int fallback)
     return ok ? value : fallback;
 }
 
-// What a batch gives: its rows (sorted unless the statement orders them) or its error.
+// What a batch gives: its rows or its error.
 struct Outcome {
     QStringList rows;
     QString error;
-    bool operator==(const Outcome &o) const { return rows == o.rows && error == o.error; }
 };
 
 // Times the batch itself wrote (getdate()) differ from run to run.
@@ -57,7 +56,6 @@ QString withoutNow(const QString &row, const QDateTime &since)
 
 Outcome outcomeOf(TsqlEngine &engine, const QString &batch, bool open, const QDateTime &since)
 {
-    static const QRegularExpression ordered(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
     Outcome out;
     try {
         const BatchResult result = engine.run(batch, open);
@@ -68,8 +66,6 @@ Outcome outcomeOf(TsqlEngine &engine, const QString &batch, bool open, const QDa
     }
     for (QString &row : out.rows)
         row = withoutNow(row, since);
-    if (!ordered.match(batch).hasMatch())
-        out.rows.sort();
     return out;
 }
 
@@ -90,7 +86,37 @@ struct Statement {
     QString batch;
     QString after; // a query whose rows the batch's writes show
     bool writes = false;
+    bool ordered = false; // rows in the same order, as the client shows them
+    int orderedBy = -1;   // else only this column's order counts, under the collation
 };
+
+// A value as the server's collation sees it.
+QString collationKey(const QString &value)
+{
+    QString key = value;
+    while (key.endsWith(u' '))
+        key.chop(1);
+    for (QChar &c : key) {
+        if (c.unicode() < 128)
+            c = c.toLower();
+    }
+    return key;
+}
+
+bool sameRows(const Statement &s, QStringList a, QStringList b)
+{
+    if (s.ordered)
+        return a == b;
+    if (s.orderedBy >= 0) {
+        for (qsizetype i = 0; i < a.size() && i < b.size(); ++i) {
+            if (collationKey(a[i].section(u'|', s.orderedBy, s.orderedBy)) != collationKey(b[i].section(u'|', s.orderedBy, s.orderedBy)))
+                return false;
+        }
+    }
+    a.sort();
+    b.sort();
+    return a == b;
+}
 
 class PushdownDifferential : public ::testing::Test {
 protected:
@@ -131,7 +157,7 @@ protected:
 
     void expectSame(const Statement &s, const Outcome &pushed, const Outcome &plain, const QString &context)
     {
-        if (pushed == plain)
+        if (pushed.error == plain.error && sameRows(s, pushed.rows, plain.rows))
             return;
         ++m_differing;
         ADD_FAILURE() << "differs with and without the push-down (" << context.toStdString() << ", seed " << m_seed << ")\n"
@@ -149,6 +175,7 @@ protected:
 
 std::vector<Statement> clientStatements()
 {
+    static const QRegularExpression ordered(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
     std::vector<Statement> out;
     for (const client_statements::CaseTable &table : client_statements::case_tables()) {
         for (const client_statements::Case &c : table.cases()) {
@@ -156,6 +183,7 @@ std::vector<Statement> clientStatements()
             s.batch = client_statements::expand(c.statement);
             s.after = c.after ? QString::fromUtf8(c.after) : QString();
             s.writes = c.after || tsql::accessOf(s.batch) == BatchAccess::Writes;
+            s.ordered = ordered.match(s.batch).hasMatch() || (c.after && ordered.match(s.after).hasMatch());
             out.push_back(s);
         }
     }
@@ -178,8 +206,13 @@ TEST_F(PushdownDifferential, ClientStatementsAndRandomQueriesGiveTheSameRows)
             random_store::scramble(dir.path(), random);
         compare(dir.path(), client, QStringLiteral("client statements, data set %1").arg(set));
         std::vector<Statement> queries;
-        for (int n = 0; n < kFuzzedPerSet; ++n)
-            queries.push_back({fuzzer.next(random), {}, false});
+        for (int n = 0; n < kFuzzedPerSet; ++n) {
+            const query_fuzzer::FuzzedQuery q = fuzzer.next(random);
+            Statement s;
+            s.batch = q.batch;
+            s.orderedBy = q.orderedBy;
+            queries.push_back(s);
+        }
         fuzzed += long(queries.size());
         compare(dir.path(), queries, QStringLiteral("random queries, data set %1").arg(set));
     }
