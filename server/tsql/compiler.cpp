@@ -19,7 +19,10 @@ using compile::UnknownObject;
 
 class BatchCompiler {
 public:
-    BatchCompiler(const Catalog &catalog, bool admin, CompiledBatch &batch) : m_catalog(catalog), m_admin(admin), m_batch(batch) {}
+    BatchCompiler(const Catalog &catalog, bool admin, const CompileOptions &options, CompiledBatch &batch)
+        : m_catalog(catalog), m_admin(admin), m_options(options), m_batch(batch)
+    {
+    }
 
     std::vector<Instruction> compileList(const std::vector<StatementPtr> &statements)
     {
@@ -34,11 +37,12 @@ public:
 private:
     const Catalog &m_catalog;
     bool m_admin;
+    CompileOptions m_options;
     CompiledBatch &m_batch;
 
     QSet<int> m_fixedSlots; // slots whose literal values the compiled batch depends on
 
-    StatementCompiler compiler() { return StatementCompiler(m_catalog, m_batch.variables, m_admin, m_fixedSlots); }
+    StatementCompiler compiler() { return StatementCompiler(m_catalog, m_batch.variables, m_admin, m_options, m_fixedSlots); }
 
     const SqlType &variableType(const QString &name)
     {
@@ -212,22 +216,23 @@ private:
 
 } // namespace
 
-std::shared_ptr<CompiledBatch> compileBatch(const QString &batch, const Catalog &catalog, bool admin)
+std::shared_ptr<CompiledBatch> compileBatch(const QString &batch, const Catalog &catalog, bool admin,
+                                            const CompileOptions &options)
 {
     auto compiled = std::make_shared<CompiledBatch>();
     compiled->statements = parseBatch(batch);
-    BatchCompiler compiler(catalog, admin, *compiled);
+    BatchCompiler compiler(catalog, admin, options, *compiled);
     compiled->instructions = compiler.compileList(compiled->statements);
     return compiled;
 }
 
 std::shared_ptr<CompiledBatch> compileShape(const QString &batch, const QList<Token> &tokens, const BatchShape &shape,
-                                            const Catalog &catalog)
+                                            const Catalog &catalog, const CompileOptions &options)
 {
     auto compiled = std::make_shared<CompiledBatch>();
     std::vector<bool> slotted;
     compiled->statements = parseBatch(batch, tokens, &shape, &slotted);
-    BatchCompiler compiler(catalog, false, *compiled);
+    BatchCompiler compiler(catalog, false, options, *compiled);
     compiled->instructions = compiler.compileList(compiled->statements);
     for (size_t i = 0; i < shape.literals.size(); ++i) {
         if (!slotted[i] || compiler.fixedSlots().contains(shape.firstEqual[i]))

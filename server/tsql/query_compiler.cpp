@@ -293,10 +293,12 @@ CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scop
         if (!select.unionAll[i])
             lastUnion = i + 1;
     }
+    const bool dedup = distinct || lastUnion > 0 || cores.size() == 1;
     // Where the enclosing query pins every column to one value, the rows of
-    // a SELECT are all duplicates of its first: only that one is read. A
-    // text pinned by a number is not: '5' and '05' both equal 5.
-    bool pinned = true;
+    // a SELECT that loses its duplicates are all duplicates of its first:
+    // only that one is read. A text pinned by a number is not: '5' and '05'
+    // both equal 5.
+    bool pinned = dedup;
     for (size_t i = 0; i < width && pinned; ++i) {
         pinned = std::any_of(pushed.begin(), pushed.end(), [&](const PushedCondition &p) {
             return p.column == int(i) && p.op == QLatin1String("=") && pinsAlike(out.types[i], *p.value);
@@ -326,7 +328,6 @@ CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scop
                                                             : QStringLiteral(" ORDER BY ") + c.tieBreaks.join(QStringLiteral(", ")));
         branches << branch;
     }
-    const bool dedup = distinct || lastUnion > 0 || cores.size() == 1;
     QString body = branches.mid(0, qsizetype(lastUnion) + 1).join(QStringLiteral(" UNION ALL "));
     if (dedup) {
         body = QStringLiteral("SELECT %1, min(_k) AS _k FROM (%2) GROUP BY %3")

@@ -47,10 +47,11 @@ void explainList(sqlite3 *db, const std::vector<Instruction> &instructions, std:
 
 } // namespace
 
-std::vector<StatementPlan> explainBatch(sqlite3 *db, const Catalog &catalog, const QString &batch)
+std::vector<StatementPlan> explainBatch(sqlite3 *db, const Catalog &catalog, const QString &batch,
+                                       const CompileOptions &options)
 {
     const QList<Token> tokens = tokenize(batch);
-    const std::shared_ptr<CompiledBatch> compiled = compileShape(batch, tokens, shapeOf(tokens, batch), catalog);
+    const std::shared_ptr<CompiledBatch> compiled = compileShape(batch, tokens, shapeOf(tokens, batch), catalog, options);
     std::vector<StatementPlan> plans;
     explainList(db, compiled->instructions, plans);
     return plans;

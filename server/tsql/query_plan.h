@@ -1,4 +1,6 @@
 #pragma once
+#include "server/tsql/compiler.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -19,7 +21,8 @@ struct StatementPlan {
 // and BEGIN ... END included), compiled as a client batch is; nothing runs.
 // A statement naming a missing table has no plan. Throws BatchError where
 // compiling the batch would.
-std::vector<StatementPlan> explainBatch(sqlite3 *db, const Catalog &catalog, const QString &batch);
+std::vector<StatementPlan> explainBatch(sqlite3 *db, const Catalog &catalog, const QString &batch,
+                                       const CompileOptions &options = {});
 
 // The steps of a plan that read a whole table or index, or build an
 // automatic index of a table for one statement: reads that grow with the

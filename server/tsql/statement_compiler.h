@@ -4,6 +4,7 @@
 #include "server/tsql/catalog.h"
 #include "server/tsql/functions.h"
 #include "server/tsql/compiled_batch.h"
+#include "server/tsql/compiler.h"
 
 #include <QHash>
 #include <QSet>
@@ -101,8 +102,9 @@ inline bool containsAggregate(const Expr &e)
 class StatementCompiler {
 public:
     // fixedSlots collects the literal slots whose values the compiled batch depends on.
-    StatementCompiler(const Catalog &catalog, const QHash<QString, SqlType> &variables, bool admin, QSet<int> &fixedSlots)
-        : m_catalog(catalog), m_variables(variables), m_admin(admin), m_fixedSlots(fixedSlots)
+    StatementCompiler(const Catalog &catalog, const QHash<QString, SqlType> &variables, bool admin,
+                      const CompileOptions &options, QSet<int> &fixedSlots)
+        : m_catalog(catalog), m_variables(variables), m_admin(admin), m_options(options), m_fixedSlots(fixedSlots)
     {
     }
 
@@ -204,6 +206,7 @@ private:
     const Catalog &m_catalog;
     const QHash<QString, SqlType> &m_variables;
     bool m_admin;
+    CompileOptions m_options;
     QSet<int> &m_fixedSlots;
     std::vector<Param> m_params;
     QHash<QString, int> m_paramIndex;

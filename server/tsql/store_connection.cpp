@@ -51,8 +51,9 @@ sqlite3 *openConnection(const QString &file)
 
 } // namespace
 
-StoreConnection::StoreConnection(const QString &dataDir, Role role, const CommitWatch *commits)
-    : m_commits(commits), m_statements(kCachedStatements, [](sqlite3_stmt *&s) { sqlite3_finalize(s); }),
+StoreConnection::StoreConnection(const QString &dataDir, Role role, const CommitWatch *commits,
+                                 const CompileOptions &options)
+    : m_commits(commits), m_options(options), m_statements(kCachedStatements, [](sqlite3_stmt *&s) { sqlite3_finalize(s); }),
       m_batches(kCachedBatches),
       m_shapes(kCachedShapes)
 {
@@ -122,7 +123,7 @@ std::shared_ptr<const StoreConnection::CachedBatch> StoreConnection::compiled(co
         return *cached;
     auto entry = std::make_shared<CachedBatch>();
     if (admin) {
-        entry->compiled = compileBatch(batch, m_catalog, true);
+        entry->compiled = compileBatch(batch, m_catalog, true, m_options);
     } else {
         // A client batch shares the compiled batch of its shape, if one was compiled
         // for the same values of the literals that shaped it.
@@ -141,7 +142,7 @@ std::shared_ptr<const StoreConnection::CachedBatch> StoreConnection::compiled(co
             }
         }
         if (!entry->compiled) {
-            entry->compiled = compileShape(batch, tokens, shape, m_catalog);
+            entry->compiled = compileShape(batch, tokens, shape, m_catalog, m_options);
             if (batch.size() <= kCachedBatchChars) {
                 if (!sameShape)
                     sameShape = &m_shapes.insert(shape.key, {});

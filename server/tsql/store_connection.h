@@ -2,6 +2,7 @@
 #include "server/batch_executor.h"
 #include "server/tsql/catalog.h"
 #include "server/tsql/commit_watch.h"
+#include "server/tsql/compiler.h"
 #include "server/tsql/lru_cache.h"
 
 #include <QHash>
@@ -27,7 +28,8 @@ public:
 
     // A reader given a commit watch keeps its snapshot from one batch to the
     // next while nothing has committed since.
-    explicit StoreConnection(const QString &dataDir, Role role = Role::Writer, const CommitWatch *commits = nullptr);
+    explicit StoreConnection(const QString &dataDir, Role role = Role::Writer, const CommitWatch *commits = nullptr,
+                             const CompileOptions &options = {});
     ~StoreConnection();
     StoreConnection(const StoreConnection &) = delete;
     StoreConnection &operator=(const StoreConnection &) = delete;
@@ -50,6 +52,7 @@ public:
 
     sqlite3 *connection() const { return m_db; }
     Catalog &catalog() { return m_catalog; }
+    const CompileOptions &compileOptions() const { return m_options; }
     void catalogChanged();
     // Reads the catalog again after another connection changed the schema.
     void reloadCatalog();
@@ -82,6 +85,7 @@ private:
     sqlite3_stmt *m_beginRead = nullptr;
     sqlite3_stmt *m_endRead = nullptr;
     const CommitWatch *m_commits = nullptr;
+    CompileOptions m_options;
     CommitWatch::Mark m_snapshotMark; // the headers before the kept snapshot began
     bool m_snapshotKept = false;
     Catalog m_catalog;

@@ -9,14 +9,14 @@ constexpr size_t kRememberedAccesses = 1024;
 constexpr qsizetype kRememberedBatchChars = 64 * 1024; // longer texts are not kept as keys
 } // namespace
 
-TsqlEngine::TsqlEngine(const QString &dataDir, int readers)
-    : m_writer(std::make_unique<tsql::StoreConnection>(dataDir)),
+TsqlEngine::TsqlEngine(const QString &dataDir, int readers, const tsql::CompileOptions &options)
+    : m_writer(std::make_unique<tsql::StoreConnection>(dataDir, tsql::StoreConnection::Role::Writer, nullptr, options)),
       m_commits(std::make_unique<tsql::CommitWatch>(dataDir, tsql::Catalog::databases())),
       m_accessByBatch(kRememberedAccesses)
 {
     for (int i = 0; i < readers; ++i) {
         m_readers.push_back(
-            std::make_unique<tsql::StoreConnection>(dataDir, tsql::StoreConnection::Role::Reader, m_commits.get()));
+            std::make_unique<tsql::StoreConnection>(dataDir, tsql::StoreConnection::Role::Reader, m_commits.get(), options));
         m_idleReaders.push_back(m_readers.back().get());
     }
 }
@@ -105,7 +105,7 @@ BatchResult TsqlEngine::runAdmin(const QString &script)
 std::vector<tsql::StatementPlan> TsqlEngine::explain(const QString &batch)
 {
     std::lock_guard guard(m_writerLock);
-    return tsql::explainBatch(m_writer->connection(), m_writer->catalog(), batch);
+    return tsql::explainBatch(m_writer->connection(), m_writer->catalog(), batch, m_writer->compileOptions());
 }
 
 std::unique_ptr<BatchExecutor> make_batch_executor(const QString &dataDir, int readers)

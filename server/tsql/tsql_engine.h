@@ -2,6 +2,7 @@
 #include "server/batch_executor.h"
 #include "server/tsql/lru_cache.h"
 
+#include "server/tsql/compiler.h"
 #include "server/tsql/query_plan.h"
 
 #include <QString>
@@ -34,9 +35,10 @@ class StoreConnection;
 class TsqlEngine : public BatchExecutor {
 public:
     // Opens (and creates when missing) the three files under dataDir, with
-    // `readers` reader connections (none: every batch runs on the writer's).
-    // Throws BatchError when they cannot be opened.
-    explicit TsqlEngine(const QString &dataDir, int readers = 0);
+    // `readers` reader connections (none: every batch runs on the writer's),
+    // each compiling batches with `options`. Throws BatchError when they
+    // cannot be opened.
+    explicit TsqlEngine(const QString &dataDir, int readers = 0, const tsql::CompileOptions &options = {});
     ~TsqlEngine() override;
 
     // A client batch; data definition is refused. May be called from several
