@@ -8,19 +8,23 @@ namespace fuzz {
 
 namespace {
 
-// A batch's outcome as text: its columns and rows, or its error.
+// A batch's outcome as text: its columns and rows, or its error. The rows
+// are sorted: where neither ORDER BY nor a natural order (a table's, a
+// union's) settles their order, as for a derived table of a join, it is
+// the plan's, which the push-down may change.
 QString outcome(TsqlEngine &engine, const QString &batch)
 {
     try {
         const BatchResult result = engine.run(batch, true);
-        QStringList lines{result.columns.join(u'|')};
+        QStringList rows;
         for (const auto &row : result.rows) {
             QStringList values;
             for (const auto &v : row)
                 values << (v ? u'\'' + *v + u'\'' : QStringLiteral("NULL"));
-            lines << values.join(u'|');
+            rows << values.join(u'|');
         }
-        return lines.join(u'\n');
+        rows.sort();
+        return result.columns.join(u'|') + u'\n' + rows.join(u'\n');
     } catch (const BatchError &e) {
         return QStringLiteral("error: ") + e.text();
     }

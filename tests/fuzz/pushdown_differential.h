@@ -10,8 +10,8 @@ namespace fuzz {
 
 // Two engines over stores of the same rows (fuzz_store.h), one compiling
 // with the push-down of conditions into derived tables and one without, to
-// show that the push-down changes no result: rows, their order, columns
-// and error texts.
+// show that the push-down changes no result: columns, rows and error
+// texts.
 class PushdownDifferential {
 public:
     explicit PushdownDifferential(quint32 dataSeed);

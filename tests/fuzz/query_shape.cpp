@@ -87,7 +87,8 @@ public:
             sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
         if (m_choices.maybe(4))
             sql += QStringLiteral(" order by ") + items.join(QStringLiteral(", "));
-        return sql;
+        m_declarations << sql;
+        return m_declarations.join(u' ');
     }
 
 private:
@@ -100,8 +101,32 @@ private:
 
     const FuzzTable &table() { return fuzzTables()[size_t(m_choices.pick(qsizetype(fuzzTables().size())))]; }
 
+    // A variable of the domain, declared and set before the query, or
+    // nothing for a domain without one.
+    QString variable(Domain domain)
+    {
+        const char *declaration = domain == Domain::Year ? "@year int"
+            : domain == Domain::Unit                    ? "@unit varchar(10)"
+            : domain == Domain::Depyr                   ? "@depyr varchar(12)"
+                                                        : nullptr;
+        if (!declaration)
+            return {};
+        const QString name = QString::fromLatin1(declaration).section(u' ', 0, 0);
+        if (!m_declared.contains(name)) {
+            m_declared.insert(name);
+            const QStringList &literals = domainLiterals(domain);
+            m_declarations << QStringLiteral("declare %1 set %2 = %3")
+                                  .arg(QLatin1String(declaration), name, literals[m_choices.pick(literals.size())]);
+        }
+        return name;
+    }
+
     QString literal(Domain domain)
     {
+        if (m_choices.maybe(2)) {
+            if (const QString v = variable(domain); !v.isEmpty())
+                return v;
+        }
         const QStringList &literals = domainLiterals(domain);
         const QString value = literals[m_choices.pick(literals.size())];
         // The client writes whole numbers as text too: a.rule_year = '114'.
@@ -352,6 +377,8 @@ private:
 
     Choices &m_choices;
     int m_aliases = 0;
+    QStringList m_declarations; // of the variables the query uses
+    QSet<QString> m_declared;
 };
 
 } // namespace

@@ -8,7 +8,8 @@ namespace fuzz {
 // chain of tables and derived tables joined inner, LEFT or cross, the
 // derived tables unions (now and then of SELECTs of other widths), DISTINCT,
 // grouped, nested or joins of their own, and a WHERE of equalities with
-// values, between columns, IS NULL and other comparisons. Each byte picks
+// values (literals or variables), between columns, IS NULL and other
+// comparisons. Each byte picks
 // one choice; past the end every choice is the first. The same bytes give
 // the same text.
 QString queryFromBytes(const QByteArray &bytes);
