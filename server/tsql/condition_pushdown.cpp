@@ -58,10 +58,14 @@ bool isComparisonOp(const QString &op)
 }
 
 // Whether each SELECT of a derived table takes conditions in its WHERE:
-// plain column lists, no grouping or TOP.
+// plain column lists of one width, no grouping or TOP. Every later step
+// reads the column a condition names in each SELECT by its position in
+// the first; SELECTs of other widths get the union's error when compiled.
 bool takesConditions(const Select &select)
 {
     for (const SelectCore &core : select.cores) {
+        if (core.items.size() != select.cores[0].items.size())
+            return false;
         if (!core.groupBy.empty() || core.having || core.top)
             return false;
         for (const SelectItem &item : core.items) {

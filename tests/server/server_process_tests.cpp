@@ -137,6 +137,42 @@ TEST(ServerProcess, RunsBatchesOfTheInterpreterOverTheWireAndThroughSql)
     EXPECT_EQ(error.err.trimmed(), "Invalid object name 'nowhere'.");
 }
 
+// A statement the interpreter refuses fails its own request only: the server
+// lives and answers the same session's next one.
+TEST(ServerProcess, AnswersAfterAUnionOfSelectsOfOtherWidthsInADerivedTable)
+{
+    ServerProcess server;
+    server.init();
+    server.addAccount("alice", "pw");
+    server.start();
+
+    ClientSocket socket;
+    socket.SetAddress(server.address());
+    socket.SetPort(server.port());
+    socket.SetUserName("alice");
+    socket.SetPassword("pw");
+    socket.SetApplicationName("Pelmora_asta");
+    socket.SetApplicationVersion("1.0.6.15");
+    socket.SetActive(true);
+    ASSERT_TRUE(wait_until([&] { return socket.Active(); })) << server.serverLog().toStdString();
+
+    ClientDataSet data(&socket, "q_tmp");
+    data.SetSQL("select a.dep_id from (select rule_year, dep_id from velm_dbase..rule_program_basic union select 1) a "
+                "where a.dep_id = 'P'");
+    try {
+        data.Open();
+        FAIL() << "no error";
+    } catch (const ServerError &e) {
+        EXPECT_EQ(e.message(), "[ASTA SERVER ERROR]All queries combined using a UNION, INTERSECT or EXCEPT operator "
+                               "must have an equal number of expressions in their target lists.");
+    }
+    data.SetSQL("select count(*) as n from velm_dbase..rule_program_basic");
+    data.Open();
+    ASSERT_EQ(data.RecordCount(), 1);
+    EXPECT_EQ(data.FieldByName("n").AsInteger(), 0);
+    EXPECT_TRUE(server.running()) << server.serverLog().toStdString();
+}
+
 TEST(ServerProcess, RefusesBadCommandLines)
 {
     ServerProcess server;

@@ -88,6 +88,33 @@ TEST_F(TsqlRows, UnionInFromFilteredByTheOuterWhere)
         {"select d.name from (select distinct name from velm_dbase..item) d where d.name >= 'three'", {"three", "two"}},
         // UNION ALL keeps its duplicates, even where the WHERE pins every column.
         {"select u.n from (select name as n from velm_dbase..item union all select 'x') u where u.n = 'two'", {"two", "two"}},
+        {"select u.n from (select name as n from velm_dbase..item union all select 'TWO') u where u.n = 'two'",
+         {"two", "two", "TWO"}},
+    });
+}
+
+// A union whose SELECTs differ in width gets the union's error, whatever
+// the enclosing query would move into its SELECTs: its WHERE, an inner
+// join's or a LEFT JOIN's equalities, or a derived table around it.
+TEST_F(TsqlRows, UnionInFromOfSelectsOfOtherWidthsIsRefused)
+{
+    const char *const unequal = "All queries combined using a UNION, INTERSECT or EXCEPT operator must have an equal "
+                                "number of expressions in their target lists.";
+    check({
+        {"select a.dep_id from (select rule_year, dep_id from velm_dbase..rule_program_basic union select 1) a "
+         "where a.dep_id = 'P'", {}, unequal},
+        {"select u.code from (select name, code from velm_dbase..item union all select 'x') u where u.code = 'A'", {},
+         unequal},
+        {"select u.code from (select 'x' as code union select code, name from velm_dbase..item) u where u.code = 'A'", {},
+         unequal},
+        {"select u.code from (select name, code from velm_dbase..item union select 'x', 'y' union select 'z') u "
+         "where u.code = 'A' and u.name = 'one'", {}, unequal},
+        {"select i.code from velm_dbase..item i join (select seq, code from velm_dbase..item union select 1) u "
+         "on u.code = i.code where i.code = 'A'", {}, unequal},
+        {"select i.code from velm_dbase..item i left join (select seq, code from velm_dbase..item union select 1) u "
+         "on u.code = i.code where i.code = 'A'", {}, unequal},
+        {"select x.c from (select u.c from (select name, code as c from velm_dbase..item union select 'x') u) x "
+         "where x.c = 'A'", {}, unequal},
     });
 }
 

@@ -1,0 +1,1 @@
+select c.class_id, u.dep_id from velm_dbase..sub_class c left join (select dep_id, depyr_code from velm_dbase..rule_program_basic union select class_id, depyr_code from velm_dbase..rule_college_use) u on u.dep_id = c.class_id and u.depyr_code = '2100114B0001' where c.class_id = 'ma__'
