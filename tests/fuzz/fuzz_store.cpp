@@ -33,11 +33,11 @@ const std::vector<FuzzTable> &fuzzTables()
 const QStringList &domainLiterals(Domain domain)
 {
     static const QStringList years{"113", "114", "NULL"};
-    static const QStringList units{"'MA__'", "'PH__'", "'SE__'", "'ma__'", "'Ph__'", "NULL"};
+    static const QStringList units{"'MA__'", "'PH__'", "'SE__'", "'ma__'", "'Ph__'", "'MA__  '", "NULL"};
     static const QStringList depyrs{"'2100114B0001'", "'2200114B0001'", "'2000114B0001'", "'2100114b0001'", "NULL"};
     static const QStringList programs{"1140000001", "1140000002", "1140000003", "1140000005", "NULL"};
     static const QStringList credits{"12", "12.5", "20", "NULL"};
-    static const QStringList names{"'Core'", "'core'", "'Basic'", "'Science'", "NULL"};
+    static const QStringList names{"'Core'", "'core'", "'Basic'", "'Basic   '", "'Science'", "NULL"};
     static const QStringList smalls{"1", "2", "10", "20", "NULL"};
     switch (domain) {
     case Domain::Year:
