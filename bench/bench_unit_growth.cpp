@@ -2,8 +2,10 @@
 // Costs as one unit grows: the demo database with the class 數學系學士班
 // grown 1, 10 and 100 times (its programs, subjects, prerequisites, rules,
 // groups and uses; 1000 times as well when KESTROVA_BENCH_GROWTH_1000 is
-// set), three scenarios of the client run through the T-SQL interpreter
+// set), four scenarios of the client run through the T-SQL interpreter
 // and as the same SQL written by hand for SQLite on the same files:
+//   ProgramGrid  the class's program grid, each program with its place in
+//                the class's program rule, which lists the copies too;
 //   SubjectGrid  the subject grid of the class's own statistics program and
 //                of the college's basic program it uses, each row with its
 //                three look-ups (prerequisites, groups, required use);
@@ -16,6 +18,7 @@
 #include "bench/grown_store.h"
 #include "statements/lookup_statements.h"
 #include "statements/print_statements.h"
+#include "statements/program_statements.h"
 #include "statements/rule_statements.h"
 #include "statements/subject_statements.h"
 
@@ -52,6 +55,7 @@ const char *const units_sql = "(select rule_year, program_id, dep_id, depyr_code
                               "depyr_code, program_credit from velm_dbase.rule_college_use) a";
 
 enum Statement {
+    program_grid,
     subject_grid,
     pre_subjects,
     subject_groups,
@@ -72,6 +76,21 @@ QString hand_written(Statement s)
 {
     const QString units = QString::fromLatin1(units_sql);
     switch (s) {
+    case program_grid:
+        return QStringLiteral(
+                   "select a.rule_year, a.depyr_code, b.program_seq, a.program_id, b.program_type_id, b.program_name, "
+                   "b.program_engname, a.program_credit, b.program_must_sele, b.program_memo, b.program_engmemo, "
+                   "b.program_note, b.program_dep_id, b.unit_level, g.program_n, g.program_m from %1 "
+                   "left join velm_dbase.rule_program_basic b on a.rule_year = b.rule_year and a.program_id = b.program_id "
+                   "left join velm_dbase.sub_class d on a.dep_id = d.class_id "
+                   "left join (select e.rule_year, e.dep_id, e.depyr_code, e.program_n, e.program_m, f.program_id "
+                   "from velm_dbase.rule_program_selmas e left join velm_dbase.rule_program_seldet f "
+                   "on e.rule_year = f.rule_year and e.program_selmas_id = f.program_selmas_id) g "
+                   "on a.rule_year = g.rule_year and a.dep_id = g.dep_id and a.depyr_code = g.depyr_code "
+                   "and a.program_id = g.program_id "
+                   "where a.rule_year = ?1 and a.dep_id = ?2 and a.depyr_code = ?3 "
+                   "order by d.college, d.dep_level, a.dep_id, a.depyr_code, b.program_seq")
+            .arg(units);
     case subject_grid:
         return QStringLiteral(
                    "select a.rule_year, a.program_id, a.dep_id, a.depyr_code, e.short_name, a.program_credit, "
@@ -240,6 +259,16 @@ struct Scenario {
     qint64 (*by_hand)(Store &);
 };
 
+qint64 program_grid_interpreted(Store &store)
+{
+    return store.interpreted(program_grid_statement(grown())).size();
+}
+
+qint64 program_grid_by_hand(Store &store)
+{
+    return store.by_hand(program_grid).size();
+}
+
 qint64 subject_grid_interpreted(Store &store)
 {
     qint64 read = 0;
@@ -314,6 +343,7 @@ qint64 overview_by_hand(Store &store)
     return read;
 }
 
+const Scenario program_grid_scenario{program_grid_interpreted, program_grid_by_hand};
 const Scenario subject_grid_scenario{subject_grid_interpreted, subject_grid_by_hand};
 const Scenario n_choose_m_scenario{n_choose_m_interpreted, n_choose_m_by_hand};
 const Scenario overview_scenario{overview_interpreted, overview_by_hand};
@@ -353,12 +383,16 @@ void growths(benchmark::internal::Benchmark *b)
     b->Unit(benchmark::kMicrosecond);
 }
 
+void BM_ProgramGridInterpreter(benchmark::State &state) { run(state, program_grid_scenario, false); }
+void BM_ProgramGridHandWritten(benchmark::State &state) { run(state, program_grid_scenario, true); }
 void BM_SubjectGridInterpreter(benchmark::State &state) { run(state, subject_grid_scenario, false); }
 void BM_SubjectGridHandWritten(benchmark::State &state) { run(state, subject_grid_scenario, true); }
 void BM_NChooseMInterpreter(benchmark::State &state) { run(state, n_choose_m_scenario, false); }
 void BM_NChooseMHandWritten(benchmark::State &state) { run(state, n_choose_m_scenario, true); }
 void BM_OverviewInterpreter(benchmark::State &state) { run(state, overview_scenario, false); }
 void BM_OverviewHandWritten(benchmark::State &state) { run(state, overview_scenario, true); }
+BENCHMARK(BM_ProgramGridInterpreter)->Apply(growths);
+BENCHMARK(BM_ProgramGridHandWritten)->Apply(growths);
 BENCHMARK(BM_SubjectGridInterpreter)->Apply(growths);
 BENCHMARK(BM_SubjectGridHandWritten)->Apply(growths);
 BENCHMARK(BM_NChooseMInterpreter)->Apply(growths);

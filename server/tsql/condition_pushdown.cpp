@@ -23,16 +23,6 @@ namespace tsql::compile {
 
 namespace {
 
-void splitConjuncts(const Expr *e, std::vector<const Expr *> &out)
-{
-    if (e->kind == Expr::Binary && e->op == QLatin1String("AND")) {
-        splitConjuncts(e->args[0].get(), out);
-        splitConjuncts(e->args[1].get(), out);
-        return;
-    }
-    out.push_back(e);
-}
-
 bool isValue(const Expr &e)
 {
     return e.kind == Expr::Integer || e.kind == Expr::Decimal || e.kind == Expr::String || e.kind == Expr::Variable;

@@ -55,6 +55,8 @@ QString StatementCompiler::fromItem(const TableRef &ref, Scope &scope)
     }
     case TableRef::Join: {
         const QString left = fromItem(*ref.left, scope);
+        if (const QString joined = joinedDerivedTable(ref, scope); !joined.isEmpty())
+            return left + joined;
         const QString right = fromItem(*ref.right, scope);
         static const char *const joins[] = {" JOIN ", " LEFT JOIN ", " RIGHT JOIN ", " FULL JOIN ", " CROSS JOIN "};
         QString sql = left + QLatin1String(joins[ref.join]) + right;

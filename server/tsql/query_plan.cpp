@@ -60,7 +60,9 @@ std::vector<StatementPlan> explainBatch(sqlite3 *db, const Catalog &catalog, con
 QStringList fullReads(const StatementPlan &plan)
 {
     // A derived table the plan makes itself holds what its own steps read:
-    // scanning or indexing it grows with those rows, not with its tables.
+    // scanning or indexing it once grows with those rows, not with its
+    // tables. Scanning it inside another loop reads all of it for every row
+    // of that loop.
     static const QRegularExpression derived(QStringLiteral("^\\s*(?:MATERIALIZE|CO-ROUTINE) (\\S+)$"));
     static const QRegularExpression read(QStringLiteral("^\\s*(SCAN|SEARCH) (\\S+)( USING AUTOMATIC)?"));
     QStringList derivedNames{QStringLiteral("CONSTANT")};
@@ -68,12 +70,26 @@ QStringList fullReads(const StatementPlan &plan)
         if (const QRegularExpressionMatch m = derived.match(step); m.hasMatch())
             derivedNames << m.captured(1);
     }
+    const auto depth = [](const QString &step) { return step.size() - step.trimmed().size(); };
     QStringList reads;
-    for (const QString &step : plan.steps) {
+    for (qsizetype i = 0; i < plan.steps.size(); ++i) {
+        const QString &step = plan.steps[i];
         const QRegularExpressionMatch m = read.match(step);
-        const bool whole = m.hasMatch() && (m.captured(1) == QLatin1String("SCAN") || m.hasCaptured(3));
-        if (whole && !derivedNames.contains(m.captured(2)))
-            reads << step.trimmed();
+        if (!m.hasMatch())
+            continue;
+        const bool scan = m.captured(1) == QLatin1String("SCAN");
+        if (!derivedNames.contains(m.captured(2))) {
+            if (scan || m.hasCaptured(3))
+                reads << step.trimmed();
+            continue;
+        }
+        // A loop of the same query before this one, at its level: the
+        // steps back to the one above it.
+        bool nested = false;
+        for (qsizetype j = i - 1; j >= 0 && depth(plan.steps[j]) >= depth(step) && !nested; --j)
+            nested = depth(plan.steps[j]) == depth(step) && read.match(plan.steps[j]).hasMatch();
+        if (scan && nested && m.captured(2) != QLatin1String("CONSTANT"))
+            reads << step.trimmed() + QStringLiteral(" (for every row of the loops before it)");
     }
     return reads;
 }

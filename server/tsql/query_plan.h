@@ -23,9 +23,10 @@ struct StatementPlan {
 std::vector<StatementPlan> explainBatch(sqlite3 *db, const Catalog &catalog, const QString &batch,
                                         const CompileOptions &options);
 
-// The steps of a plan that read a whole table or index, or build an
-// automatic index of a table for one statement: reads that grow with the
-// table. A derived table the plan makes is judged by the steps that make it.
+// The steps of a plan that read a whole table or index, build an automatic
+// index of a table for one statement, or read a whole derived table for
+// every row of another loop: reads that grow with the tables. A derived
+// table the plan makes once is judged by the steps that make it.
 QStringList fullReads(const StatementPlan &plan);
 
 } // namespace tsql

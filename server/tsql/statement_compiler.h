@@ -14,7 +14,8 @@
 
 // The compiler of one statement: resolves names and types against the
 // catalog and emits SQLite SQL with literals and variables as parameters.
-// Its parts: expression_compiler.cpp, query_compiler.cpp, statement_compiler.cpp.
+// Its parts: expression_compiler.cpp, query_compiler.cpp, statement_compiler.cpp,
+// condition_pushdown.cpp, derived_join.cpp.
 namespace tsql::compile {
 
 // A table named by a statement does not exist: SQL Server reports it when the
@@ -94,6 +95,17 @@ inline bool containsAggregate(const Expr &e)
             return true;
     }
     return false;
+}
+
+// The conjuncts of a condition: the operands of its ANDs, nested or not.
+inline void splitConjuncts(const Expr *e, std::vector<const Expr *> &out)
+{
+    if (e->kind == Expr::Binary && e->op == QLatin1String("AND")) {
+        splitConjuncts(e->args[0].get(), out);
+        splitConjuncts(e->args[1].get(), out);
+        return;
+    }
+    out.push_back(e);
 }
 
 // Compiles one statement into one SQLite statement. Literals and variables
@@ -193,6 +205,13 @@ private:
     bool pinsAlike(const SqlType &column, const Expr &value) const;
     const TableInfo *table(const ObjectName &name);
     QString fromItem(const TableRef &ref, Scope &scope);
+    // derived_join.cpp
+    // A LEFT JOIN of a derived table of two joined tables, joined table by
+    // table after the left side (whose sources scope holds): its SQL from
+    // " LEFT JOIN" on, empty when the join is not one of those.
+    QString joinedDerivedTable(const TableRef &join, Scope &scope);
+    // A column or value compared with a column or value.
+    static bool isPlainComparison(const Expr &c);
     static void addSource(Scope &scope, Source source);
     void checkGrouping(Scope &scope);
     void expandStar(const Expr &star, Scope &scope, Core &c);

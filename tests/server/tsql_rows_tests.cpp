@@ -184,6 +184,70 @@ TEST_F(TsqlRows, DerivedTablesFilteredByValuesTheJoinsCarry)
         EXPECT_EQ(query(QString::fromStdString(batch)).join(u' ').toStdString(), expected) << batch;
 }
 
+// A derived table of two joined tables on the right of a LEFT JOIN is joined
+// table by table (so that indexes can serve it): each left row gets the
+// pairs the derived table holds for it, and one row of nulls without any.
+TEST_F(TsqlRows, JoinedDerivedTableMatchesAsAWhole)
+{
+    for (const char *program : {"1, 'MA', 'X'", "2, 'MA', 'X'", "3, 'MA', 'X'", "4, 'PH', 'Y'", "5, 'CS', 'Z'"})
+        run(QStringLiteral("insert into velm_dbase..rule_program_basic (program_id, dep_id, depyr_code, rule_year) "
+                           "values (%1, 114)").arg(QLatin1String(program)));
+    // Two rules of MA, one of PH without members, one of CS listing 5 twice.
+    for (const char *rule : {"10, 'MA', 'X', 3, 2", "11, 'MA', 'X', 1, 1", "12, 'PH', 'Y', 2, 1", "13, 'CS', 'Z', 5, 5"})
+        run(QStringLiteral("insert into velm_dbase..rule_program_selmas (program_selmas_id, dep_id, depyr_code, "
+                           "program_n, program_m, rule_year) values (%1, 114)").arg(QLatin1String(rule)));
+    for (const char *member : {"10, 1", "10, 2", "11, 2", "13, 5", "13, 5"})
+        run(QStringLiteral("insert into velm_dbase..rule_program_seldet (program_selmas_id, program_id, rule_year) "
+                           "values (%1, 114)").arg(QLatin1String(member)));
+    const auto rules = [](const char *join, const char *on) {
+        return QStringLiteral("left join (select e.rule_year, e.dep_id, e.depyr_code, e.program_n, e.program_m, "
+                              "f.program_id from velm_dbase..rule_program_selmas e %1 velm_dbase..rule_program_seldet f "
+                              "on e.rule_year = f.rule_year and e.program_selmas_id = f.program_selmas_id) g "
+                              "on a.rule_year = g.rule_year and a.dep_id = g.dep_id and a.depyr_code = g.depyr_code%2")
+            .arg(QLatin1String(join), QLatin1String(on));
+    };
+    const std::pair<QString, const char *> cases[] = {
+        {QStringLiteral("select a.program_id, g.program_n, g.program_m from velm_dbase..rule_program_basic a %1 "
+                        "order by a.program_id, g.program_n")
+             .arg(rules("left outer join", " and a.program_id = g.program_id")),
+         "1|3|2 2|1|1 2|3|2 3|NULL|NULL 4|NULL|NULL 5|5|5 5|5|5"},
+        {QStringLiteral("select a.program_id, g.program_n from velm_dbase..rule_program_basic a %1 "
+                        "order by a.program_id, g.program_n")
+             .arg(rules("inner join", " and a.program_id = g.program_id")),
+         "1|3 2|1 2|3 3|NULL 4|NULL 5|5 5|5"},
+        // With the values the WHERE pins, and a WHERE on the derived table's column.
+        {QStringLiteral("select a.program_id, g.program_n from velm_dbase..rule_program_basic a %1 "
+                        "where a.rule_year = 114 and a.dep_id = 'MA' and a.depyr_code = 'X' order by a.program_id, g.program_n")
+             .arg(rules("left join", " and a.program_id = g.program_id")),
+         "1|3 2|1 2|3 3|NULL"},
+        {QStringLiteral("select a.program_id from velm_dbase..rule_program_basic a %1 where g.program_id is null "
+                        "order by a.program_id")
+             .arg(rules("left join", " and a.program_id = g.program_id")),
+         "3 4"},
+        // Without a comparison of f's column the rule without members still matches.
+        {QStringLiteral("select a.program_id, g.program_n, g.program_id from velm_dbase..rule_program_basic a %1 "
+                        "where a.program_id in (3, 4) order by a.program_id, g.program_id, g.program_n")
+             .arg(rules("left join", "")),
+         "3|3|1 3|1|2 3|3|2 4|2|NULL"},
+        {QStringLiteral("select a.program_id, g.program_n from velm_dbase..rule_program_basic a %1 "
+                        "where a.program_id in (3, 4) order by a.program_id, g.program_id, g.program_n")
+             .arg(rules("inner join", "")),
+         "3|3 3|1 3|3 4|NULL"},
+        // The enclosing query's rows that the ON leaves out entirely.
+        {QStringLiteral("select a.program_id, g.program_m from velm_dbase..rule_program_basic a %1 "
+                        "and g.program_m > 1 order by a.program_id")
+             .arg(rules("left join", " and a.program_id = g.program_id")),
+         "1|2 2|2 3|NULL 4|NULL 5|5 5|5"},
+    };
+    for (const auto &[batch, expected] : cases)
+        EXPECT_EQ(query(batch).join(u' ').toStdString(), expected) << batch.toStdString();
+    EXPECT_EQ(error(QStringLiteral("select g.program_id from velm_dbase..rule_program_basic a left join (select "
+                                   "e.rule_year, f.rule_year, f.program_id from velm_dbase..rule_program_selmas e "
+                                   "join velm_dbase..rule_program_seldet f on e.program_selmas_id = f.program_selmas_id) g "
+                                   "on a.program_id = g.program_id")),
+              QStringLiteral("The column 'rule_year' was specified multiple times for 'g'."));
+}
+
 TEST_F(TsqlRows, IdentityNeverReusesAValue)
 {
     run("delete from velm_dbase..item where code = 'D'");

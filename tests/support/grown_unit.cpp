@@ -47,6 +47,9 @@ CREATE TEMP TABLE grow_program_group AS SELECT * FROM velm_dbase.rule_program_su
     WHERE rule_year = :year AND dep_id = :dep AND depyr_code = :depyr;
 CREATE TEMP TABLE grow_subject_use AS SELECT * FROM velm_dbase.rule_program_subject_use
     WHERE rule_year = :year AND use_dep_id = :dep AND use_depyr_code = :depyr;
+CREATE TEMP TABLE grow_program_seldet AS SELECT * FROM velm_dbase.rule_program_seldet
+    WHERE program_selmas_id IN (SELECT program_selmas_id FROM velm_dbase.rule_program_selmas
+        WHERE rule_year = :year AND dep_id = :dep AND depyr_code = :depyr);
 CREATE TEMP TABLE widen_relation AS SELECT * FROM grow_relation;
 CREATE TEMP TABLE widen_previous AS SELECT * FROM grow_previous;
 CREATE TEMP TABLE widen_program_group AS SELECT * FROM grow_program_group;
@@ -73,6 +76,7 @@ UPDATE grow_relation SET program_id = program_id + :step, subject_sysno = subjec
 UPDATE grow_subject SET subject_sysno = subject_sysno + :step;
 UPDATE grow_previous SET program_id = program_id + :step, subject_sysno = subject_sysno + :step,
     pre_subject_sysno = pre_subject_sysno + :step;
+UPDATE grow_program_seldet SET program_id = program_id + :step;
 UPDATE grow_subject_selmas SET subject_selmas_id = subject_selmas_id + :step, program_id = program_id + :step;
 UPDATE grow_subject_seldet SET subject_selmas_id = subject_selmas_id + :step, subject_sysno = subject_sysno + :step;
 UPDATE grow_group SET subject_group_id = subject_group_id + :step;
@@ -84,6 +88,7 @@ INSERT INTO velm_dbase.rule_college_use SELECT * FROM grow_use;
 INSERT INTO velm_dbase.rule_program_relation SELECT * FROM grow_relation;
 INSERT INTO velm_dbase.rule_subject SELECT * FROM grow_subject;
 INSERT INTO velm_dbase.rule_subject_previous SELECT * FROM grow_previous;
+INSERT INTO velm_dbase.rule_program_seldet SELECT * FROM grow_program_seldet;
 INSERT INTO velm_dbase.rule_subject_selmas SELECT * FROM grow_subject_selmas;
 INSERT INTO velm_dbase.rule_subject_seldet SELECT * FROM grow_subject_seldet;
 INSERT INTO velm_dbase.rule_subject_group SELECT * FROM grow_group;

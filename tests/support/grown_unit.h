@@ -10,8 +10,8 @@
 // copy's; and each copied subject also joins the demo's program it was
 // copied from, with its prerequisites, groups and uses, so every program of
 // the demo holds `factor` times its subjects. The unit's one program rule
-// keeps the few programs it lists. Identities are the new rows' own. Other
-// units keep their rows.
+// lists the copies of the programs it lists as well, so it grows with them.
+// Identities are the new rows' own. Other units keep their rows.
 namespace grown_unit {
 
 inline constexpr int rule_year = 114;
