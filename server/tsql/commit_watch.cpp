@@ -1,35 +1,40 @@
 #include "server/tsql/commit_watch.h"
 
-#include <QDir>
-#include <QFile>
+#include "server/tsql/sqlite_util.h"
 
-#include <cstring>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sqlite3.h>
 
 namespace tsql {
 
 namespace {
 
-constexpr size_t kMappedBytes = 4096;
+// The size of a region of the shared memory, as SQLite maps it.
+constexpr int kRegionBytes = 32768;
 
-const quint64 *map_header(const QString &shmFile)
+// The first region of the database's shared memory as the connection maps
+// it; null where the database is not in WAL mode or the region is not there.
+const quint64 *shared_header(sqlite3 *connection, const QString &database)
 {
-    const int fd = ::open(QFile::encodeName(shmFile).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // A read opens the database's log and its shared memory; mapping that of
+    // a database in another journal mode would create a "-shm" file.
+    exec(connection, QStringLiteral("PRAGMA %1.schema_version").arg(database));
+    Prepared journalMode(connection, QStringLiteral("PRAGMA %1.journal_mode").arg(database));
+    if (!journalMode.step() || journalMode.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
         return nullptr;
-    struct stat status {};
-    void *mapped = MAP_FAILED;
-    // A file shorter than the headers is still being set up by SQLite.
-    if (::fstat(fd, &status) == 0 && status.st_size >= CommitWatch::kHeaderBytes)
-        mapped = ::mmap(nullptr, kMappedBytes, PROT_READ, MAP_SHARED, fd, 0);
-    ::close(fd);
-    return mapped == MAP_FAILED ? nullptr : static_cast<const quint64 *>(mapped);
+    sqlite3_file *file = nullptr;
+    const QByteArray name = database.toUtf8();
+    if (sqlite3_file_control(connection, name.constData(), SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+        return nullptr;
+    // Not extended: only a region that exists. It stays mapped until the
+    // last connection of the process has closed the database.
+    volatile void *region = nullptr;
+    if (file->pMethods->xShmMap(file, 0, kRegionBytes, 0, &region) != SQLITE_OK)
+        return nullptr;
+    return static_cast<const quint64 *>(const_cast<void *>(region));
 }
 
-// Word by word with atomic loads: another process writes these pages.
+// Word by word with atomic loads: other connections write these pages.
 CommitWatch::Header header_words(const quint64 *header)
 {
     CommitWatch::Header words;
@@ -40,22 +45,16 @@ CommitWatch::Header header_words(const quint64 *header)
 
 } // namespace
 
-CommitWatch::CommitWatch(const QString &dataDir, const QStringList &databases)
+CommitWatch::CommitWatch(sqlite3 *connection, const QStringList &databases)
 {
     m_usable = true;
     for (const QString &name : databases) {
-        const quint64 *header = map_header(QDir(dataDir).absoluteFilePath(name + QStringLiteral(".db-shm")));
+        const quint64 *header = shared_header(connection, name);
         if (!header)
             m_usable = false;
         else
             m_headers.push_back(header);
     }
-}
-
-CommitWatch::~CommitWatch()
-{
-    for (const quint64 *header : m_headers)
-        ::munmap(const_cast<quint64 *>(header), kMappedBytes);
 }
 
 CommitWatch::Mark CommitWatch::mark() const

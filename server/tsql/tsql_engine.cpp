@@ -11,7 +11,7 @@ constexpr qsizetype kRememberedBatchChars = 64 * 1024; // longer texts are not k
 
 TsqlEngine::TsqlEngine(const QString &dataDir, int readers, const tsql::CompileOptions &options)
     : m_writer(std::make_unique<tsql::StoreConnection>(dataDir, tsql::StoreConnection::Role::Writer, nullptr, options)),
-      m_commits(std::make_unique<tsql::CommitWatch>(dataDir, tsql::Catalog::databases())),
+      m_commits(std::make_unique<tsql::CommitWatch>(m_writer->connection(), tsql::Catalog::databases())),
       m_accessByBatch(kRememberedAccesses)
 {
     for (int i = 0; i < readers; ++i) {

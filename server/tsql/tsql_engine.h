@@ -67,7 +67,8 @@ private:
 
     std::mutex m_writerLock;
     std::unique_ptr<tsql::StoreConnection> m_writer;
-    std::unique_ptr<tsql::CommitWatch> m_commits; // made once the writer has the files open in WAL mode
+    // Reads the writer's mapping of the shared memory: made after the writer, and gone before it.
+    std::unique_ptr<tsql::CommitWatch> m_commits;
 
     std::vector<std::unique_ptr<tsql::StoreConnection>> m_readers;
     std::mutex m_readerLock;

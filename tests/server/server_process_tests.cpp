@@ -16,17 +16,6 @@
 
 namespace {
 
-// Ended, or ended and not yet reaped by whoever inherited it.
-bool process_gone(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    const qsizetype state = line.lastIndexOf(')') + 2;
-    return state < 2 || state >= line.size() || line[state] == 'Z' || line[state] == 'X';
-}
-
 // A stand-in for a test process that started a fixture's server, ending by
 // `ending` (SIGKILL from outside, or its own abort); returns the server's pid.
 qint64 server_of_ended_test_process(int ending)

@@ -48,3 +48,27 @@ TEST_F(TsqlSnapshot, ReleasedSnapshotsLetACheckpointFinish)
               SQLITE_OK);
     EXPECT_EQ(log, 0); // the log was emptied: no reader held a frame of it
 }
+
+// The watch reads the headers through a connection's own mapping: it must be
+// usable there (else no snapshot is ever kept) and tell a commit of any
+// connection, in any of the databases, from a read.
+TEST_F(TsqlSnapshot, TheWatchTellsEveryCommitAndNothingElse)
+{
+    tsql::StoreConnection watched(dir.path());
+    const tsql::CommitWatch watch(watched.connection(), tsql::Catalog::databases());
+    ASSERT_TRUE(watch.usable());
+    const std::vector<const char *> inserts = {
+        "insert into velm_dbase..keyed (id, name) values (%1, 'x')",
+        "insert into velmcc_db..prog_role (ident, role_name) values (%1, 'x')",
+        "insert into ACADEMIC..tbZT_DEPYEAR (depyr_id, year) values (%1, 114)",
+    };
+    int id = 0;
+    for (const char *insert : inserts) {
+        const tsql::CommitWatch::Mark mark = watch.mark();
+        scalar("select count(*) from velm_dbase..keyed");
+        watched.runBatch(QStringLiteral("select count(*) from velm_dbase..keyed"), true, false);
+        EXPECT_TRUE(watch.unchangedSince(mark)) << insert << ": reads commit nothing";
+        run(QString::fromLatin1(insert).arg(++id)); // the engine's writer, another connection
+        EXPECT_FALSE(watch.unchangedSince(mark)) << insert;
+    }
+}

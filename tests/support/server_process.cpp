@@ -1,6 +1,7 @@
 #include "tests/support/server_process.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <csignal>
 #include <stdexcept>
@@ -141,4 +142,14 @@ QString ServerProcess::serverLog()
 {
     m_log += QString::fromUtf8(m_serve.readAllStandardError());
     return m_log;
+}
+
+bool process_gone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype state = line.lastIndexOf(')') + 2;
+    return state < 2 || state >= line.size() || line[state] == 'Z' || line[state] == 'X';
 }

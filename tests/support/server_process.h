@@ -52,3 +52,6 @@ private:
     quint16 m_port = 0;
     QString m_log;
 };
+
+// Ended, or ended and not yet reaped by whoever inherited it.
+bool process_gone(qint64 pid);
