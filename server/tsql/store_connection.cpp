@@ -117,9 +117,13 @@ StoreConnection::~StoreConnection()
 
 std::shared_ptr<const StoreConnection::CachedBatch> StoreConnection::compiled(const QString &batch, bool admin)
 {
-    const QString key = (admin ? QStringLiteral("A:") : QStringLiteral("C:")) + batch;
-    if (std::shared_ptr<const CachedBatch> *cached = m_batches.find(key))
-        return *cached;
+    const bool cachable = batch.size() <= kCachedBatchChars;
+    // A longer batch makes no key: it would be another copy of its text.
+    const QString key = cachable ? (admin ? QStringLiteral("A:") : QStringLiteral("C:")) + batch : QString();
+    if (cachable) {
+        if (std::shared_ptr<const CachedBatch> *cached = m_batches.find(key))
+            return *cached;
+    }
     auto entry = std::make_shared<CachedBatch>();
     if (admin) {
         entry->compiled = compileBatch(batch, m_catalog, true);
@@ -142,7 +146,7 @@ std::shared_ptr<const StoreConnection::CachedBatch> StoreConnection::compiled(co
         }
         if (!entry->compiled) {
             entry->compiled = compileShape(batch, tokens, shape, m_catalog);
-            if (batch.size() <= kCachedBatchChars) {
+            if (cachable) {
                 if (!sameShape)
                     sameShape = &m_shapes.insert(shape.key, {});
                 if (sameShape->size() >= kCompiledPerShape)
@@ -152,7 +156,7 @@ std::shared_ptr<const StoreConnection::CachedBatch> StoreConnection::compiled(co
         }
         entry->literals = std::move(shape.literals);
     }
-    if (batch.size() <= kCachedBatchChars)
+    if (cachable)
         m_batches.insert(key, entry);
     return entry;
 }
