@@ -184,6 +184,11 @@ struct PaddedStatements {
     int each; // statements a session sends at once
 };
 
+void PrintTo(const PaddedStatements &p, std::ostream *os)
+{
+    *os << p.sessions << " sessions, " << p.each << " statements each";
+}
+
 class PaddedStatementsFromSessions : public ServerUnderPressure, public ::testing::WithParamInterface<PaddedStatements> {};
 
 TEST_P(PaddedStatementsFromSessions, KeepTheServerWithinItsRequestMemoryAndServeOthers)
