@@ -56,7 +56,7 @@ BatchRequest take_request(wire::Frame frame, BatchExecutor &executor)
     if (frame.compressed) {
         // Its body and the text read from it (two bytes a character) are
         // held at once while it is read; then the text and what the engine
-        // makes of it, which stays well under the body's size for any text.
+        // makes of it, next to nothing for a long comment or string.
         request.runningBytes = 3 * frame.expandedBytes;
     } else {
         request.statement = read_statement(frame);
