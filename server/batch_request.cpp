@@ -49,11 +49,16 @@ QString read_statement(const wire::Frame &frame)
 
 } // namespace
 
-BatchRequest take_request(wire::Frame frame, BatchExecutor &executor, qsizetype readAtOnceBytes)
+BatchRequest take_request(wire::Frame frame, BatchExecutor &executor)
 {
     BatchRequest request;
     request.bytes = frame.payload.size();
-    if (frame.payload.size() <= readAtOnceBytes) {
+    if (frame.compressed) {
+        // Its body and the text read from it (two bytes a character) are
+        // held at once while it is read; then the text and what the engine
+        // makes of it, next to nothing for a long comment or string.
+        request.runningBytes = 3 * frame.expandedBytes;
+    } else {
         request.statement = read_statement(frame);
         request.access = executor.access(*request.statement);
         frame.payload = QByteArray();
@@ -66,11 +71,12 @@ RequestOutcome run_request(BatchExecutor &executor, BatchRequest &request)
 {
     if (!request.statement) {
         try {
+            wire::expand_payload(request.frame);
             request.statement = read_statement(request.frame);
         } catch (const wire::WireError &e) {
             return {{}, QStringLiteral("closed: %1").arg(e.message())};
         }
-        request.frame.payload = QByteArray();
+        request.frame.payload = QByteArray(); // before the engine's copies, not after
     }
     const quint32 requestId = request.frame.requestId;
     const bool open = request.open();

@@ -12,6 +12,7 @@ struct BatchRequest {
     std::optional<QString> statement; // read at once when small; otherwise where it runs
     BatchAccess access = BatchAccess::Writes;
     qsizetype bytes = 0;              // what it holds while it waits
+    qsizetype runningBytes = 0;       // what reading and running a larger one takes on top (0 for a small one)
     bool open() const { return frame.kind == wire::MessageKind::Open; }
 };
 
@@ -22,10 +23,12 @@ struct RequestOutcome {
     std::optional<QString> closeReason;
 };
 
-// A request frame as it waits; a small one (up to `readAtOnceBytes`) is read
-// and its access found now, a larger one where it runs, so that reading it
-// holds no other session up. Throws WireError when a small one is malformed.
-BatchRequest take_request(wire::Frame frame, BatchExecutor &executor, qsizetype readAtOnceBytes);
+// A request frame as it waits; a small one is read and its access found
+// now, a larger one (its payload left compressed by the frame reader) is
+// expanded and read where it runs, so that reading it holds no other session
+// up, and it waits at the size it came in. Throws WireError when a small one
+// is malformed.
+BatchRequest take_request(wire::Frame frame, BatchExecutor &executor);
 
 // Runs a request as one batch: the first result set (open only; empty when
 // the batch returned none) and completion, or the server's error text.

@@ -77,13 +77,14 @@ int command_serve(const AdminArguments &args)
     args.allowOnly({QStringLiteral("data"), QStringLiteral("listen"), QStringLiteral("readers"),
                     QStringLiteral("unread-replies"), QStringLiteral("unread-wait"), QStringLiteral("login-free"),
                     QStringLiteral("login-pause-after"), QStringLiteral("login-delay"), QStringLiteral("login-max-delay"),
-                    QStringLiteral("login-pause")});
+                    QStringLiteral("login-pause"), QStringLiteral("request-memory")});
     const QString dataDir = args.dataDir();
     const ListenAddress listen = parse_listen_address(args.required(QStringLiteral("listen")));
     const int readers = whole_option(args, QStringLiteral("readers"), default_readers(), 0, 64);
     ConnectionLimits limits;
     limits.unreadReplyBytes = qsizetype(whole_option(args, QStringLiteral("unread-replies"), 4, 1)) * 1024 * 1024;
     limits.unreadReplyTimeoutMs = seconds_option(args, QStringLiteral("unread-wait"), limits.unreadReplyTimeoutMs);
+    limits.requestMemoryBytes = qsizetype(whole_option(args, QStringLiteral("request-memory"), 256, 1)) * 1024 * 1024;
     LoginPolicy policy;
     LoginThrottleSettings &throttle = policy.throttle;
     throttle.freeFailures = whole_option(args, QStringLiteral("login-free"), throttle.freeFailures, 0);

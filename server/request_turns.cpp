@@ -14,8 +14,8 @@ constexpr qsizetype kSlowStatements = 1024; // remembered at most, then forgotte
 constexpr int kRestMs = 500;               // how long an idle reader may keep its snapshot
 } // namespace
 
-RequestTurns::RequestTurns(BatchExecutor &executor, QObject *parent)
-    : QObject(parent), m_executor(executor), m_awakeAfterReplyNs(wire::several_processors() ? kAwakeAfterReplyNs : 0)
+RequestTurns::RequestTurns(BatchExecutor &executor, qsizetype requestMemoryBytes, QObject *parent)
+    : QObject(parent), m_executor(executor), m_requestMemoryBytes(requestMemoryBytes), m_awakeAfterReplyNs(wire::several_processors() ? kAwakeAfterReplyNs : 0)
 {
     m_pool.setMaxThreadCount(executor.readers() + 1);
     m_pool.setExpiryTimeout(-1); // warm workers: a request does not wait for a thread to start
@@ -37,6 +37,11 @@ RequestTurns::Lane RequestTurns::laneOf(const BatchRequest &request) const
 bool RequestTurns::laneFree(Lane lane) const
 {
     return lane == Lane::Reader ? m_readersBusy < m_executor.readers() : !m_writerBusy;
+}
+
+bool RequestTurns::memoryFor(const BatchRequest &request) const
+{
+    return m_requestMemoryTaken == 0 || m_requestMemoryTaken + request.runningBytes <= m_requestMemoryBytes;
 }
 
 void RequestTurns::enter(Session *session)
@@ -113,14 +118,21 @@ void RequestTurns::dispatch()
     m_dispatchPosted = false;
     if (m_runningHere)
         return; // the request running here dispatches when it is done
-    // Each pass starts the first session in the round whose lane is free.
+    // Each pass starts the first session in the round whose lane is free
+    // and, for a larger request, for which the memory has room.
     bool started = true;
     while (started) {
         started = false;
+        bool largerWaits = false;
         for (auto it = m_round.begin(); it != m_round.end(); ++it) {
-            const Lane lane = laneOf((*it)->nextRequest());
+            const BatchRequest &request = (*it)->nextRequest();
+            const Lane lane = laneOf(request);
             if (!laneFree(lane))
                 continue;
+            if (request.runningBytes > 0 && (largerWaits || !memoryFor(request))) {
+                largerWaits = true;
+                continue;
+            }
             Session *session = *it;
             m_round.erase(it);
             if (direct(session))
@@ -168,8 +180,10 @@ void RequestTurns::runOnPool(Session *session, Lane lane)
         ++m_readersBusy;
     else
         m_writerBusy = true;
+    const qsizetype runningBytes = request.runningBytes;
+    m_requestMemoryTaken += runningBytes;
     const QPointer<Session> target(session);
-    m_pool.start([this, target, lane, request = std::move(request)]() mutable {
+    m_pool.start([this, target, lane, runningBytes, request = std::move(request)]() mutable {
         // Only a statement read at once may ever run directly; a larger one
         // is not worth remembering (nor keeping).
         const bool mayRunDirectly = request.statement.has_value();
@@ -178,12 +192,13 @@ void RequestTurns::runOnPool(Session *session, Lane lane)
         RequestOutcome outcome = run_request(m_executor, request);
         const qint64 ns = clock.nsecsElapsed();
         std::optional<QString> statement = mayRunDirectly ? std::move(request.statement) : std::nullopt;
+        request = BatchRequest(); // a larger text goes before its memory is given back
         QMetaObject::invokeMethod(
             this,
-            [this, target, lane, ns, statement = std::move(statement), outcome = std::move(outcome)]() mutable {
+            [this, target, lane, runningBytes, ns, statement = std::move(statement), outcome = std::move(outcome)]() mutable {
                 if (statement)
                     noteDuration(*statement, ns);
-                finished(target, lane, std::move(outcome));
+                finished(target, lane, runningBytes, std::move(outcome));
             },
             Qt::QueuedConnection);
     });
@@ -210,12 +225,13 @@ void RequestTurns::noteDuration(const QString &statement, qint64 ns)
     m_slowStatements.insert(statement);
 }
 
-void RequestTurns::finished(const QPointer<Session> &session, Lane lane, RequestOutcome outcome)
+void RequestTurns::finished(const QPointer<Session> &session, Lane lane, qsizetype runningBytes, RequestOutcome outcome)
 {
     if (lane == Lane::Reader)
         --m_readersBusy;
     else
         m_writerBusy = false;
+    m_requestMemoryTaken -= runningBytes;
     restLater();
     if (Session *s = session.data()) {
         m_serving.remove(s);

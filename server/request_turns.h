@@ -34,12 +34,17 @@ class Session;
 // batches that write run one at a time, beside them. A session has one
 // request running at most, so its requests keep their order.
 //
+// Larger requests (read where they run) start only while what those
+// already started take (BatchRequest::runningBytes) leaves room for theirs
+// in the request memory; one larger than all of it starts when it would be
+// alone. One that waits for room is not passed by other larger ones.
+//
 // At the latest half a second after a batch, the executor's idle readers
 // let their kept snapshots go.
 class RequestTurns : public QObject {
     Q_OBJECT
 public:
-    explicit RequestTurns(BatchExecutor &executor, QObject *parent = nullptr);
+    RequestTurns(BatchExecutor &executor, qsizetype requestMemoryBytes, QObject *parent = nullptr);
     ~RequestTurns() override; // waits for the requests still running
 
     // The session is servable (Session::servable): it joins the round,
@@ -59,6 +64,7 @@ private:
     enum class Lane { Reader, Writer };
     Lane laneOf(const BatchRequest &request) const;
     bool laneFree(Lane lane) const;
+    bool memoryFor(const BatchRequest &request) const;
     bool idle() const { return !m_runningHere && m_readersBusy == 0 && !m_writerBusy; }
     bool direct(const Session *session) const;
     std::vector<pollfd> presentSockets(const Session *except) const;
@@ -68,12 +74,14 @@ private:
     void dispatchSoon();
     void runHere(Session *session);
     void runOnPool(Session *session, Lane lane);
-    void finished(const QPointer<Session> &session, Lane lane, RequestOutcome outcome);
+    void finished(const QPointer<Session> &session, Lane lane, qsizetype runningBytes, RequestOutcome outcome);
     void serveNextOf(Session *session);
     void noteDuration(const QString &statement, qint64 ns);
     void restLater();
 
     BatchExecutor &m_executor;
+    const qsizetype m_requestMemoryBytes;
+    qsizetype m_requestMemoryTaken = 0; // by the larger requests started and not finished
     const qint64 m_awakeAfterReplyNs; // none on a single processor
     QThreadPool m_pool;
     QTimer m_rest; // lets the executor drop what it keeps between batches

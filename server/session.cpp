@@ -195,7 +195,7 @@ void Session::handle(wire::Frame frame)
     case State::Judging:
         return isRequest ? refuseRequest(frame) : closeWith(QStringLiteral("closed: message out of turn during log-in"));
     case State::LoggedIn: {
-        BatchRequest request = take_request(std::move(frame), m_context.executor, m_context.limits.readAtOnceBytes);
+        BatchRequest request = take_request(std::move(frame), m_context.executor);
         m_queuedBytes += request.bytes;
         m_requests.push_back(std::move(request));
         return;
@@ -244,6 +244,7 @@ void Session::loggedIn()
     m_state = State::LoggedIn;
     leaveAwaitingLogin();
     m_reader.limit(wire::kMaxFrameBytes, wire::kMaxFrameBytes);
+    m_reader.expandAtOnceUpTo(m_context.limits.readAtOnceBytes);
     m_reader.accept({wire::MessageKind::Open, wire::MessageKind::Exec});
     m_context.turns.enter(this);
     qCInfo(lcServer).noquote() << QStringLiteral("#%1 log-in accepted for account '%2'").arg(m_number).arg(m_login.account());

@@ -11,8 +11,12 @@ BatchShape shapeOf(const QList<Token> &tokens, const QString &batch)
     BatchShape shape;
     shape.literalAt.assign(size_t(tokens.size()), -1);
     // Written in place: every token adds its text (or a literal's place) with
-    // its kind and a separator.
-    shape.key.resize(batch.size() + 16 * tokens.size());
+    // its kind and a separator. Sized by the tokens, not the batch: comments
+    // and spaces take no room.
+    qsizetype room = 0;
+    for (const Token &t : tokens)
+        room += t.length + 16;
+    shape.key.resize(room);
     QChar *key = shape.key.data();
     QHash<QString, int> seen; // kind and value -> first ordinal
     for (qsizetype i = 0; i < tokens.size(); ++i) {

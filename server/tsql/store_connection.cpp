@@ -128,9 +128,13 @@ StoreConnection::~StoreConnection()
 
 std::shared_ptr<const StoreConnection::CachedBatch> StoreConnection::compiled(const QString &batch, bool admin)
 {
-    const QString key = (admin ? QStringLiteral("A:") : QStringLiteral("C:")) + batch;
-    if (std::shared_ptr<const CachedBatch> *cached = m_batches.find(key))
-        return *cached;
+    const bool cachable = batch.size() <= kCachedBatchChars;
+    // A longer batch makes no key: it would be another copy of its text.
+    const QString key = cachable ? (admin ? QStringLiteral("A:") : QStringLiteral("C:")) + batch : QString();
+    if (cachable) {
+        if (std::shared_ptr<const CachedBatch> *cached = m_batches.find(key))
+            return *cached;
+    }
     auto entry = std::make_shared<CachedBatch>();
     if (admin) {
         entry->compiled = compileBatch(batch, m_catalog, true, m_options);
@@ -153,7 +157,7 @@ std::shared_ptr<const StoreConnection::CachedBatch> StoreConnection::compiled(co
         }
         if (!entry->compiled) {
             entry->compiled = compileShape(batch, tokens, shape, m_catalog, m_options);
-            if (batch.size() <= kCachedBatchChars) {
+            if (cachable) {
                 if (!sameShape)
                     sameShape = &m_shapes.insert(shape.key, {});
                 if (sameShape->size() >= kCompiledPerShape)
@@ -163,7 +167,7 @@ std::shared_ptr<const StoreConnection::CachedBatch> StoreConnection::compiled(co
         }
         entry->literals = std::move(shape.literals);
     }
-    if (batch.size() <= kCachedBatchChars)
+    if (cachable)
         m_batches.insert(key, entry);
     return entry;
 }

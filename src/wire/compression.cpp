@@ -117,8 +117,15 @@ void append_deflated(QByteArray &out, QByteArrayView plain)
 
 QByteArray inflate_body(QByteArrayView compressed, qsizetype maxSize)
 {
-    if (std::optional<QByteArray> plain = read_stored(compressed, maxSize))
-        return *std::move(plain);
+    return *inflate_body_within(compressed, maxSize, maxSize).plain;
+}
+
+InflatedBody inflate_body_within(QByteArrayView compressed, qsizetype maxSize, qsizetype keptBytes)
+{
+    if (std::optional<QByteArray> plain = read_stored(compressed, maxSize)) {
+        const qsizetype size = plain->size();
+        return {size <= keptBytes ? std::move(plain) : std::nullopt, size};
+    }
     thread_local Inflater inflater;
     z_stream *stream = inflater.ready();
     if (!stream)
@@ -126,16 +133,20 @@ QByteArray inflate_body(QByteArrayView compressed, qsizetype maxSize)
     stream->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed.data()));
     stream->avail_in = uInt(compressed.size());
 
-    // Expanded in place, the room doubling as needed: one byte past maxSize
-    // tells a body that is too large.
-    QByteArray out(std::min(maxSize + 1, std::max<qsizetype>(4 * compressed.size(), 4096)), Qt::Uninitialized);
+    // Expanded in place, the room doubling as needed up to what is kept (one
+    // byte past maxSize tells a body that is too large); past that the rest
+    // only goes through a scratch buffer, to be checked and counted.
+    const qsizetype keptRoom = std::min(keptBytes, maxSize + 1);
+    QByteArray out(std::min(keptRoom, std::max<qsizetype>(4 * compressed.size(), 4096)), Qt::Uninitialized);
+    char scratch[64 * 1024];
     qsizetype produced = 0;
     int rc = Z_OK;
     while (rc != Z_STREAM_END) {
-        if (produced == out.size())
-            out.resize(std::min(maxSize + 1, 2 * out.size()));
-        stream->next_out = reinterpret_cast<Bytef *>(out.data() + produced);
-        stream->avail_out = uInt(out.size() - produced);
+        if (produced == out.size() && produced < keptRoom)
+            out.resize(std::min(keptRoom, 2 * out.size()));
+        const bool keeping = produced < out.size();
+        stream->next_out = reinterpret_cast<Bytef *>(keeping ? out.data() + produced : scratch);
+        stream->avail_out = uInt(keeping ? out.size() - produced : qsizetype(sizeof scratch));
         const uInt room = stream->avail_out;
         rc = inflate(stream, Z_NO_FLUSH);
         const qsizetype added = qsizetype(room - stream->avail_out);
@@ -149,8 +160,10 @@ QByteArray inflate_body(QByteArrayView compressed, qsizetype maxSize)
     }
     if (stream->avail_in != 0)
         throw WireError(QStringLiteral("message body has bytes after its end"));
+    if (produced > keptBytes)
+        return {std::nullopt, produced};
     out.truncate(produced);
-    return out;
+    return {std::move(out), produced};
 }
 
 } // namespace wire

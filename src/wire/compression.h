@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QByteArrayView>
+#include <optional>
 
 namespace wire {
 
@@ -16,5 +17,13 @@ void append_deflated(QByteArray &out, QByteArrayView plain);
 // Expands one complete zlib stream of at most maxSize bytes; throws WireError
 // on a damaged or truncated stream, trailing bytes or a larger result.
 QByteArray inflate_body(QByteArrayView compressed, qsizetype maxSize);
+
+// A body checked all through, and kept only when it expands to at most
+// keptBytes; a larger one is only measured.
+struct InflatedBody {
+    std::optional<QByteArray> plain;
+    qsizetype size = 0;
+};
+InflatedBody inflate_body_within(QByteArrayView compressed, qsizetype maxSize, qsizetype keptBytes);
 
 } // namespace wire

@@ -135,10 +135,10 @@ QString describe_character(char32_t codePoint)
     throw TextEncodingError(QStringLiteral("字元 %1 無法以 Big5 (cp950) 編碼。").arg(describe_character(codePoint)));
 }
 
-[[noreturn]] void refuse_bytes(const QByteArray &bytes, qsizetype at)
+[[noreturn]] void refuse_bytes(QByteArrayView bytes, qsizetype at)
 {
     throw TextEncodingError(QStringLiteral("The bytes %1 at offset %2 are not valid code page 950 text.")
-                                .arg(QString::fromLatin1(bytes.mid(at, 2).toHex(' ')))
+                                .arg(QString::fromLatin1(QByteArray(bytes.data() + at, std::min<qsizetype>(2, bytes.size() - at)).toHex(' ')))
                                 .arg(at));
 }
 
@@ -171,7 +171,7 @@ void append_cp950(QByteArray &out, const QString &text)
     out.resize(end - out.constData());
 }
 
-QString from_cp950(const QByteArray &bytes)
+QString from_cp950(QByteArrayView bytes)
 {
     if (is_ascii(bytes))
         return QString::fromLatin1(bytes);

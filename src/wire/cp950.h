@@ -10,7 +10,7 @@ namespace wire {
 QByteArray to_cp950(const QString &text);
 // The same, written at the end of `out`; `out` is left as it was on an error.
 void append_cp950(QByteArray &out, const QString &text);
-QString from_cp950(const QByteArray &bytes);
+QString from_cp950(QByteArrayView bytes);
 // Learns the code page now (a few milliseconds) rather than at the first text
 // beyond ASCII: a server calls it before it takes requests.
 void prepare_cp950();

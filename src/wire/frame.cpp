@@ -60,6 +60,14 @@ void append_frame(QByteArray &out, const Frame &frame)
     qToBigEndian<quint32>(quint32(length), out.data() + at);
 }
 
+void expand_payload(Frame &frame)
+{
+    if (!frame.compressed)
+        return;
+    frame.payload = inflate_body(frame.payload, frame.expandedBytes);
+    frame.compressed = false;
+}
+
 FrameReader::FrameReader()
 {
     for (int kind = 0; kind < 256; ++kind)
@@ -138,7 +146,14 @@ std::optional<Frame> FrameReader::next()
     frame.kind = MessageKind(kind);
     frame.requestId = qFromBigEndian<quint32>(at + kLengthBytes + 1);
     const QByteArrayView body(at + kLengthBytes + kHeaderBytes, qsizetype(length) - kHeaderBytes);
-    frame.payload = inflate_body(body, m_maxPayloadBytes);
+    InflatedBody inflated = inflate_body_within(body, m_maxPayloadBytes, m_expandAtOnceBytes);
+    if (inflated.plain) {
+        frame.payload = *std::move(inflated.plain);
+    } else {
+        frame.payload = body.toByteArray();
+        frame.compressed = true;
+        frame.expandedBytes = inflated.size;
+    }
     m_start += kLengthBytes + qsizetype(length);
     if (m_start == m_buffer.size())
         compact();

@@ -32,6 +32,11 @@ struct Frame {
     MessageKind kind = MessageKind::Error;
     quint32 requestId = 0;
     QByteArray payload;
+    // Left as it came by a reader told to (FrameReader::expandAtOnceUpTo):
+    // the payload is then the checked zlib stream, which expands to
+    // expandedBytes; expand_payload() expands it.
+    bool compressed = false;
+    qsizetype expandedBytes = 0;
 };
 
 // u32 length (big-endian, bytes after it), u8 kind, u32 request id, then
@@ -39,6 +44,10 @@ struct Frame {
 QByteArray encode_frame(const Frame &frame);
 // The same, written at the end of `out` (several frames sent at once).
 void append_frame(QByteArray &out, const Frame &frame);
+
+// Expands a payload the reader left compressed (nothing to do otherwise);
+// the compressed bytes go.
+void expand_payload(Frame &frame);
 
 // Cuts frames out of a byte stream as it arrives. next() throws WireError on
 // a frame over the size limit or of a kind not accepted (both as soon as the
@@ -51,6 +60,9 @@ public:
     // Sizes the reader takes from now on: the frame after its length field,
     // and the expanded payload.
     void limit(qsizetype maxFrameBytes, qsizetype maxPayloadBytes);
+    // Payloads expanding past `bytes` are checked as they come but left
+    // compressed (Frame::compressed), to be expanded where they are used.
+    void expandAtOnceUpTo(qsizetype bytes) { m_expandAtOnceBytes = bytes; }
     // Kinds the reader takes from now on (every known kind until called).
     void accept(std::initializer_list<MessageKind> kinds);
 
@@ -71,6 +83,7 @@ private:
     qsizetype m_filled = 0; // the bytes in the buffer before space() made room
     qsizetype m_maxFrameBytes = kMaxFrameBytes;
     qsizetype m_maxPayloadBytes = kMaxFrameBytes;
+    qsizetype m_expandAtOnceBytes = kMaxFrameBytes;
     std::bitset<256> m_accepted;
 };
 

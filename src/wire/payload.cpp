@@ -86,15 +86,21 @@ bool PayloadReader::boolean()
 
 QByteArray PayloadReader::bytes()
 {
+    return bytesView().toByteArray();
+}
+
+QByteArrayView PayloadReader::bytesView()
+{
     const quint32 size = u32();
     if (qsizetype(size) > m_data.size() - m_pos)
         throw WireError(QStringLiteral("message is truncated"));
-    return QByteArray(take(qsizetype(size)), qsizetype(size));
+    return QByteArrayView(take(qsizetype(size)), qsizetype(size));
 }
 
 QString PayloadReader::text()
 {
-    return from_cp950(bytes());
+    // Decoded where it lies: a statement's bytes are not copied first.
+    return from_cp950(bytesView());
 }
 
 std::optional<QString> PayloadReader::nullableText()

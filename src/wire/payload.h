@@ -42,6 +42,7 @@ public:
 
 private:
     const char *take(qsizetype size);
+    QByteArrayView bytesView(); // a u32-length byte string, in place
     QByteArray m_data;
     qsizetype m_pos = 0;
 };

@@ -27,16 +27,32 @@ double ms_since(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-qint64 resident_kib(qint64 pid)
+// A figure of /proc/PID/status in KiB: VmRSS (resident now) or VmHWM
+// (resident at the most since the peak was last reset).
+qint64 status_kib(qint64 pid, QByteArrayView field)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        if (line.startsWith(field) && line.at(field.size()) == ':')
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
     }
     return 0;
+}
+
+qint64 resident_kib(qint64 pid)
+{
+    return status_kib(pid, "VmRSS");
+}
+
+// VmHWM starts again from VmRSS; where the kernel does not allow it, VmHWM
+// keeps the peak since the start, which is no larger than an idle peak.
+void reset_peak(qint64 pid)
+{
+    QFile clearRefs(QStringLiteral("/proc/%1/clear_refs").arg(pid));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
 }
 
 class ServerUnderPressure : public ::testing::Test {
@@ -158,6 +174,77 @@ TEST_F(ServerUnderPressure, SixtyMiBRequestsOfOneSessionDoNotHoldAnothersSmallQu
     EXPECT_LT(most, std::max(alone[5] + 1500, hogMs / 8))
         << "alone " << alone[5] << " ms, a 60 MiB request " << hogMs / 8 << " ms, served " << served << " times meanwhile";
 }
+
+// Eight 60 MiB statements, from one session or from four at once: a
+// comment padded out, 270 KiB each on the wire. The server that expanded
+// them as they came and read them into several copies grew by 300 MiB from
+// one session, and by 480 MiB from four (each held one waiting, expanded).
+struct PaddedStatements {
+    int sessions;
+    int each; // statements a session sends at once
+};
+
+void PrintTo(const PaddedStatements &p, std::ostream *os)
+{
+    *os << p.sessions << " sessions, " << p.each << " statements each";
+}
+
+class PaddedStatementsFromSessions : public ServerUnderPressure, public ::testing::WithParamInterface<PaddedStatements> {};
+
+TEST_P(PaddedStatementsFromSessions, KeepTheServerWithinItsRequestMemoryAndServeOthers)
+{
+    constexpr qint64 kRequestMemoryKib = 256 * 1024; // the serve default
+    const int sessions = GetParam().sessions;
+    const int each = GetParam().each;
+    start({});
+    auto good = client();
+    for (int warm = 0; warm < 5; ++warm)
+        timed(*good, kSmallRead);
+    const qint64 pid = m_server.serverPid();
+    const qint64 idle = resident_kib(pid);
+    reset_peak(pid);
+
+    const QString padded = QStringLiteral("select 1 as n -- ") + QString(60 * 1024 * 1024, u'x');
+    const QByteArray request = wire::encode_message(wire::OpenRequest{padded}, 1);
+    std::atomic<int> hogsRunning{sessions};
+    std::atomic<int> answered{0};
+    std::vector<std::thread> hogs;
+    for (int s = 0; s < sessions; ++s) {
+        hogs.emplace_back([&] {
+            try {
+                auto hog = client();
+                for (int i = 0; i < each; ++i)
+                    hog->send(request);
+                for (int i = 0; i < each; ++i) {
+                    hog->awaitReply();
+                    ++answered;
+                }
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "a session of padded statements: " << e.what();
+            }
+            --hogsRunning;
+        });
+    }
+    double most = 0;
+    qint64 sampled = idle;
+    while (hogsRunning > 0) {
+        most = std::max(most, timed(*good, kSmallRead));
+        sampled = std::max(sampled, resident_kib(pid));
+    }
+    for (std::thread &hog : hogs)
+        hog.join();
+    const qint64 growth = std::max(sampled, status_kib(pid, "VmHWM")) - idle;
+    RecordProperty("growth_kib", int(growth));
+    RecordProperty("small_most_ms", int(most));
+    EXPECT_LT(growth, kRequestMemoryKib) << "resident KiB grew from " << idle << " by " << growth;
+    EXPECT_LT(most, 1500) << "a small query waited that long (ms) beside the padded statements";
+    EXPECT_EQ(answered, sessions * each);
+    EXPECT_TRUE(m_server.running()) << m_server.serverLog().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EightInAll, PaddedStatementsFromSessions,
+                         ::testing::Values(PaddedStatements{1, 8}, PaddedStatements{4, 2}),
+                         [](const auto &info) { return std::to_string(info.param.sessions) + "Sessions"; });
 
 TEST_F(ServerUnderPressure, AnotherSessionsHeavyQueriesHoldASmallQueryForOneAtMost)
 {

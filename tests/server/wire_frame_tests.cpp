@@ -104,10 +104,48 @@ TEST(WireFrame, RefusesBrokenFrames)
         {"bytes after the zlib stream", raw_frame(10, body + "junk")},
         {"body expanding beyond 64 MiB", raw_frame(10, bombBody)},
     };
+    // A reader that leaves larger payloads compressed still checks them all through.
+    for (const qsizetype expandAtOnce : {wire::kMaxFrameBytes, qsizetype(1024)}) {
+        for (const Case &c : cases) {
+            FrameReader reader;
+            reader.expandAtOnceUpTo(expandAtOnce);
+            reader.append(c.bytes);
+            EXPECT_THROW(reader.next(), wire::WireError) << c.name << ", expanding at once up to " << expandAtOnce;
+        }
+    }
+}
+
+TEST(WireFrame, PayloadsPastWhatIsExpandedAtOnceComeCompressedAndExpandLater)
+{
+    constexpr qsizetype kAtOnce = 4096;
+    struct Case {
+        const char *name;
+        QByteArray payload;
+        bool compressed;
+    };
+    const QList<Case> cases = {
+        {"empty", QByteArray(), false},
+        {"a stored block", QByteArray(100, 's'), false},
+        {"exactly what is expanded at once", QByteArray(kAtOnce, 'e'), false},
+        {"one byte more", QByteArray(kAtOnce + 1, 'e'), true},
+        {"a padded megabyte", QByteArray(1 << 20, 'x'), true},
+        {"a megabyte that does not compress", random_bytes(1 << 20), true},
+    };
     for (const Case &c : cases) {
+        const QByteArray bytes = wire::encode_frame(Frame{MessageKind::Open, 5, c.payload});
         FrameReader reader;
-        reader.append(c.bytes);
-        EXPECT_THROW(reader.next(), wire::WireError) << c.name;
+        reader.expandAtOnceUpTo(kAtOnce);
+        reader.append(bytes);
+        std::optional<Frame> frame = reader.next();
+        ASSERT_TRUE(frame) << c.name;
+        EXPECT_EQ(frame->compressed, c.compressed) << c.name;
+        if (c.compressed) {
+            EXPECT_EQ(frame->payload, bytes.mid(9)) << c.name << ": the body as it came";
+            EXPECT_EQ(frame->expandedBytes, c.payload.size()) << c.name;
+        }
+        wire::expand_payload(*frame);
+        EXPECT_FALSE(frame->compressed) << c.name;
+        EXPECT_EQ(frame->payload, c.payload) << c.name;
     }
 }
 
