@@ -2,8 +2,8 @@
 #include "middleware/client_errors.h"
 #include "middleware/client_socket_impl.h"
 #include "middleware/wait_cursor.h"
-#include "wire/scram.h"
 #include "wire/awake_wait.h"
+#include "wire/scram.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
