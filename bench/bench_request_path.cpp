@@ -12,6 +12,10 @@
 // either figure by half (the same processor or two, an idle processor to be
 // woken), so each comparison also runs with both placed alike: the client
 // and the answering process (floor or server) on one processor, and on two.
+//
+// Every benchmark's first two arguments: the placement, and the awake waits
+// of server and client (1 adaptive, 0 off; bench_awake.h).
+#include "bench/bench_awake.h"
 #include "bench/bench_wait.h"
 #include "middleware/client_dataset.h"
 #include "middleware/client_socket.h"
@@ -114,13 +118,13 @@ SeededServer &shared_server()
 
 Placement placement_of(const benchmark::State &state)
 {
-    return Placement(state.range(0)); // every benchmark's first argument
+    return Placement(state.range(0));
 }
 
 void start_server(const benchmark::State &state)
 {
     place_client(placement_of(state));
-    server = std::make_unique<SeededServer>();
+    server = std::make_unique<SeededServer>(awake_waits(AwakeWaits(state.range(1))));
     place_answerer(placement_of(state), pid_t(server->process().serverPid()));
 }
 
@@ -251,7 +255,7 @@ Sizes measure_read(BlockingWireClient &client, const QString &statement)
 }
 
 // One lean client (blocking socket, no event loop) against the floor; the
-// second argument 1 reads nothing from the store.
+// third argument 1 reads nothing from the store.
 void BM_OneClientAgainstFloor(benchmark::State &state)
 {
     BlockingWireClient client(shared_server().port());
@@ -259,14 +263,13 @@ void BM_OneClientAgainstFloor(benchmark::State &state)
         state.SkipWithError("log-in refused");
         return;
     }
-    const Sizes sizes = measure_read(client, state.range(1) ? kStorelessRead : kSmallRead);
+    const Sizes sizes = measure_read(client, state.range(2) ? kStorelessRead : kSmallRead);
     LoopbackFloor floorServer(sizes.request.size(), sizes.replyBytes);
     place_answerer(placement_of(state), pid_t(floorServer.pid()));
     BlockingWireClient floor(floorServer.port());
     floor_rounds(state, floor, sizes.request, sizes.replyBytes, floorServer.pid(), [&] { client.roundTrip(sizes.request); });
 }
-// Arguments: the placement; without the store (1) or with it (0).
-BENCHMARK(BM_OneClientAgainstFloor)->ArgsProduct({{0, 1, 2}, {0, 1}})->Setup(start_server)->Teardown(stop_server)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OneClientAgainstFloor)->ArgNames({"placement", "waits", "storeless"})->ArgsProduct({{0, 1, 2}, {0, 1}, {0, 1}})->Setup(start_server)->Teardown(stop_server)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The data module's own path: ClientDataSet's Open against the same floor.
 void BM_DataSetAgainstFloor(benchmark::State &state)
@@ -297,7 +300,7 @@ void BM_DataSetAgainstFloor(benchmark::State &state)
         benchmark::DoNotOptimize(data.FieldByName(QStringLiteral("ITEM_VALUE")).AsString());
     });
 }
-BENCHMARK(BM_DataSetAgainstFloor)->DenseRange(0, 2)->Setup(start_server)->Teardown(stop_server)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DataSetAgainstFloor)->ArgNames({"placement", "waits"})->ArgsProduct({{0, 1, 2}, {0, 1}})->Setup(start_server)->Teardown(stop_server)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A read of a few milliseconds: pairs of the subjects of a grown unit.
 const QString kHeavyRead = QStringLiteral(
@@ -317,13 +320,13 @@ void grow_subjects()
     shared_server().query(batch);
 }
 
-// `clients` (the second argument) threads, each with its own connection,
+// `clients` (the third argument) threads, each with its own connection,
 // send the heavy read in a loop for a fixed time; reads/s in total and per
 // client.
 void BM_ReadersSideBySide(benchmark::State &state)
 {
     grow_subjects();
-    const int clients = int(state.range(1));
+    const int clients = int(state.range(2));
     std::vector<std::unique_ptr<BlockingWireClient>> connections;
     for (int c = 0; c < clients; ++c) {
         connections.push_back(std::make_unique<BlockingWireClient>(shared_server().port()));
@@ -356,6 +359,6 @@ void BM_ReadersSideBySide(benchmark::State &state)
     state.counters["reads_per_s"] = double(done) / elapsed;
     state.counters["per_client_per_s"] = double(done) / elapsed / clients;
 }
-BENCHMARK(BM_ReadersSideBySide)->Setup(start_server)->Teardown(stop_server)->Args({0, 1})->Args({0, 4})->Args({0, 8})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadersSideBySide)->ArgNames({"placement", "waits", "clients"})->ArgsProduct({{0}, {0, 1}, {1, 4, 8}})->Setup(start_server)->Teardown(stop_server)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

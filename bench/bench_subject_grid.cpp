@@ -3,7 +3,8 @@
 // data module and its wire connection to a real kestrova-server process
 // serving a seeded database. One load is the subject query and the three
 // look-ups per row (prerequisites, groups, required use), as the subject
-// tab sends them.
+// tab sends them. The second argument: the awake waits of server and
+// client (1 adaptive, 0 off).
 #include "bench/workspace_bench.h"
 #include "widgets/string_grid.h"
 #include "workspace/shell/f_kestrova.h"
@@ -61,7 +62,8 @@ std::unique_ptr<WorkspaceBench> setup;
 void start_server(const benchmark::State &state)
 {
     setup = std::make_unique<WorkspaceBench>(subjects(int(state.range(0))), QStringLiteral("MA__"),
-                                             QStringLiteral("2100114B0001"), unit_kind::department);
+                                             QStringLiteral("2100114B0001"), unit_kind::department,
+                                             AwakeWaits(state.range(1)));
 }
 
 void stop_server(const benchmark::State &)
@@ -79,6 +81,6 @@ void BM_LoadSubjectGrid(benchmark::State &state)
     state.counters["rows"] = rows;
     state.counters["requests"] = 3 * rows + 1;
 }
-BENCHMARK(BM_LoadSubjectGrid)->Arg(60)->Arg(300)->Setup(start_server)->Teardown(stop_server)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadSubjectGrid)->ArgNames({"subjects", "waits"})->ArgsProduct({{60, 300}, {0, 1}})->Setup(start_server)->Teardown(stop_server)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace

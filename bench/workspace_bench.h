@@ -2,6 +2,7 @@
 // What the grid-load benchmarks run against: a real kestrova-server process
 // on the demo database with the benchmark's own rows, the data module logged
 // in as the office over the wire, and the main window on one unit of 114.
+#include "bench/bench_awake.h"
 #include "core/tdm.h"
 #include "tests/support/seeded_server.h"
 #include "core/unit_kind.h"
@@ -17,7 +18,9 @@ struct WorkspaceBench {
     std::unique_ptr<TDM> dm;
     std::unique_ptr<Tf_kestrova> window;
 
-    WorkspaceBench(const QString &rows, const QString &dep_id, const QString &depyr_code, const QString &unit_kind)
+    WorkspaceBench(const QString &rows, const QString &dep_id, const QString &depyr_code, const QString &unit_kind,
+                   AwakeWaits waits = AwakeWaits::Adaptive)
+        : server(awake_waits(waits))
     {
         server.query(rows);
         dm = std::make_unique<TDM>();

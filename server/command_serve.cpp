@@ -3,6 +3,7 @@
 #include "server/batch_executor.h"
 #include "server/listener.h"
 #include "server/shutdown_signals.h"
+#include "wire/awake_wait.h"
 #include "wire/cp950.h"
 
 #include <QCoreApplication>
@@ -77,7 +78,7 @@ int command_serve(const AdminArguments &args)
     args.allowOnly({QStringLiteral("data"), QStringLiteral("listen"), QStringLiteral("readers"),
                     QStringLiteral("unread-replies"), QStringLiteral("unread-wait"), QStringLiteral("login-free"),
                     QStringLiteral("login-pause-after"), QStringLiteral("login-delay"), QStringLiteral("login-max-delay"),
-                    QStringLiteral("login-pause"), QStringLiteral("request-memory")});
+                    QStringLiteral("login-pause"), QStringLiteral("request-memory"), QStringLiteral("awake-us")});
     const QString dataDir = args.dataDir();
     const ListenAddress listen = parse_listen_address(args.required(QStringLiteral("listen")));
     const int readers = whole_option(args, QStringLiteral("readers"), default_readers(), 0, 64);
@@ -93,6 +94,8 @@ int command_serve(const AdminArguments &args)
     throttle.maxDelayMs = seconds_option(args, QStringLiteral("login-max-delay"), throttle.maxDelayMs);
     throttle.pauseMs = seconds_option(args, QStringLiteral("login-pause"), throttle.pauseMs);
 
+    const qint64 awakeNs = qint64(whole_option(args, QStringLiteral("awake-us"), wire::kDefaultAwakeNs / 1000, 0, 1000)) * 1000;
+
     std::unique_ptr<BatchExecutor> executor;
     try {
         executor = make_batch_executor(dataDir, readers);
@@ -102,7 +105,7 @@ int command_serve(const AdminArguments &args)
     }
     wire::prepare_cp950();
     AccountStore accounts(dataDir);
-    Listener listener(accounts, *executor, policy, limits);
+    Listener listener(accounts, *executor, policy, limits, awakeNs);
     if (!listener.listen(listen.address, listen.port)) {
         std::fprintf(stderr, "Cannot listen on %s:%u: %s\n", qPrintable(shown_address(listen.address)), listen.port,
                      qPrintable(listener.errorString()));

@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 Listener::Listener(AccountStore &accounts, BatchExecutor &executor, const LoginPolicy &policy,
-                   const ConnectionLimits &limits, QObject *parent)
-    : QObject(parent), m_server([this](qintptr descriptor) { accept(descriptor); }), m_turns(executor, limits.requestMemoryBytes),
+                   const ConnectionLimits &limits, qint64 awakeNs, QObject *parent)
+    : QObject(parent), m_server([this](qintptr descriptor) { accept(descriptor); }),
+      m_turns(executor, limits.requestMemoryBytes, awakeNs),
       m_context{accounts, policy, limits, executor, m_turns, wire::scram::make_salt() + wire::scram::make_salt(),
                 LoginThrottle(policy.throttle)}
 {

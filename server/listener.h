@@ -1,6 +1,7 @@
 #pragma once
 #include "server/request_turns.h"
 #include "server/session.h"
+#include "wire/awake_wait.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -27,8 +28,10 @@ private:
 class Listener : public QObject {
     Q_OBJECT
 public:
+    // `awakeNs`: how long the server may stay awake for a client's next
+    // request (RequestTurns); 0 never.
     Listener(AccountStore &accounts, BatchExecutor &executor, const LoginPolicy &policy = {},
-             const ConnectionLimits &limits = {}, QObject *parent = nullptr);
+             const ConnectionLimits &limits = {}, qint64 awakeNs = wire::kDefaultAwakeNs, QObject *parent = nullptr);
     ~Listener() override;
 
     bool listen(const QHostAddress &address, quint16 port); // port 0 picks a free one

@@ -23,7 +23,7 @@ const Command kCommands[] = {
     {"serve", command_serve,
      "serve --data DIR --listen ADDR:PORT [--readers N] [--unread-replies MIB] [--unread-wait S] [--login-free N]\n"
      "        [--login-pause-after N] [--login-delay S] [--login-max-delay S] [--login-pause S] [--request-memory MIB]\n"
-     "        (port 0 picks a free port; see the README)"},
+     "        [--awake-us N]   (port 0 picks a free port; see the README)"},
     {"account", command_account, "account add|remove|list [NAME] --data DIR   (password from the terminal or stdin)"},
     {"init", command_init, "init --data DIR   (creates the databases, or adds missing tables keeping every row)"},
     {"demo-seed", command_demo_seed, "demo-seed --data DIR   (loads the demo database into an initialised, empty data directory)"},

@@ -1,6 +1,5 @@
 #include "server/request_turns.h"
 #include "server/session.h"
-#include "wire/socket_wait.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>
@@ -9,13 +8,12 @@
 
 namespace {
 constexpr qint64 kDirectRunNs = 5'000'000;  // a statement that last ran longer goes to the pool
-constexpr qint64 kAwakeAfterReplyNs = 50'000; // a direct reply's thread looks this long for the next request
 constexpr qsizetype kSlowStatements = 1024; // remembered at most, then forgotten all at once
 constexpr int kRestMs = 500;               // how long an idle reader may keep its snapshot
 } // namespace
 
-RequestTurns::RequestTurns(BatchExecutor &executor, qsizetype requestMemoryBytes, QObject *parent)
-    : QObject(parent), m_executor(executor), m_requestMemoryBytes(requestMemoryBytes), m_awakeAfterReplyNs(wire::several_processors() ? kAwakeAfterReplyNs : 0)
+RequestTurns::RequestTurns(BatchExecutor &executor, qsizetype requestMemoryBytes, qint64 awakeNs, QObject *parent)
+    : QObject(parent), m_executor(executor), m_requestMemoryBytes(requestMemoryBytes), m_awake(awakeNs)
 {
     m_pool.setMaxThreadCount(executor.readers() + 1);
     m_pool.setExpiryTimeout(-1); // warm workers: a request does not wait for a thread to start
@@ -81,7 +79,7 @@ void RequestTurns::stayAwakeForNextRequest(Session *served)
     if (!idle() || !m_round.empty() || served->replyGoingOut())
         return;
     std::vector<pollfd> sockets = presentSockets(nullptr);
-    if (sockets.empty() || wire::poll_awake(sockets.data(), nfds_t(sockets.size()), 0, m_awakeAfterReplyNs) != 1)
+    if (sockets.empty() || m_awake.poll(sockets.data(), nfds_t(sockets.size()), 0) != 1)
         return;
     // Only the session just served has sent more: it reads on at once.
     // Whatever else came goes through the event loop as always.

@@ -1,6 +1,7 @@
 #pragma once
 #include "server/batch_executor.h"
 #include "server/batch_request.h"
+#include "wire/awake_wait.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,11 +23,11 @@ class Session;
 // ran, which would keep that thread from reading other sessions' requests.
 //
 // After a direct reply, while nothing else runs or waits, the thread looks
-// at every logged-in session's socket for a moment before it sleeps: a
-// client in a run of requests sends its next one within microseconds. When
-// only the session just served has sent more, it reads on at once
-// (readOnHere); whatever else arrives is read through the event loop, so no
-// session is passed over.
+// at every logged-in session's socket for a moment before it sleeps, as long
+// as such looks keep finding a request (wire::AwakeWait): a client in a run
+// of requests sends its next one within microseconds. When only the session
+// just served has sent more, it reads on at once (readOnHere); whatever else
+// arrives is read through the event loop, so no session is passed over.
 //
 // Otherwise the sessions take turns: one request of a session, then one of
 // each other session that has one waiting, each on a worker of the pool.
@@ -44,7 +45,10 @@ class Session;
 class RequestTurns : public QObject {
     Q_OBJECT
 public:
-    RequestTurns(BatchExecutor &executor, qsizetype requestMemoryBytes, QObject *parent = nullptr);
+    // `requestMemoryBytes`: what the larger requests running at once may take;
+    // `awakeNs`: how long a direct reply's thread may stay awake for the next
+    // request, 0 never.
+    RequestTurns(BatchExecutor &executor, qsizetype requestMemoryBytes, qint64 awakeNs, QObject *parent = nullptr);
     ~RequestTurns() override; // waits for the requests still running
 
     // The session is servable (Session::servable): it joins the round,
@@ -82,7 +86,7 @@ private:
     BatchExecutor &m_executor;
     const qsizetype m_requestMemoryBytes;
     qsizetype m_requestMemoryTaken = 0; // by the larger requests started and not finished
-    const qint64 m_awakeAfterReplyNs; // none on a single processor
+    wire::AwakeWait m_awake; // for the next request after a direct reply
     QThreadPool m_pool;
     QTimer m_rest; // lets the executor drop what it keeps between batches
     std::deque<Session *> m_round;

@@ -2,8 +2,8 @@
 #include "middleware/client_errors.h"
 #include "middleware/client_socket_impl.h"
 #include "middleware/wait_cursor.h"
+#include "wire/awake_wait.h"
 #include "wire/scram.h"
-#include "wire/socket_wait.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -18,11 +18,22 @@ namespace {
 // nested event loop, no hourglass. Short enough that the window does not
 // miss a repaint; most replies take well under a millisecond.
 constexpr int kQuickWaitMs = 5;
-constexpr qint64 kAwakeForReplyNs = 50'000;     // a small read's reply usually comes within this
 constexpr qsizetype kReadChunkBytes = 64 * 1024; // room offered to one read during the quick wait; the frame reader keeps its buffer
 const QString kNotConnected = QStringLiteral("尚未連線到伺服器，資料未送出!!");
 const QString kClosed = QStringLiteral("與伺服器的連線已關閉!!");
 const QString kLost = QStringLiteral("與伺服器的連線已中斷!!");
+
+static_assert(KESTROVA_AWAKE_US >= 0 && KESTROVA_AWAKE_US <= 1000, "KESTROVA_AWAKE_US is not from 0 to 1000");
+
+// How long the wait for a reply may stay awake: KESTROVA_AWAKE_US from the
+// environment when it holds microseconds from 0 to 1000, else the build's
+// setting; 0 never.
+qint64 awake_for_reply_ns()
+{
+    bool ok = false;
+    const int us = qEnvironmentVariableIntValue("KESTROVA_AWAKE_US", &ok);
+    return qint64(ok && us >= 0 && us <= 1000 ? us : KESTROVA_AWAKE_US) * 1000;
+}
 } // namespace
 
 ClientSocket::ClientSocket(QObject *parent) : QObject(parent), d(std::make_unique<Impl>(this))
@@ -66,7 +77,7 @@ void ClientSocket::Impl::connectToServer()
 {
     reader = wire::FrameReader();
     state = State::Connecting;
-    awakeForReplyNs = wire::several_processors() ? kAwakeForReplyNs : 0;
+    awakeForReply = wire::AwakeWait(awake_for_reply_ns());
     socket = new QTcpSocket(q);
     QTcpSocket *current = socket;
     QObject::connect(current, &QTcpSocket::connected, current, [this] { onConnected(); });
@@ -293,7 +304,8 @@ bool ClientSocket::Impl::readNow(int timeoutMs)
     pollfd look{descriptor, POLLIN, 0};
     // Awake only for the start of a reply: the rest of a long one comes in
     // fewer, larger reads when the wait sleeps.
-    if (wire::poll_awake(&look, 1, timeoutMs, reader.buffered() == 0 ? awakeForReplyNs : 0) <= 0)
+    const int ready = reader.buffered() == 0 ? awakeForReply.poll(&look, 1, timeoutMs) : ::poll(&look, 1, timeoutMs);
+    if (ready <= 0)
         return false;
     const ssize_t n = ::recv(descriptor, reader.space(kReadChunkBytes), size_t(kReadChunkBytes), MSG_DONTWAIT);
     reader.appended(std::max<qsizetype>(n, 0));

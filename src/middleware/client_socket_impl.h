@@ -1,6 +1,7 @@
 #pragma once
 // The request path of ClientSocket, shared by ClientDataSet only.
 #include "middleware/client_socket.h"
+#include "wire/awake_wait.h"
 #include "wire/frame.h"
 #include "wire/messages.h"
 
@@ -73,7 +74,7 @@ struct ClientSocket::Impl {
     wire::FrameReader reader;
     bool processingScheduled = false;
     bool quickWaiting = false; // frames read meanwhile are handled by the waiting request
-    qint64 awakeForReplyNs = 0; // how long the quick wait looks before it sleeps; none on a single processor
+    wire::AwakeWait awakeForReply; // whether the quick wait looks for a reply before it sleeps
     QByteArray clientNonce;
     QByteArray expectedServerSignature;
     quint32 nextRequestId = 1;

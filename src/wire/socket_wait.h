@@ -12,8 +12,8 @@ namespace wire {
 int poll_awake(pollfd *sockets, nfds_t count, int timeoutMs, qint64 awakeNs);
 
 // Whether this thread may run on more than one processor. On a single one
-// the other side could not run while a waiter stays awake: a waiter asks
-// this when it is made and looks for no time at all then.
+// the other side could not run while a waiter stays awake (AwakeWait asks
+// this when it is made).
 bool several_processors();
 
 } // namespace wire

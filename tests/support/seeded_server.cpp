@@ -82,10 +82,11 @@ const QStringList &SeededServer::demoAccounts()
     return accounts;
 }
 
-SeededServer::SeededServer() : m_server(std::make_unique<ServerProcess>())
+SeededServer::SeededServer(const QStringList &serveOptions)
+    : m_server(std::make_unique<ServerProcess>()), m_serveOptions(serveOptions)
 {
     copySeed();
-    m_server->start();
+    m_server->start(m_serveOptions);
 }
 
 void SeededServer::copySeed()
@@ -98,7 +99,7 @@ void SeededServer::reset()
     m_server->stop();
     clear_files(dataDir()); // also the write-ahead logs of the old rows
     copySeed();
-    m_server->start();
+    m_server->start(m_serveOptions);
 }
 
 SeededServer::Rows SeededServer::query(const QString &batch) const

@@ -21,7 +21,9 @@ public:
     static const QStringList &demoAccounts();
     static QString demoPassword() { return QStringLiteral("1"); }
 
-    SeededServer(); // copies the seeded directory and starts the server
+    // Copies the seeded directory and starts the server with these further
+    // serve options.
+    explicit SeededServer(const QStringList &serveOptions = {});
 
     QString address() const { return m_server->address(); }
     quint16 port() const { return m_server->port(); }
@@ -43,4 +45,5 @@ private:
     void copySeed();
 
     std::unique_ptr<ServerProcess> m_server;
+    QStringList m_serveOptions;
 };
