@@ -3,6 +3,7 @@
 #include "workspace/subjects/subject_picker.h"
 #include "workspace/subjects/pre_subject_page.h"
 
+#include <QLabel>
 #include <QListWidget>
 
 namespace {
@@ -342,6 +343,52 @@ TEST_F(SubjectSaveTest, UpdatesWriteWhatTheUserMayChangeAndLogOnlyThat)
     EXPECT_EQ(rows(QStringLiteral("select subject_level from velm_dbase..rule_program_relation "
                                   "where dep_id = 'MA__' and subject_sysno = 1140000127")),
               QStringList{"四"});
+}
+
+// The category college keeps the groups out of the editor when a program is
+// chosen; the closing of a save shows them for any of its programs but the
+// basic one, so that groups can be assigned there, and showing another
+// subject leaves them shown.
+TEST_F(SubjectSaveTest, AfterASaveTheCategoryCollegeShowsTheGroupsOfAProgramThatIsNotBasic)
+{
+    // A program of the engineering college that is not its basic one, with two subjects.
+    server.query(QStringLiteral(R"sql(
+INSERT INTO velm_dbase..rule_program_basic (program_id, rule_year, dep_id, depyr_code, program_type_id, program_must_sele, program_credit, program_name, unit_level, program_seq) VALUES (1140000014, 114, 'CE__', '3000114B0001', 4, '選', 6, '工程跨域學程', '院', 20)
+INSERT INTO velm_dbase..rule_program_relation (rule_year, dep_id, depyr_code, program_id, subject_sysno, subject_level, subject_seme, subject_must_sele, subject_note, subject_seq) VALUES (114, 'CE__', '3000114B0001', 1140000014, 1140000131, '二', '上', '選', '', 10)
+INSERT INTO velm_dbase..rule_program_relation (rule_year, dep_id, depyr_code, program_id, subject_sysno, subject_level, subject_seme, subject_must_sele, subject_note, subject_seq) VALUES (114, 'CE__', '3000114B0001', 1140000014, 1140000133, '二', '下', '選', '', 20)
+)sql"));
+    struct Case {
+        const char *program_id;
+        const char *other_sysno; // shown after the save
+        bool groups;
+    };
+    const Case cases[] = {
+        {"1140000014", "1140000131", true},
+        {"1140000012", "1140000131", false}, // the basic program
+    };
+    open_subjects_of(engineering_college);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.program_id);
+        choose_program(c.program_id);
+        EXPECT_TRUE(page.panel_subj_eptype->isVisible());
+        EXPECT_FALSE(page.panel_subj_grp->isVisible());
+
+        page.det_btn_upd->click();
+        ASSERT_EQ(page.editor().mode(), RecordEditor::Update) << dialogs.texts().join(u'\n').toStdString();
+        dialogs.clear();
+        page.det_btn_sure->click();
+        EXPECT_EQ(dialogs.texts(), QStringList{"修改完成!!"});
+        for (const QWidget *group : {static_cast<const QWidget *>(page.panel_subj_grp),
+                                     static_cast<const QWidget *>(page.lab_subject_group_id),
+                                     static_cast<const QWidget *>(page.e_subj_grp),
+                                     static_cast<const QWidget *>(page.btn_subject_grp)})
+            EXPECT_EQ(group->isVisible(), c.groups) << group->objectName().toStdString();
+        EXPECT_TRUE(page.panel_subj_eptype->isVisible());
+
+        click_row(grid_row(QString::fromUtf8(c.other_sysno)));
+        EXPECT_EQ(page.e_subject_sysno->text(), QString::fromUtf8(c.other_sysno));
+        EXPECT_EQ(page.panel_subj_grp->isVisible(), c.groups);
+    }
 }
 
 } // namespace

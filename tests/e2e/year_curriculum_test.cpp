@@ -1,4 +1,5 @@
 #include "core/input_screen.h"
+#include "tests/e2e/modal_driver.h"
 #include "widgets/color_button.h"
 #include "tests/e2e/program_fixture.h"
 #include "workspace/common/tab_pages.h"
@@ -42,19 +43,22 @@ protected:
     static void TearDownTestSuite() { shared.reset(); }
 
     YearCurriculumTest() : WorkspaceTest(*shared) {}
+    // A fresh copy of the demo for each test, without the rows above.
+    struct OwnServer {};
+    explicit YearCurriculumTest(OwnServer) {}
 
     YearCurriculumPanel &panel() { return *window.p_desg; }
     SubjectPage &subjects() { return *window.subject_page; }
 
-    // The mathematics class chosen, its program 數學核心學程 shown on the
-    // subject tab and the browser opened over the subject grid.
-    void open_browser()
+    // The mathematics class chosen, its program (數學核心學程 unless told)
+    // shown on the subject tab and the browser opened over the subject grid.
+    void open_browser(const QString &program = QStringLiteral("1140000003:數學核心學程"))
     {
         open_unit(ma_class);
         ASSERT_TRUE(tab_shown(window.Tab_bs)) << dialogs.texts().join(u'\n').toStdString();
         activate_tab(window.Tab_bs);
         activate_tab(window.tab_bs_det);
-        choose_item(subjects().cmb_program_id, QStringLiteral("1140000003:數學核心學程"));
+        choose_item(subjects().cmb_program_id, program);
         dialogs.clear();
         subjects().btn_desg->click();
     }
@@ -476,6 +480,146 @@ TEST_F(TakeOverSaveTest, ASubjectTakenOverFromAnMClassIsSavedAsANewSubjectOfThis
     ASSERT_EQ(saved.size(), 1);
     EXPECT_TRUE(saved[0].endsWith(QStringLiteral("|MA__|2100114B0001|MA5001|NULL|三"))) << saved[0].toStdString();
     EXPECT_EQ(subjects().e_subject_name->text(), "數值方法");
+}
+
+} // namespace
+
+namespace {
+
+// Take-overs saved on a fresh copy of the demo for each test.
+class TakeOverStoreTest : public YearCurriculumTest {
+protected:
+    static void SetUpTestSuite() {}
+    static void TearDownTestSuite() {}
+    TakeOverStoreTest() : YearCurriculumTest(OwnServer{}) {}
+
+    // Level, semester and required or elective chosen for the own program.
+    void place_taken_subject()
+    {
+        RecordEditor::set_field_text(subjects().e_subject_level, QStringLiteral("二"));
+        RecordEditor::set_field_text(subjects().e_subject_seme, QStringLiteral("上"));
+        RecordEditor::set_field_text(subjects().e_subject_must, QStringLiteral("選"));
+    }
+
+    // "subject_sysno|pre_type|pre_subject_sysno" stored for a subject of a
+    // program of the mathematics class.
+    QStringList stored_pre_subjects(const QString &program_id, const QString &subject_sysno) const
+    {
+        QStringList found;
+        for (const QStringList &row :
+             server.query(QStringLiteral("select subject_sysno, pre_type, pre_subject_sysno "
+                                         "from velm_dbase..rule_subject_previous where depyr_code = '2100114B0001' "
+                                         "and program_id = %1 and subject_sysno = %2 order by ident")
+                              .arg(program_id, subject_sysno))
+                 .rows)
+            found << row.join(u'|');
+        return found;
+    }
+
+    QStringList program_subjects(const QString &program_id) const
+    {
+        return server.column(QStringLiteral("select subject_sysno from velm_dbase..rule_program_relation "
+                                            "where depyr_code = '2100114B0001' and program_id = %1 order by ident")
+                                 .arg(program_id));
+    }
+};
+
+// A second subject with the code SE1003, of the mathematics class, in two
+// of its programs: without prerequisites in 應用數學學程, with the
+// background subject 機率論 in 統計學程.
+const char *const second_linear_algebra_seed = R"sql(
+INSERT INTO velm_dbase..rule_subject (subject_sysno, rule_year, dep_id, depyr_code, subject_id, subject_name, subject_engname, subject_credit, subject_eptype, create_date, update_date) VALUES (1140000150, 114, 'MA__', '2100114B0001', 'SE1003', '線性代數', 'Linear Algebra', 3, '', getdate(), getdate())
+INSERT INTO velm_dbase..rule_program_relation (rule_year, dep_id, depyr_code, program_id, subject_sysno, subject_level, subject_seme, subject_must_sele, subject_note, subject_seq) VALUES (114, 'MA__', '2100114B0001', 1140000004, 1140000150, '二', '上', '選', '', 10)
+INSERT INTO velm_dbase..rule_program_relation (rule_year, dep_id, depyr_code, program_id, subject_sysno, subject_level, subject_seme, subject_must_sele, subject_note, subject_seq) VALUES (114, 'MA__', '2100114B0001', 1140000005, 1140000150, '二', '上', '選', '', 40)
+INSERT INTO velm_dbase..rule_subject_previous (rule_year, dep_id, depyr_code, program_id, subject_sysno, pre_type, pre_subject_sysno, create_date, update_date) VALUES (114, 'MA__', '2100114B0001', 1140000005, 1140000150, '#', 1140000105, getdate(), getdate())
+)sql";
+
+// What a taken-over subject is stored with: the take-over's own
+// prerequisites when it is joined without the picker; when a row of the
+// picker chose the subject, that row's, and none when the row has none.
+TEST_F(TakeOverStoreTest, TheStoredPrerequisitesAreThePickedRowsOrElseTheTakenOnes)
+{
+    server.query(QString::fromUtf8(second_linear_algebra_seed));
+    struct Case {
+        const char *what;
+        const char *program;        // chosen on the subject tab, which receives the subject
+        const char *department, *class_item, *desg_program, *subject_name;
+        const char *picked_program; // the program of the picker row clicked; empty: no picker
+        const char *stored_sysno;
+        QStringList stored_pre_subjects;
+    };
+    const Case cases[] = {
+        {"one candidate, joined without the picker: the taken prerequisite", "1140000006:計算數學學程",
+         "2100114D0000:數學系", "2100114B0001:學士班[B]", "1140000003:數學核心學程", "高等微積分", "",
+         "1140000104", {"1140000104|*|1140000101"}},
+        {"the picked row has no prerequisite: none, not the taken one", "1140000003:數學核心學程",
+         "2000114C0000:理工學院", "2000114B0001:理工學院學士班[B]", "1140000001:基礎科學學程", "線性代數",
+         "應用數學學程", "1140000150", {}},
+        {"the picked row's prerequisites", "1140000007:數學教育學程", "2000114C0000:理工學院",
+         "2000114B0001:理工學院學士班[B]", "1140000001:基礎科學學程", "線性代數", "統計學程", "1140000150",
+         {"1140000150|#|1140000105"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString program = QString::fromUtf8(c.program);
+        open_browser(program);
+        query(QString::fromUtf8(c.department), QString::fromUtf8(c.class_item), QString::fromUtf8(c.desg_program),
+              QString::fromUtf8(c.subject_name));
+        double_click(row_of(QString::fromUtf8(c.subject_name)));
+        ASSERT_EQ(subjects().editor().mode(), RecordEditor::Add) << dialogs.texts().join(u'\n').toStdString();
+        ASSERT_FALSE(subjects().e_pre_name->text().isEmpty());
+        place_taken_subject();
+
+        bool picker_closed = false;
+        const QString picked_program = QString::fromUtf8(c.picked_program);
+        if (!picked_program.isEmpty()) {
+            drive_modal(Form1, [&] {
+                ASSERT_EQ(Form1.btn_insert_subj->text(), "確定");
+                const int row = grid_driver::row_of(*Form1.adg_subj, 2, picked_program);
+                ASSERT_GT(row, 0);
+                grid_driver::click_cell(*Form1.adg_subj, row, 0);
+                Form1.btn_insert_subj->click();
+            }, &picker_closed);
+        }
+        subjects().det_btn_sure->click();
+
+        EXPECT_EQ(picker_closed, !picked_program.isEmpty());
+        EXPECT_EQ(dialogs.texts(), QStringList{"新增完成!!"});
+        const QString program_id = program.section(u':', 0, 0);
+        EXPECT_EQ(program_subjects(program_id).last(), QString::fromUtf8(c.stored_sysno));
+        EXPECT_EQ(stored_pre_subjects(program_id, QString::fromUtf8(c.stored_sysno)), c.stored_pre_subjects);
+    }
+}
+
+// Opening the browser anew forgets the class kind of the last take-over:
+// 確定 then looks for the subject as for any taken-over one, and joins the
+// class's own subject of that code instead of making a new subject.
+TEST_F(TakeOverStoreTest, ReopeningTheBrowserForgetsTheClassKindOfTheLastTakeOver)
+{
+    // The in-service class holds the mathematics class's 機率論 as well.
+    server.query(QStringLiteral(
+        "INSERT INTO velm_dbase..rule_program_relation (rule_year, dep_id, depyr_code, program_id, subject_sysno, "
+        "subject_level, subject_seme, subject_must_sele, subject_note, subject_seq) "
+        "VALUES (114, 'MA__', '2100114M0001', 1140000009, 1140000105, '一', '上', '選', '', 20)"));
+    open_browser(QStringLiteral("1140000004:應用數學學程"));
+    query(QStringLiteral("2100114D0000:數學系"), QStringLiteral("2100114M0001:在職專班[M]"),
+          QStringLiteral("1140000009:在職專業學程"), QStringLiteral("機率論"));
+    double_click(row_of(QStringLiteral("機率論")));
+    ASSERT_EQ(subjects().lab_mp->text(), "M");
+
+    subjects().btn_desg->click();
+    EXPECT_EQ(subjects().lab_mp->text(), "");
+    ASSERT_EQ(subjects().editor().mode(), RecordEditor::Add);
+    EXPECT_TRUE(subjects().from_desg);
+    place_taken_subject();
+    dialogs.clear();
+    subjects().det_btn_sure->click();
+
+    EXPECT_EQ(dialogs.texts(), QStringList{"新增完成!!"});
+    EXPECT_EQ(program_subjects(QStringLiteral("1140000004")), QStringList{"1140000105"});
+    EXPECT_EQ(server.column(QStringLiteral(
+                  "select count(*) from velm_dbase..rule_subject where subject_sysno > 1140000900")),
+              QStringList{"0"});
 }
 
 } // namespace

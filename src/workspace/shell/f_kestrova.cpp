@@ -267,6 +267,7 @@ void Tf_kestrova::wire_subject_pages()
     connect(group_assignment_page, &GroupAssignmentPage::summary_changed, subject_page,
             &SubjectPage::show_group_summary);
     connect(subject_use_page, &SubjectUsePage::summary_changed, subject_page, &SubjectPage::show_use_summary);
+    connect(p_desg, &YearCurriculumPanel::opening, subject_page, &SubjectPage::forget_taken_class_kind);
     connect(p_desg, &YearCurriculumPanel::subject_taken, subject_page, &SubjectPage::take_over);
     // Leaving a sub-page shows the subject tab with its grid reloaded.
     const auto back_to_subjects = [this](const QString &program_id) {

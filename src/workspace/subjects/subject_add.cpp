@@ -22,6 +22,15 @@ namespace {
 
 const QString true_text = QStringLiteral("true");
 
+// The prerequisite items that a program subject added through the picker's
+// last showing takes: those of the row clicked there, none when it has
+// none; `unchosen` (what the add brought along) when no row was clicked.
+lookups::PreSubjects chosen_pre_subjects(const TForm1 &picker, const lookups::PreSubjects &unchosen)
+{
+    const bool row_clicked = !picker.e_sysno->text().trimmed().isEmpty();
+    return row_clicked ? picker.sel_pre_subjects : unchosen;
+}
+
 } // namespace
 
 void SubjectPage::add_subject()
@@ -36,9 +45,9 @@ void SubjectPage::add_subject()
     const QString class_kind = AllTrim(lab_mp->text());
     const bool from_class_without_category = class_kind == u"M" || class_kind == u"P";
     QString subject_sysno;
-    // The prerequisites the new program subject gets: those of the row
-    // clicked in the picker when it was shown and a row was clicked, else
-    // those of the subject taken over (none for a typed subject).
+    // The prerequisites the new program subject gets: the take-over's own
+    // copy (none for a typed subject) unless a row of the picker supplied
+    // the choice; then that row's, also when it has none.
     lookups::PreSubjects pre_subjects = m_taken_pre_subjects;
     if (candidates.RecordCount() == 0 || from_class_without_category) {
         const SubjectRow subject{values.code, values.name, escape_sql_text(values.engname), values.credit,
@@ -58,8 +67,7 @@ void SubjectPage::add_subject()
             // After the switch the picker stored the row itself, joined or new.
             stored_by_picker = picker.use_sel == true_text;
             subject_sysno = stored_by_picker ? picker.stored_sysno : picker.sel_sysno;
-            if (!picker.sel_pre_names.isEmpty())
-                pre_subjects = picker.sel_pre_subjects;
+            pre_subjects = chosen_pre_subjects(picker, m_taken_pre_subjects);
         }
         if (!stored_by_picker) {
             ClientDataSet &in_program = DM.q2;
@@ -81,8 +89,7 @@ void SubjectPage::add_subject()
                     return;
                 const TForm1 &picker = chosen_picker();
                 subject_sysno = picker.stored_sysno;
-                if (!picker.sel_pre_names.isEmpty())
-                    pre_subjects = picker.sel_pre_subjects;
+                pre_subjects = chosen_pre_subjects(picker, m_taken_pre_subjects);
             }
         }
     }

@@ -110,5 +110,5 @@ void SubjectPage::closing_steps()
                            static_cast<QWidget *>(btn_pre_subj)})
         shown->show();
     btn_subject_use->setVisible(college_basic_program());
-    arrange_editor_panels();
+    arrange_editor_panels(PanelsFor::Closing);
 }

@@ -301,7 +301,7 @@ void SubjectPage::build_editor()
         static_cast<RecordPage *>(this));
     m_editor->follow_in_grid(adg_bs_det, col_rel_ident);
     m_editor->end_edit();
-    arrange_editor_panels();
+    arrange_editor_panels(PanelsFor::ProgramChoice);
 }
 
 void SubjectPage::connect_handlers()
@@ -412,7 +412,6 @@ void SubjectPage::show_subject(const QString &rel_ident)
         }
     }
     editor().shown(rel_ident, found);
-    arrange_editor_panels();
     emit subject_shown(found ? WorkContext::Subject{rel_ident, m_shown.subject_sysno, m_shown.subject_name,
                                                     m_shown.unit_level}
                              : WorkContext::Subject{});
@@ -479,7 +478,7 @@ void SubjectPage::drop_program()
     clear_subject_grid();
     clear_subject_fields();
     editor().loaded = false;
-    arrange_editor_panels();
+    arrange_editor_panels(PanelsFor::ProgramChoice);
 }
 
 void SubjectPage::set_program_items(const QStringList &programs)
@@ -540,6 +539,11 @@ void SubjectPage::take_over(const SubjectTakeOver &subject)
         RecordEditor::set_look(field, false, RecordEditor::locked_background);
     // Level, semester and required or elective are the user's for the own program.
     clear_placement();
+}
+
+void SubjectPage::forget_taken_class_kind()
+{
+    lab_mp->clear();
 }
 
 // The grid shows the rules' program: reloaded when it is the chosen one,
@@ -613,25 +617,26 @@ void SubjectPage::cmb_program_idChange()
         p_btn_det->hide();
     if (context.cur_unit_kind() == unit_kind::college && context.cur_dep_id() == category_unit && det_can_edit)
         refill_categories();
-    arrange_editor_panels();
+    arrange_editor_panels(PanelsFor::ProgramChoice);
 }
 
 // The one place that shows and hides the editor's panels, each whole, with
-// its caption and field: after every choice of a program, every show and
-// every closing.
-void SubjectPage::arrange_editor_panels()
+// its caption and field: after every choice of a program and every closing.
+// Showing a subject leaves them as they are.
+void SubjectPage::arrange_editor_panels(PanelsFor occasion)
 {
     const bool college = context.cur_unit_kind() == unit_kind::college;
     const bool basic = cur_program_type == basic_program_type;
-    if (college && context.cur_dep_id() == category_unit && det_can_edit) {
-        panel_subj_eptype->show();
-        panel_subj_grp->hide();
-        panel_subj_use->setVisible(basic);
-    } else {
-        panel_subj_use->setVisible(college && basic);
+    panel_subj_use->setVisible(college && basic);
+    if (occasion == PanelsFor::Closing) {
+        // Groups are assigned after a save in every college; the category
+        // panel stays as the choice of the program left it.
         panel_subj_grp->setVisible(!basic);
-        panel_subj_eptype->hide();
+        return;
     }
+    const bool category_college = college && context.cur_dep_id() == category_unit && det_can_edit;
+    panel_subj_eptype->setVisible(category_college);
+    panel_subj_grp->setVisible(!basic && !category_college);
 }
 
 void SubjectPage::refill_categories()

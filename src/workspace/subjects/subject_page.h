@@ -131,6 +131,9 @@ public:
     void show_use_summary(const QString &use);
     // Arms an add with a subject of the year curriculum.
     void take_over(const SubjectTakeOver &subject);
+    // The year curriculum was opened anew: the class kind of the last
+    // take-over no longer decides how 確定 saves.
+    void forget_taken_class_kind();
     // The subject rules of a program changed: the grid shows that program with them.
     void rules_changed(const QString &program_id);
     // The editor's name and credit as they stand, for the overlap check.
@@ -229,7 +232,11 @@ private:
     void end_subject_edit(); // the edit ended and from_desg "false"
     void end_armed_edit();   // an edit armed for a unit or program left: ended, its buttons gone
     void drop_program();     // the program lists were refilled: no program, no subject
-    void arrange_editor_panels();
+    // The choice of a program decides the panels; the closing of a save
+    // shows or hides the groups and the required use by the program's type
+    // alone, in the category college too.
+    enum class PanelsFor { ProgramChoice, Closing };
+    void arrange_editor_panels(PanelsFor occasion);
     void refill_categories();
     void apply_update_rights();
     bool refuse_delete_when_held();

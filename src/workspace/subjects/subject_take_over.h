@@ -5,8 +5,8 @@
 
 // A subject taken over from the year curriculum browser into the subject
 // editor as a new program subject: its texts, its prerequisites as the
-// browser found them (the take-over's own copy, stored with the new subject)
-// and the kind of the class it came from.
+// browser found them (the take-over's own copy, stored with the new subject
+// unless a row of the picker chose it) and the kind of the class it came from.
 struct SubjectTakeOver {
     QString subject_id; // empty when the code held "@"
     QString subject_name;

@@ -133,6 +133,7 @@ void YearCurriculumPanel::clear_boxes()
 
 void YearCurriculumPanel::btn_desgClick()
 {
+    emit opening();
     clear_grid();
     clear_boxes();
     fill_departments();

@@ -74,6 +74,7 @@ public:
     void set_program_items(const QStringList &programs);
 
 signals:
+    void opening(); // anew and empty: what the last take-over handed over no longer holds
     void subject_taken(const SubjectTakeOver &subject);
 
 private:
