@@ -140,3 +140,53 @@ TEST_F(PreSubjectPageTest, StoringRefusesAProgramOrSubjectThatIsNoNumber)
 }
 
 } // namespace
+
+// Another subject or program chosen while the page holds items added and not
+// stored: the page goes, and the user is asked whether to store them for the
+// subject it was opened for. Nothing added, nothing asked.
+TEST_F(PreSubjectPageTest, ClosingWithUnstoredItemsAsksWhetherToStoreThem)
+{
+    const QString stats = QStringLiteral("統計學程=1140000106:數理統計");
+    const QString question = QStringLiteral("『高等微積分』新增之先修科目或背景科目尚未存檔，確定存檔?");
+    const struct {
+        const char *what;
+        bool another_program; // else another subject of the program
+        bool added;
+        bool yes;
+        QStringList stored;
+    } cases[] = {
+        {"another subject, 是", false, true, true, {"*|1140000101", "#|1140000106"}},
+        {"another subject, 否", false, true, false, {"*|1140000101"}},
+        {"another program, 是", true, true, true, {"*|1140000101", "#|1140000106"}},
+        {"another program, 否", true, true, false, {"*|1140000101"}},
+        {"another subject, nothing added", false, false, false, {"*|1140000101"}},
+        {"another program, nothing added", true, false, false, {"*|1140000101"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        open_subjects_of(math_class);
+        open_for("1140000003", "1140000104");
+        if (c.added)
+            double_click_candidate(stats, false);
+        activate_tab(window.tab_bs_det);
+        page.det_btn_cls->click(); // the same subject shown again: the page stays
+        ASSERT_TRUE(tab_shown(window.Tab_bs_pre_subj));
+        dialogs.clear();
+        if (c.added)
+            dialogs.answer({c.yes});
+        if (c.another_program)
+            choose_program("1140000005");
+        else
+            click_row(grid_row(QStringLiteral("1140000105")));
+
+        EXPECT_EQ(dialogs.texts(Kind::Question), c.added ? QStringList{question} : QStringList{});
+        EXPECT_FALSE(tab_shown(window.Tab_bs_pre_subj));
+        EXPECT_EQ(stored("1140000104"), c.stored);
+        // The grid shows what is stored for the subject when its program is still shown.
+        if (!c.another_program)
+            EXPECT_EQ(page.adg_bs_det->Cells(9, grid_row(QStringLiteral("1140000104"))),
+                      c.yes ? QStringLiteral("*微積分(一)/#數理統計") : QStringLiteral("*微積分(一)"));
+        server.query(QStringLiteral("delete from velm_dbase..rule_subject_previous where subject_sysno = 1140000104 "
+                                    "and pre_subject_sysno = 1140000106"));
+    }
+}

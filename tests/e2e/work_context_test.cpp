@@ -1,6 +1,7 @@
 #include "tests/e2e/modal_driver.h"
 #include "tests/e2e/rules_fixture.h"
 #include "tests/e2e/subject_lists_fixture.h"
+#include "tests/support/grid_driver.h"
 #include "widgets/check_list_view.h"
 #include "workspace/common/tab_pages.h"
 #include "workspace/groups/group_assignment_page.h"
@@ -165,26 +166,89 @@ TEST_F(WorkContextTest, GroupAssignmentOpenedForOneProgramWritesNothingForTheNex
               QStringList{"0"});
 }
 
-// 4. A save on the program page reloads the program lists: an update armed on
-// the subject tab ends with them, and nothing of it is written.
-TEST_F(WorkContextTest, ArmedSubjectUpdateEndsWhenTheProgramListsAreReloaded)
+// 4. A save on the program page reloads the program lists: the subject tab
+// keeps its program while the lists still hold it, so that an armed 修改 or
+// 新增 stays armed and 確定 stores it.
+TEST_F(WorkContextTest, ArmedSubjectEditSurvivesAReloadOfTheProgramListsThatKeepsItsProgram)
+{
+    const struct {
+        const char *what;
+        const char *program_id;
+        TColorButton *SubjectPage::*button;
+        RecordEditor::Mode mode;
+        const char *done;
+        const char *stored; // the subject name the program holds after 確定
+    } cases[] = {
+        {"修改", "1140000003", &SubjectPage::det_btn_upd, RecordEditor::Update, "修改完成!!", "改名的高等微積分"},
+        {"新增", "1140000004", &SubjectPage::det_btn_add, RecordEditor::Add, "新增完成!!", "數學建模"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        open_unit(math_class);
+        show_subject_tab();
+        choose_program(c.program_id);
+        if (c.mode == RecordEditor::Update)
+            click_row(grid_row(QStringLiteral("1140000104")));
+        (page.*c.button)->click();
+        ASSERT_EQ(page.editor().mode(), c.mode) << dialogs.texts().join(u'\n').toStdString();
+        if (c.mode == RecordEditor::Add)
+            type({QString(), QStringLiteral("數學建模"), QStringLiteral("Mathematical Modeling"), QStringLiteral("2")});
+        page.e_subject_name->setText(QString::fromUtf8(c.stored));
+        dialogs.clear();
+        activate_tab(window.Tab_program);
+        activate_tab(window.tab_prg);
+        window.program_page->btn_save->click();
+        ASSERT_EQ(dialogs.texts(), QStringList{"存檔成功!!"});
+        show_subject_tab();
+
+        EXPECT_EQ(page.editor().mode(), c.mode);
+        EXPECT_EQ(buttons_enabled(), edit_buttons);
+        EXPECT_TRUE(page.cmb_program_id->currentText().startsWith(QString::fromUtf8(c.program_id) + u':'));
+        EXPECT_EQ(window.context().program().program_id, c.program_id);
+        dialogs.clear();
+        page.det_btn_sure->click();
+        EXPECT_EQ(dialogs.texts(), QStringList{c.done});
+        EXPECT_EQ(server.column(QStringLiteral("select b.subject_name from velm_dbase..rule_program_relation a, "
+                                               "velm_dbase..rule_subject b where a.subject_sysno = b.subject_sysno "
+                                               "and a.dep_id = 'MA__' and a.program_id = %1 and b.subject_name = '%2'")
+                                    .arg(QString::fromUtf8(c.program_id), QString::fromUtf8(c.stored))),
+                  QStringList{c.stored});
+    }
+}
+
+// 4a. A reload that no longer lists the program (it was deleted) ends the
+// edit armed on it, with a notice, and writes nothing.
+TEST_F(WorkContextTest, ArmedSubjectEditEndsWithANoticeWhenItsProgramIsDeleted)
 {
     open_unit(math_class);
-    edit_subject(QStringLiteral("1140000003"), QStringLiteral("1140000104"));
-    page.e_subject_name->setText(QStringLiteral("改名的高等微積分"));
+    show_subject_tab();
+    choose_program("1140000004"); // 應用數學學程: no subject, nothing keeps it from being deleted
+    page.det_btn_add->click();
+    ASSERT_EQ(page.editor().mode(), RecordEditor::Add);
+    type({QString(), QStringLiteral("數學建模"), QStringLiteral("Mathematical Modeling"), QStringLiteral("2")});
     activate_tab(window.Tab_program);
     activate_tab(window.tab_prg);
-    window.program_page->btn_save->click();
-    ASSERT_EQ(dialogs.texts(), QStringList{"存檔成功!!"});
-    show_subject_tab();
+    ProgramPage &programs = *window.program_page;
+    grid_driver::click_cell(*programs.adg_program, grid_driver::row_of(*programs.adg_program, 1,
+                                                                       QStringLiteral("1140000004")), 1);
+    programs.btn_del->click();
+    dialogs.clear();
+    dialogs.answer({true});
+    programs.btn_sure->click();
 
+    EXPECT_EQ(dialogs.shown(), (QList<DialogsRecorder::Shown>{
+                                   {Kind::Question, QStringLiteral("確定要刪除『應用數學學程』資料嗎??")},
+                                   {Kind::Information, QStringLiteral("刪除完成")},
+                                   {Kind::Notice, QStringLiteral("目前『1140000004:應用數學學程』已不存在，編緝中的資料未存檔!!")},
+                               }));
+    show_subject_tab();
     EXPECT_EQ(page.editor().mode(), RecordEditor::Browse);
     EXPECT_EQ(buttons_enabled(), browse_buttons);
-    page.det_btn_sure->click();
-    EXPECT_EQ(server.column(QStringLiteral("select subject_name from velm_dbase..rule_subject "
-                                           "where subject_sysno = 1140000104")),
-              QStringList{"高等微積分"});
-    EXPECT_EQ(server.column(QStringLiteral("select count(*) from velm_dbase..rule_subject_log")), QStringList{"0"});
+    EXPECT_EQ(page.cmb_program_id->currentIndex(), -1);
+    EXPECT_FALSE(window.context().has_program());
+    EXPECT_EQ(server.column(QStringLiteral("select count(*) from velm_dbase..rule_subject "
+                                           "where subject_name = '數學建模'")),
+              QStringList{"0"});
 }
 
 // 5. Both ways of storing fail in the picker: 取消 is offered and Escape ends

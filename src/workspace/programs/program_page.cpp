@@ -178,11 +178,22 @@ void ProgramPage::load_program_grid()
     clear_program_grid();
     open_query(query, program_grid_statement(current_unit(context)));
 
-    // The program lists of the other tabs follow the grid: emptied now, so
-    // that no list keeps the programs of a unit chosen before, and refilled
-    // in grid order.
-    emit programs_listed({});
+    // The program lists of the other tabs follow the grid, in grid order,
+    // once it is filled: a program chosen there and still listed stays
+    // chosen. A load that fails empties them, so that no list keeps the
+    // programs of a unit chosen before.
     QStringList programs;
+    try {
+        fill_program_grid(query, programs);
+    } catch (...) {
+        emit programs_listed({});
+        throw;
+    }
+    emit programs_listed(programs);
+}
+
+void ProgramPage::fill_program_grid(ClientDataSet &query, QStringList &programs)
+{
     fill_grid(*adg_program, grid_headers, query, [&](const ClientDataSet &row, int) {
         const QString program_id = field_text(row, "program_id");
         const QString program_name = field_text(row, "program_name");
@@ -202,7 +213,6 @@ void ProgramPage::load_program_grid()
             field_text(row, "unit_level"),
         };
     });
-    emit programs_listed(programs);
 }
 
 void ProgramPage::clear_program_grid()

@@ -97,6 +97,8 @@ protected:
 private:
     void build_fields();
     void build_grid();
+    // The grid's rows from the grid query, and "program_id:program_name" of each.
+    void fill_program_grid(ClientDataSet &query, QStringList &programs);
     void lay_out();
     void build_editor();
     void connect_handlers();

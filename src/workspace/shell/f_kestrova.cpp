@@ -217,11 +217,14 @@ void Tf_kestrova::wire_pages()
 void Tf_kestrova::wire_program_pages()
 {
     connect(program_page, &ProgramPage::programs_listed, this, [this](const QStringList &programs) {
-        subject_page->set_program_items(programs);
         p_desg->set_program_items(programs);
         subject_sel_page->set_program_items(programs);
         print_page->set_program_items(programs);
-        set_program({}); // no program is chosen until the user chooses one
+        // The subject tab keeps a program that is still listed, and with it
+        // what was armed or opened for it; else no program is chosen until
+        // the user chooses one.
+        if (!subject_page->set_program_items(programs))
+            set_program({});
     });
     connect(program_page, &ProgramPage::departments_shown, p_program_dep, &ProgramDepPanel::show_program_deps);
     connect(program_page, &ProgramPage::fields_cleared, subject_page, &SubjectPage::clear_placement);
@@ -264,6 +267,10 @@ void Tf_kestrova::wire_subject_pages()
     });
 
     connect(pre_subject_page, &PreSubjectPage::stored, subject_page, &SubjectPage::show_pre_names);
+    connect(pre_subject_page, &PreSubjectPage::stored_on_closing, this, [this](const QString &program_id) {
+        if (program_id == m_context.program().program_id)
+            subject_page->load_subject_grid(program_id);
+    });
     connect(group_assignment_page, &GroupAssignmentPage::summary_changed, subject_page,
             &SubjectPage::show_group_summary);
     connect(subject_use_page, &SubjectUsePage::summary_changed, subject_page, &SubjectPage::show_use_summary);

@@ -4,6 +4,7 @@
 #include "workspace/shell/login_page.h"
 #include "workspace/shell/top_panel.h"
 #include "workspace/shell/unit_panel.h"
+#include "workspace/subjects/pre_subject_page.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -36,6 +37,8 @@ void Tf_kestrova::btn_exitClick()
     clear_rule_fields();
     clear_subject_fields();
     clear_subjsel_fields();
+    // Leaving drops what the prerequisite page holds: nobody is asked later for another's items.
+    pre_subject_page->clear_lists();
 }
 
 void Tf_kestrova::show_log_in_tab()

@@ -17,7 +17,6 @@
 #include "workspace/shell/tnodedata.h"
 #include "workspace/shell/top_panel.h"
 #include "workspace/shell/unit_panel.h"
-#include "workspace/subjects/pre_subject_page.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -150,7 +149,9 @@ void UnitLoad::trClick()
                                         + context().user_cname());
 }
 
-// Every editor and list of the workspace forgets the unit chosen before.
+// Every editor and list of the workspace forgets the unit chosen before; the
+// prerequisite page empties its own lists when the new unit is announced,
+// after asking about the items it had not stored.
 void UnitLoad::reset_workspace()
 {
     f_kestrova.clear_rule_fields();
@@ -158,7 +159,6 @@ void UnitLoad::reset_workspace()
     f_kestrova.clear_program_grid();
     f_kestrova.clear_subject_fields();
     f_kestrova.clear_subject_grid();
-    f_kestrova.pre_subject_page->clear_lists();
     f_kestrova.reset_det_owner();
     f_kestrova.hide_year_curriculum();
     f_kestrova.clear_dna_fields();

@@ -24,6 +24,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 const QString pre_type_prerequisite = QStringLiteral("*");
@@ -37,6 +40,8 @@ const QString msg_removed_unstored = QStringLiteral("『%1』尚未存檔，已�
 // nothing can be kept for it.
 const QString msg_no_subject = QStringLiteral("請先點選要維護先修科目的學程科目!!");
 const QString msg_no_right = QStringLiteral("此學程科目無權限維護先修科目!!");
+// The page goes away with items added and not stored: Yes stores them.
+const QString msg_store_unstored = QStringLiteral("『%1』新增之先修科目或背景科目尚未存檔，確定存檔?");
 
 // The search field keeps room for a subject name as typed; the two code
 // fields beside it need no more than their ten digits.
@@ -80,7 +85,7 @@ PreSubjectPage::PreSubjectPage(const WorkContext &context, TDM &dm, QWidget *par
     m_tab = parent;
     hide_tab(m_tab);
     // Opened for one subject of one program: another of either closes it
-    // (every program change also announces the subject level).
+    // (every unit and program change also announces the subject level).
     connect(&context, &WorkContext::subject_changed, this, &PreSubjectPage::close_for_another_subject);
 }
 
@@ -189,6 +194,7 @@ void PreSubjectPage::btn_pre_subjClick()
     const lookups::PreSubjects stored =
         lookups::get_pre_subjects(DM, context.cur_rule_year(), context.cur_dep_id(), context.cur_depyr_code(),
                                   e_programid->text(), e_subjsysno->text());
+    m_visit = {current_unit(context), subject.subject_name, stored};
     show_items(stored);
     btn_qpre_subjClick();
 }
@@ -239,10 +245,11 @@ bool PreSubjectPage::check_subject_keys() const
     return false;
 }
 
-PreSubjectRow PreSubjectPage::pre_subject_row(const QString &program_id, const QString &subject_sysno,
-                                              const QString &pre_type, const QString &item) const
+PreSubjectRow PreSubjectPage::pre_subject_row(const UnitOfYear &unit, const QString &program_id,
+                                              const QString &subject_sysno, const QString &pre_type,
+                                              const QString &item)
 {
-    return {current_unit(context), program_id, subject_sysno, pre_type, pre_subject_item_sysno(item)};
+    return {unit, program_id, subject_sysno, pre_type, pre_subject_item_sysno(item)};
 }
 
 void PreSubjectPage::list_pre_subj2KeyDown()
@@ -263,19 +270,29 @@ void PreSubjectPage::delete_pre_subject(QListWidget *list, const QString &pre_ty
         return;
     if (!check_subject_keys())
         return;
-    const PreSubjectRow row = pre_subject_row(e_programid->text(), e_subjsysno->text(), pre_type, item);
+    const PreSubjectRow row =
+        pre_subject_row(current_unit(context), e_programid->text(), e_subjsysno->text(), pre_type, item);
     const QString stored_row = pre_subject_row_statement(row);
     const QString removal = pre_subject_delete_statement(row);
     open_query(DM.q_tmp1, stored_row);
     const bool stored = DM.q_tmp1.RecordCount() > 0;
     if (stored)
         exec_statement(DM.q_tmp, removal);
+    // Stored no longer: added again, the item is one to store.
+    QStringList &kept = list == list_pre_subj2 ? m_visit.stored.prerequisites : m_visit.stored.backgrounds;
+    kept.removeAll(list->currentItem()->text());
     delete list->takeItem(list->currentRow());
     Dialogs::instance().notice(stored ? msg_deleted : msg_removed_unstored.arg(item));
 }
 
 void PreSubjectPage::store_pre_subjects(const QString &program_id, const QString &subject_sysno,
                                         const lookups::PreSubjects &items)
+{
+    store_items(current_unit(context), program_id, subject_sysno, items);
+}
+
+void PreSubjectPage::store_items(const UnitOfYear &unit, const QString &program_id, const QString &subject_sysno,
+                                 const lookups::PreSubjects &items)
 {
     // Every row is composed before the first request: a number that cannot
     // be read stores none of them.
@@ -290,7 +307,7 @@ void PreSubjectPage::store_pre_subjects(const QString &program_id, const QString
     };
     for (const auto &[list, pre_type] : lists) {
         for (const QString &item : *list) {
-            const PreSubjectRow row = pre_subject_row(program_id, subject_sysno, *pre_type, item);
+            const PreSubjectRow row = pre_subject_row(unit, program_id, subject_sysno, *pre_type, item);
             rows.append({pre_subject_row_statement(row), pre_subject_insert_statement(row)});
         }
     }
@@ -301,22 +318,38 @@ void PreSubjectPage::store_pre_subjects(const QString &program_id, const QString
     }
 }
 
+// The items of both lists, and their "*name/#name/" text as 確定 writes it.
+lookups::PreSubjects PreSubjectPage::listed_items() const
+{
+    lookups::PreSubjects listed;
+    for (int row = 0; row < list_pre_subj2->count(); ++row) {
+        listed.prerequisites << list_pre_subj2->item(row)->text();
+        listed.names += pre_type_prerequisite + pre_subject_item_name(listed.prerequisites.last()) + u'/';
+    }
+    for (int row = 0; row < list_pre_subj3->count(); ++row) {
+        listed.backgrounds << list_pre_subj3->item(row)->text();
+        listed.names += pre_type_background + pre_subject_item_name(listed.backgrounds.last()) + u'/';
+    }
+    return listed;
+}
+
+bool PreSubjectPage::has_unstored_items() const
+{
+    const lookups::PreSubjects listed = listed_items();
+    const auto added = [](const QStringList &items, const QStringList &stored) {
+        return std::any_of(items.begin(), items.end(), [&](const QString &item) { return !stored.contains(item); });
+    };
+    return added(listed.prerequisites, m_visit.stored.prerequisites)
+           || added(listed.backgrounds, m_visit.stored.backgrounds);
+}
+
 void PreSubjectPage::ColorButton1Click()
 {
     if (!check_subject_keys())
         return;
-    lookups::PreSubjects listed;
-    QString pre_names;
-    for (int row = 0; row < list_pre_subj2->count(); ++row) {
-        listed.prerequisites << list_pre_subj2->item(row)->text();
-        pre_names += pre_type_prerequisite + pre_subject_item_name(listed.prerequisites.last()) + u'/';
-    }
-    for (int row = 0; row < list_pre_subj3->count(); ++row) {
-        listed.backgrounds << list_pre_subj3->item(row)->text();
-        pre_names += pre_type_background + pre_subject_item_name(listed.backgrounds.last()) + u'/';
-    }
+    const lookups::PreSubjects listed = listed_items();
     store_pre_subjects(e_programid->text(), e_subjsysno->text(), listed);
-    emit stored(pre_names);
+    emit stored(listed.names);
     back_to_subjects();
 }
 
@@ -339,11 +372,24 @@ void PreSubjectPage::show_items(const lookups::PreSubjects &items)
     list_pre_subj3->addItems(items.backgrounds);
 }
 
+// The page goes away before anything is asked or stored, so that it never
+// stays open for a subject no longer shown, whatever the answer or a failure.
+// Left with 離開, it has no items to keep.
 void PreSubjectPage::close_for_another_subject()
 {
-    if (tab_shown(m_tab))
+    const bool open = tab_shown(m_tab);
+    const bool unstored = open && has_unstored_items();
+    const lookups::PreSubjects listed = listed_items();
+    const QString program_id = e_programid->text();
+    const QString subject_sysno = e_subjsysno->text();
+    const Visit visit = std::exchange(m_visit, {});
+    if (open)
         hide_tab(m_tab);
     clear_lists();
     e_subjsysno->clear();
     e_programid->setText(context.program().program_id);
+    if (!unstored || !Dialogs::instance().question(msg_store_unstored.arg(visit.subject_name)))
+        return;
+    store_items(visit.unit, program_id, subject_sysno, listed);
+    emit stored_on_closing(program_id);
 }

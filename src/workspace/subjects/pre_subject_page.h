@@ -19,8 +19,10 @@ class WorkContext;
 // unit's subjects are listed as candidates; a double-click adds one to a
 // list, the Delete key removes a stored row at once, and 確定 stores the
 // added items. The tab is hidden until the subject editor opens it for the
-// subject it shows, and goes away when another subject or program is chosen;
-// its lists are its own, so that 確定 never stores another subject's items.
+// subject it shows, and goes away when another subject, program or unit is
+// chosen; items added and not yet stored are then stored or dropped as the
+// user answers. Its lists are its own, so that 確定 never stores another
+// subject's items.
 class PreSubjectPage : public QWidget {
     Q_OBJECT
 public:
@@ -54,7 +56,7 @@ public:
     void ColorButton1Click();
     void ColorButton2Click();
 
-    void clear_lists(); // the three lists emptied (a new unit was chosen)
+    void clear_lists(); // the three lists emptied, nothing left to ask about (leaving the workspace)
 
     // The rows of the items that the subject has no row for yet, for one
     // subject of a program of the current unit; the closing of an add uses
@@ -65,6 +67,8 @@ public:
 signals:
     void stored(const QString &pre_names); // "*name/#name/" of the lists as stored
     void left(const QString &program_id);  // back to the subject tab
+    // Items of a subject no longer shown were stored as the page went away.
+    void stored_on_closing(const QString &program_id);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -76,12 +80,25 @@ private:
     void delete_pre_subject(QListWidget *list, const QString &pre_type, const QString &item);
     // The row of rule_subject_previous that stores an item of a list: its
     // values, and the condition that finds it.
-    PreSubjectRow pre_subject_row(const QString &program_id, const QString &subject_sysno, const QString &pre_type,
-                                  const QString &item) const;
+    static PreSubjectRow pre_subject_row(const UnitOfYear &unit, const QString &program_id,
+                                         const QString &subject_sysno, const QString &pre_type, const QString &item);
+    void store_items(const UnitOfYear &unit, const QString &program_id, const QString &subject_sysno,
+                     const lookups::PreSubjects &items);
+    lookups::PreSubjects listed_items() const;
+    bool has_unstored_items() const;
     bool check_subject_keys() const;
     void back_to_subjects();
     void show_items(const lookups::PreSubjects &items);
     void close_for_another_subject();
 
     QWidget *m_tab; // the tab page that holds this page
+    // What the page was opened for, kept to its closing: the unit, the
+    // subject's name for the question, and the items stored then (a
+    // deletion takes its item out), so that the added ones are known.
+    struct Visit {
+        UnitOfYear unit;
+        QString subject_name;
+        lookups::PreSubjects stored;
+    };
+    Visit m_visit;
 };

@@ -25,6 +25,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QStringList grid_headers = {
@@ -39,6 +41,8 @@ constexpr int col_subject_sysno = 16;
 
 const QString msg_choose_program_kind = QStringLiteral("請點選『學程分類』!!");
 const QString msg_choose_program = QStringLiteral("請點選學程!!");
+// A reload of the program lists no longer lists the program an edit was armed on.
+const QString msg_program_gone = QStringLiteral("目前『%1』已不存在，編緝中的資料未存檔!!");
 const QString msg_college_only_add = QStringLiteral("此筆資料只有『院』才有權限新增!!");
 const QString msg_college_only_change = QStringLiteral("此筆資料只有『院』才有權限修改!!");
 const QString category_unit = QStringLiteral("CE__");
@@ -481,12 +485,26 @@ void SubjectPage::drop_program()
     arrange_editor_panels(PanelsFor::ProgramChoice);
 }
 
-void SubjectPage::set_program_items(const QStringList &programs)
+bool SubjectPage::set_program_items(const QStringList &programs)
 {
+    const QString chosen = cmb_program_id->currentText();
+    const QString chosen_item = m_program_id + u':';
+    const auto listed = std::find_if(programs.begin(), programs.end(),
+                                     [&](const QString &program) { return program.startsWith(chosen_item); });
+    const bool kept = !m_program_id.isEmpty() && listed != programs.end();
     cmb_program_id->clear();
     cmb_program_id->addItems(programs);
-    cmb_program_id->setCurrentIndex(-1);
+    cmb_program_id->setCurrentIndex(kept ? int(listed - programs.begin()) : -1);
+    if (kept) {
+        load_subject_grid(m_program_id);
+        return true;
+    }
     clear_subject_grid();
+    if (editor().editing()) {
+        end_armed_edit();
+        Dialogs::instance().notice(msg_program_gone.arg(chosen));
+    }
+    return false;
 }
 
 void SubjectPage::clear_placement()

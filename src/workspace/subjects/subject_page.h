@@ -119,9 +119,11 @@ public:
     std::function<void(const QString &program_id, const QString &subject_sysno, const lookups::PreSubjects &items)>
         store_pre_subjects;
 
-    // The program grid's loader: "program_id:program_name" per program, none
-    // chosen; the subject grid is emptied with it.
-    void set_program_items(const QStringList &programs);
+    // The program grid's loader: "program_id:program_name" per program. The
+    // chosen program stays chosen while it is listed, with its grid reloaded
+    // and an armed edit kept; true then. Otherwise none is chosen, the grid
+    // is emptied, and an armed edit ends with a notice.
+    bool set_program_items(const QStringList &programs);
     // The program editor was emptied: level, semester and required or
     // elective lose their choice.
     void clear_placement();
