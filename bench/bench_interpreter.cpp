@@ -23,28 +23,10 @@ QString client_query()
     return program_grid_statement({114, QStringLiteral("MA__"), QStringLiteral("2100114B0001")});
 }
 
-// The same query for SQLite by hand: attached schemas, bound values; the
-// columns' own collation compares the texts.
-const char *const kHandWritten =
-    "select a.rule_year, a.depyr_code, b.program_seq, a.program_id, b.program_type_id, b.program_name, "
-    "b.program_engname, a.program_credit, b.program_must_sele, b.program_memo, b.program_engmemo, "
-    "b.program_note, b.program_dep_id, b.unit_level, g.program_n, g.program_m "
-    "from (select rule_year, program_id, dep_id, depyr_code, program_credit from velm_dbase.rule_program_basic "
-    "union select rule_year, program_id, class_id, depyr_code, program_credit from velm_dbase.rule_college_use) a "
-    "left join velm_dbase.rule_program_basic b on a.rule_year = b.rule_year and a.program_id = b.program_id "
-    "left join velm_dbase.sub_class d on a.dep_id = d.class_id "
-    "left join (select e.rule_year, e.dep_id, e.depyr_code, e.program_n, e.program_m, f.program_id "
-    "from velm_dbase.rule_program_selmas e left join velm_dbase.rule_program_seldet f "
-    "on e.rule_year = f.rule_year and e.program_selmas_id = f.program_selmas_id) g "
-    "on a.rule_year = g.rule_year and a.dep_id = g.dep_id and a.depyr_code = g.depyr_code "
-    "and a.program_id = g.program_id "
-    "where a.rule_year = ?1 and a.dep_id = ?2 and a.depyr_code = ?3 "
-    "order by d.college, d.dep_level, a.dep_id, a.depyr_code, b.program_seq";
-
 struct Demo : GrownStore {
     sqlite3_stmt *handWritten = nullptr;
 
-    explicit Demo(int factor) : GrownStore(factor), handWritten(prepare(QString::fromUtf8(kHandWritten))) {}
+    explicit Demo(int factor) : GrownStore(factor), handWritten(prepare(QString::fromUtf8(kHandWrittenProgramGrid))) {}
     ~Demo() { sqlite3_finalize(handWritten); }
 };
 

@@ -49,6 +49,17 @@ qint64 server_of_ended_test_process(int ending)
     return pid;
 }
 
+// The client's log-in settings for an account of the server.
+void set_up_client(ClientSocket &socket, const ServerProcess &server, const QString &account, const QString &password)
+{
+    socket.SetAddress(server.address());
+    socket.SetPort(server.port());
+    socket.SetUserName(account);
+    socket.SetPassword(password);
+    socket.SetApplicationName("Pelmora_asta");
+    socket.SetApplicationVersion("1.0.6.15");
+}
+
 } // namespace
 
 // The binary itself: admin commands, serve, and a log-in over the real wire.
@@ -64,12 +75,7 @@ TEST(ServerProcess, ServesLogInsForAccountsAddedThroughTheCommand)
     ASSERT_NE(server.port(), 0);
 
     ClientSocket socket;
-    socket.SetAddress(server.address());
-    socket.SetPort(server.port());
-    socket.SetUserName("alice");
-    socket.SetPassword(QString::fromUtf8("pässwörd 學"));
-    socket.SetApplicationName("Pelmora_asta");
-    socket.SetApplicationVersion("1.0.6.15");
+    set_up_client(socket, server, "alice", QString::fromUtf8("pässwörd 學"));
     QSignalSpy coded(&socket, &ClientSocket::OnCodedMessage);
     socket.SetActive(true);
     ASSERT_TRUE(wait_until([&] { return socket.Active(); })) << server.serverLog().toStdString();
@@ -94,12 +100,7 @@ TEST(ServerProcess, RunsBatchesOfTheInterpreterOverTheWireAndThroughSql)
     server.start();
 
     ClientSocket socket;
-    socket.SetAddress(server.address());
-    socket.SetPort(server.port());
-    socket.SetUserName("alice");
-    socket.SetPassword("pw");
-    socket.SetApplicationName("Pelmora_asta");
-    socket.SetApplicationVersion("1.0.6.15");
+    set_up_client(socket, server, "alice", "pw");
     socket.SetActive(true);
     ASSERT_TRUE(wait_until([&] { return socket.Active(); })) << server.serverLog().toStdString();
 
@@ -136,12 +137,7 @@ TEST(ServerProcess, AnswersAfterAUnionOfSelectsOfOtherWidthsInADerivedTable)
     server.start();
 
     ClientSocket socket;
-    socket.SetAddress(server.address());
-    socket.SetPort(server.port());
-    socket.SetUserName("alice");
-    socket.SetPassword("pw");
-    socket.SetApplicationName("Pelmora_asta");
-    socket.SetApplicationVersion("1.0.6.15");
+    set_up_client(socket, server, "alice", "pw");
     socket.SetActive(true);
     ASSERT_TRUE(wait_until([&] { return socket.Active(); })) << server.serverLog().toStdString();
 
