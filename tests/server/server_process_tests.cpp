@@ -60,6 +60,23 @@ void set_up_client(ClientSocket &socket, const ServerProcess &server, const QStr
     socket.SetApplicationVersion("1.0.6.15");
 }
 
+// A server process with one account, and a client logged in to it.
+class LoggedInServerProcess : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server.init();
+        server.addAccount("alice", "pw");
+        server.start();
+        set_up_client(socket, server, "alice", "pw");
+        socket.SetActive(true);
+        ASSERT_TRUE(wait_until([&] { return socket.Active(); })) << server.serverLog().toStdString();
+    }
+
+    ServerProcess server;
+    ClientSocket socket;
+};
+
 } // namespace
 
 // The binary itself: admin commands, serve, and a log-in over the real wire.
@@ -92,18 +109,8 @@ TEST(ServerProcess, ServesLogInsForAccountsAddedThroughTheCommand)
     EXPECT_FALSE(log.contains(QString::fromUtf8("pässwörd")));
 }
 
-TEST(ServerProcess, RunsBatchesOfTheInterpreterOverTheWireAndThroughSql)
+TEST_F(LoggedInServerProcess, RunsBatchesOfTheInterpreterOverTheWireAndThroughSql)
 {
-    ServerProcess server;
-    server.init();
-    server.addAccount("alice", "pw");
-    server.start();
-
-    ClientSocket socket;
-    set_up_client(socket, server, "alice", "pw");
-    socket.SetActive(true);
-    ASSERT_TRUE(wait_until([&] { return socket.Active(); })) << server.serverLog().toStdString();
-
     ClientDataSet data(&socket, "q_tmp");
     data.SetSQL(QString::fromUtf8("select 1 as x, '學程' as y, null as z"));
     data.Open();
@@ -129,18 +136,8 @@ TEST(ServerProcess, RunsBatchesOfTheInterpreterOverTheWireAndThroughSql)
 
 // A statement the interpreter refuses fails its own request only: the server
 // lives and answers the same session's next one.
-TEST(ServerProcess, AnswersAfterAUnionOfSelectsOfOtherWidthsInADerivedTable)
+TEST_F(LoggedInServerProcess, AnswersAfterAUnionOfSelectsOfOtherWidthsInADerivedTable)
 {
-    ServerProcess server;
-    server.init();
-    server.addAccount("alice", "pw");
-    server.start();
-
-    ClientSocket socket;
-    set_up_client(socket, server, "alice", "pw");
-    socket.SetActive(true);
-    ASSERT_TRUE(wait_until([&] { return socket.Active(); })) << server.serverLog().toStdString();
-
     ClientDataSet data(&socket, "q_tmp");
     data.SetSQL("select a.dep_id from (select rule_year, dep_id from velm_dbase..rule_program_basic union select 1) a "
                 "where a.dep_id = 'P'");
