@@ -18,7 +18,11 @@
 // row too; they are left out only where c2 compares a column of T2, which
 // such a row can never match. The derived table's columns are its tables'
 // columns, null exactly when g's were; conditions are plain comparisons,
-// which give the same answer however often they are evaluated.
+// which give the same answer however often they are evaluated. None of them
+// may be fallible (a text read as a number): c2 is evaluated here on T1 rows
+// and T1, T2 pairs that g never held, and c1 only on the T1 rows c2 leaves,
+// so a conversion could fail where the statement as written gives rows, or
+// pass where it fails.
 #include "server/tsql/statement_compiler.h"
 
 #include "server/tsql/errors.h"
@@ -51,6 +55,8 @@ bool StatementCompiler::isPlainComparison(const Expr &c)
 
 QString StatementCompiler::joinedDerivedTable(const TableRef &join, Scope &scope)
 {
+    if (!m_options.takeApartDerivedJoins)
+        return {};
     if (join.join != TableRef::Left || join.right->kind != TableRef::Derived || !join.on)
         return {};
     const TableRef &derived = *join.right;
@@ -91,6 +97,7 @@ QString StatementCompiler::joinedDerivedTable(const TableRef &join, Scope &scope
     joined.outer = scope.outer;
     const QString first = fromItem(*tables.left, joined);
     const QString second = fromItem(*tables.right, joined);
+    const FallibleMark mark = fallibleMark();
     QStringList secondOn;
     for (const Expr *c : tablesOn)
         secondOn << condition(*c, joined).sql;
@@ -149,6 +156,10 @@ QString StatementCompiler::joinedDerivedTable(const TableRef &join, Scope &scope
     addSource(scope, std::move(*joinedSource));
     for (size_t i = 0; i < on.size(); ++i)
         (readsSecond[i] ? secondOn : firstOn) << condition(*on[i], scope).sql;
+    if (fallibleSince(mark)) {
+        scope.sources.pop_back();
+        return {};
+    }
     firstOn << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(probe, conjunction(probeOn));
     secondOn << joined.sources[0].sqlAlias + QStringLiteral(".rowid IS NOT NULL");
     return QStringLiteral(" LEFT JOIN %1 ON %2 LEFT JOIN %3 ON %4")

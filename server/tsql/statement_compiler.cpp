@@ -20,6 +20,15 @@ CompiledQuery StatementCompiler::finish(const QString &sql, QStringList names, s
     return q;
 }
 
+bool StatementCompiler::fallibleSince(const FallibleMark &mark)
+{
+    if (m_fallibleCalls != mark.calls)
+        return true;
+    for (size_t i = mark.convertedSlots; i < m_convertedSlots.size(); ++i)
+        m_fixedSlots.insert(m_convertedSlots[i]);
+    return false;
+}
+
 CompiledQuery StatementCompiler::query(const Select &select)
 {
     CompiledSelect s = compileSelect(select, nullptr, Use::TopLevel);

@@ -35,6 +35,7 @@ inline QString quoted(const QString &name)
 struct Emitted {
     QString sql;
     SqlType type;
+    const Expr *literal = nullptr; // the literal it is, as written
 };
 
 struct SourceColumn {
@@ -159,8 +160,27 @@ private:
         const Expr *value = nullptr;  // a literal or a variable
     };
 
+    // Where the compiler stands in emitting SQL that can raise an error when
+    // it runs (fallible): a text read as a number or a date, int arithmetic,
+    // a checked length, a subquery's one value. A rewrite compiles what it
+    // moves after a mark and moves it only where none of it is fallible.
+    struct FallibleMark {
+        int calls = 0;
+        size_t convertedSlots = 0;
+    };
+
     // statement_compiler.cpp
     CompiledQuery finish(const QString &sql, QStringList names = {}, std::vector<SqlType> types = {});
+    FallibleMark fallibleMark() const { return {m_fallibleCalls, m_convertedSlots.size()}; }
+    // Whether SQL emitted since the mark is fallible. Where it is not, it may
+    // still rely on literals that convert: the compiled batch is then kept
+    // for those literals as written.
+    bool fallibleSince(const FallibleMark &mark);
+    QString fallible(const QString &sql)
+    {
+        ++m_fallibleCalls;
+        return sql;
+    }
     QString defaultValue(const ColumnInfo &column);
     // The target of UPDATE and DELETE, as the only source of its statement.
     Scope targetScope(const TableInfo &t, QString &sqlAlias);
@@ -171,6 +191,9 @@ private:
     // A literal: its slot when the compiled batch is shared by a shape, else its value.
     QString literal(const Expr &e, const Value &v);
     Emitted convertTo(const Emitted &e, const SqlType &target, Mode mode);
+    // The SQL of a conversion that fails on some values: fallible, unless it
+    // converts a literal that converts.
+    QString conversion(const QString &sql, const Emitted &from, const SqlType &target);
     Emitted condition(const Expr &expr, Scope &scope); // a search condition
     Emitted value(const Expr &expr, Scope &scope);     // anything but a search condition
     Emitted expression(const Expr &e, Scope &scope);
@@ -192,14 +215,16 @@ private:
                                  const std::vector<PushedCondition> &pushed = {});
     std::unique_ptr<Core> compileCore(const SelectCore &core, const Scope *outer, const std::vector<KnownValue> &known = {});
     // The conditions that derived tables of from take (registered in
-    // m_pushed), from where and the values known from outside; returns the
-    // conditions of where that stay.
-    std::vector<const Expr *> pushIntoDerived(const std::vector<TableRefPtr> &from, const Expr *where,
-                                              const std::vector<KnownValue> &known);
+    // m_pushed), from where and the values known from outside. The WHERE
+    // keeps its own: a derived table leaves out those fallible in it.
+    void pushIntoDerived(const std::vector<TableRefPtr> &from, const Expr *where, const std::vector<KnownValue> &known);
     // The pushed equalities as values known of one SELECT's columns.
     std::vector<KnownValue> knownValues(const Select &select, size_t core, const std::vector<PushedCondition> &pushed);
-    void addPushedConditions(const Select &select, std::vector<std::unique_ptr<Core>> &cores,
-                             const std::vector<SqlType> &types, const std::vector<PushedCondition> &pushed);
+    // Adds to each SELECT the pushed conditions that are fallible in none of
+    // them; returns those.
+    std::vector<PushedCondition> addPushedConditions(const Select &select, std::vector<std::unique_ptr<Core>> &cores,
+                                                     const std::vector<SqlType> &types,
+                                                     const std::vector<PushedCondition> &pushed);
     // Whether column = value holds only for values equal to the column's own
     // kind, so that the rows it keeps are duplicates of each other.
     bool pinsAlike(const SqlType &column, const Expr &value) const;
@@ -230,6 +255,8 @@ private:
     QHash<QString, int> m_paramIndex;
     int m_aliasCounter = 0;
     QHash<const TableRef *, std::vector<PushedCondition>> m_pushed;
+    int m_fallibleCalls = 0;
+    std::vector<int> m_convertedSlots; // slots of literals converted at compile time
 };
 
 } // namespace tsql::compile
