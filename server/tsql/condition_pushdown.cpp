@@ -15,12 +15,10 @@
 // WHERE needs (a comparison of its column) keeps only matched rows, so its
 // ON holds in every row as an inner join's does.
 //
-// A condition moved in is evaluated on rows of the derived table that the
-// enclosing query may never reach, so one that is fallible there (a text
-// column compared with a number, a column that is an expression) is left
-// out: it could fail where the statement as written gives rows. The
-// enclosing query keeps every condition of its own, so what is left out
-// only filters later.
+// Filtering first evaluates conditions on rows the statement as written may
+// never reach, and leaves out rows it does reach: the compiler keeps a
+// statement in which anything is fallible (a text read as a number) as
+// written, so that moving conditions changes no error either.
 #include "server/tsql/statement_compiler.h"
 
 #include <QHash>
@@ -349,20 +347,20 @@ std::vector<size_t> nullRejected(const Expr &c, const KnownValues &known)
 
 } // namespace
 
-void StatementCompiler::pushIntoDerived(const std::vector<TableRefPtr> &from, const Expr *where,
-                                        const std::vector<KnownValue> &given)
+std::vector<const Expr *> StatementCompiler::pushIntoDerived(const std::vector<TableRefPtr> &from, const Expr *where,
+                                                           const std::vector<KnownValue> &given)
 {
+    std::vector<const Expr *> conditions;
+    if (where)
+        splitConjuncts(where, conditions);
     if (!m_options.pushConditions)
-        return;
+        return conditions;
     const std::vector<Leaf> leaves = leavesOf(from);
     bool anyDerived = false;
     for (const Leaf &leaf : leaves)
         anyDerived = anyDerived || (leaf.ref->kind == TableRef::Derived && takesConditions(*leaf.ref->derived));
     if (!anyDerived)
-        return;
-    std::vector<const Expr *> conditions;
-    if (where)
-        splitConjuncts(where, conditions);
+        return conditions;
 
     const ColumnKinds kinds(m_catalog);
     KnownValues known(leaves, kinds);
@@ -430,15 +428,27 @@ void StatementCompiler::pushIntoDerived(const std::vector<TableRefPtr> &from, co
         }
     }
 
-    // The WHERE's own comparisons of a derived table's columns.
+    // The WHERE's own comparisons of a derived table's columns move into the
+    // first table of a chain; another stays in the WHERE, which still needs
+    // it for the rows a LEFT JOIN extends with nulls.
+    std::vector<const Expr *> kept;
     for (const Expr *c : conditions) {
         const Comparison cmp = comparisonOf(*c);
         const std::optional<Term> t = cmp.column && cmp.value ? known.term(*cmp.column) : std::nullopt;
         const TableRef *ref = t ? leaves[t->leaf].ref : nullptr;
-        if (!ref || ref->kind != TableRef::Derived || !takesConditions(*ref->derived))
+        if (!ref || ref->kind != TableRef::Derived || !takesConditions(*ref->derived)) {
+            kept.push_back(c);
             continue;
-        if (const int k = derivedColumn(*ref->derived, cmp.column->parts.last()); k >= 0)
-            m_pushed[ref].push_back({k, cmp.op, cmp.value});
+        }
+        const int k = derivedColumn(*ref->derived, cmp.column->parts.last());
+        if (k < 0) {
+            kept.push_back(c);
+            continue;
+        }
+        m_pushed[ref].push_back({k, cmp.op, cmp.value});
+        m_rewrote = true;
+        if (!leaves[t->leaf].first)
+            kept.push_back(c);
     }
     // Then every column known to hold one value.
     for (size_t i = 0; i < leaves.size(); ++i) {
@@ -459,10 +469,13 @@ void StatementCompiler::pushIntoDerived(const std::vector<TableRefPtr> &from, co
             const bool already = std::any_of(pushed.begin(), pushed.end(), [&](const PushedCondition &p) {
                 return p.column == int(k) && p.op == QLatin1String("=");
             });
-            if (!already)
+            if (!already) {
                 pushed.push_back({int(k), QStringLiteral("="), v});
+                m_rewrote = true;
+            }
         }
     }
+    return kept;
 }
 
 std::vector<StatementCompiler::KnownValue> StatementCompiler::knownValues(const Select &select, size_t core,
@@ -481,30 +494,20 @@ std::vector<StatementCompiler::KnownValue> StatementCompiler::knownValues(const 
     return known;
 }
 
-std::vector<StatementCompiler::PushedCondition> StatementCompiler::addPushedConditions(
-    const Select &select, std::vector<std::unique_ptr<Core>> &cores, const std::vector<SqlType> &types,
-    const std::vector<PushedCondition> &pushed)
+void StatementCompiler::addPushedConditions(const Select &select, std::vector<std::unique_ptr<Core>> &cores,
+                                            const std::vector<SqlType> &types, const std::vector<PushedCondition> &pushed)
 {
-    std::vector<PushedCondition> added;
-    for (const PushedCondition &p : pushed) {
-        const FallibleMark mark = fallibleMark();
-        QStringList conditions;
-        for (size_t b = 0; b < cores.size(); ++b) {
-            Emitted column = value(*select.cores[b].items[size_t(p.column)].expr, cores[b]->scope);
+    for (size_t b = 0; b < cores.size(); ++b) {
+        Core &c = *cores[b];
+        for (const PushedCondition &p : pushed) {
+            Emitted column = value(*select.cores[b].items[size_t(p.column)].expr, c.scope);
             if (column.type.kind != types[size_t(p.column)].kind)
                 column = convertTo(column, types[size_t(p.column)], Mode::Implicit);
-            conditions << comparison(p.op, column, value(*p.value, cores[b]->scope)).sql;
-        }
-        if (fallibleSince(mark))
-            continue;
-        for (size_t b = 0; b < cores.size(); ++b) {
-            Core &c = *cores[b];
-            c.body += (c.filtered ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + conditions[qsizetype(b)];
+            const Emitted condition = comparison(p.op, column, value(*p.value, c.scope));
+            c.body += (c.filtered ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + condition.sql;
             c.filtered = true;
         }
-        added.push_back(p);
     }
-    return added;
 }
 
 } // namespace tsql::compile

@@ -18,11 +18,9 @@
 // row too; they are left out only where c2 compares a column of T2, which
 // such a row can never match. The derived table's columns are its tables'
 // columns, null exactly when g's were; conditions are plain comparisons,
-// which give the same answer however often they are evaluated. None of them
-// may be fallible (a text read as a number): c2 is evaluated here on T1 rows
-// and T1, T2 pairs that g never held, and c1 only on the T1 rows c2 leaves,
-// so a conversion could fail where the statement as written gives rows, or
-// pass where it fails.
+// which give the same answer however often they are evaluated, and raise no
+// error where the statement is not fallible (the compiler keeps a fallible
+// statement as written).
 #include "server/tsql/statement_compiler.h"
 
 #include "server/tsql/errors.h"
@@ -97,7 +95,6 @@ QString StatementCompiler::joinedDerivedTable(const TableRef &join, Scope &scope
     joined.outer = scope.outer;
     const QString first = fromItem(*tables.left, joined);
     const QString second = fromItem(*tables.right, joined);
-    const FallibleMark mark = fallibleMark();
     QStringList secondOn;
     for (const Expr *c : tablesOn)
         secondOn << condition(*c, joined).sql;
@@ -156,12 +153,9 @@ QString StatementCompiler::joinedDerivedTable(const TableRef &join, Scope &scope
     addSource(scope, std::move(*joinedSource));
     for (size_t i = 0; i < on.size(); ++i)
         (readsSecond[i] ? secondOn : firstOn) << condition(*on[i], scope).sql;
-    if (fallibleSince(mark)) {
-        scope.sources.pop_back();
-        return {};
-    }
     firstOn << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(probe, conjunction(probeOn));
     secondOn << joined.sources[0].sqlAlias + QStringLiteral(".rowid IS NOT NULL");
+    m_rewrote = true;
     return QStringLiteral(" LEFT JOIN %1 ON %2 LEFT JOIN %3 ON %4")
         .arg(first, conjunction(firstOn), second, conjunction(secondOn));
 }

@@ -86,7 +86,7 @@ std::unique_ptr<StatementCompiler::Core> StatementCompiler::compileCore(const Se
     auto c = std::make_unique<Core>();
     Scope &scope = c->scope;
     scope.outer = outer;
-    pushIntoDerived(core.from, core.where.get(), known);
+    const std::vector<const Expr *> conditions = pushIntoDerived(core.from, core.where.get(), known);
     QStringList from;
     for (const TableRefPtr &ref : core.from) {
         // The ON clauses of one item of the comma list see only its own tables.
@@ -98,8 +98,11 @@ std::unique_ptr<StatementCompiler::Core> StatementCompiler::compileCore(const Se
     }
     if (!from.isEmpty())
         c->body = QStringLiteral(" FROM ") + from.join(QStringLiteral(", "));
-    if (core.where) {
-        c->body += QStringLiteral(" WHERE ") + condition(*core.where, scope).sql;
+    if (!conditions.empty()) {
+        QString where = condition(*conditions[0], scope).sql;
+        for (size_t i = 1; i < conditions.size(); ++i)
+            where = QStringLiteral("(%1 AND %2)").arg(where, condition(*conditions[i], scope).sql);
+        c->body += QStringLiteral(" WHERE ") + where;
         c->filtered = true;
     }
     QStringList group;
@@ -253,7 +256,7 @@ CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scop
     if (use != Use::TopLevel && !select.orderBy.empty() && !select.cores.back().top)
         throw BatchError(QStringLiteral("The ORDER BY clause is invalid in views, inline functions, derived tables, subqueries, "
                                         "and common table expressions, unless TOP, OFFSET or FOR XML is also specified."));
-    const std::vector<PushedCondition> added = addPushedConditions(select, cores, out.types, pushed);
+    addPushedConditions(select, cores, out.types, pushed);
     const bool distinct = select.cores[0].distinct;
     const bool firstOccurrence = cores.size() > 1 || distinct;
     if (!firstOccurrence) {
@@ -299,7 +302,7 @@ CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scop
     // both equal 5.
     bool pinned = dedup;
     for (size_t i = 0; i < width && pinned; ++i) {
-        pinned = std::any_of(added.begin(), added.end(), [&](const PushedCondition &p) {
+        pinned = std::any_of(pushed.begin(), pushed.end(), [&](const PushedCondition &p) {
             return p.column == int(i) && p.op == QLatin1String("=") && pinsAlike(out.types[i], *p.value);
         });
     }

@@ -20,13 +20,10 @@ CompiledQuery StatementCompiler::finish(const QString &sql, QStringList names, s
     return q;
 }
 
-bool StatementCompiler::fallibleSince(const FallibleMark &mark)
+void StatementCompiler::fixConvertedLiterals()
 {
-    if (m_fallibleCalls != mark.calls)
-        return true;
-    for (size_t i = mark.convertedSlots; i < m_convertedSlots.size(); ++i)
-        m_fixedSlots.insert(m_convertedSlots[i]);
-    return false;
+    for (int slot : m_convertedSlots)
+        m_fixedSlots.insert(slot);
 }
 
 CompiledQuery StatementCompiler::query(const Select &select)

@@ -130,6 +130,18 @@ public:
     CompiledQuery update(const Statement &s, const TableInfo &t);
     CompiledQuery remove(const Statement &s, const TableInfo &t);
 
+    // Whether a rewrite acted on the statement: conditions moved into derived
+    // tables, a derived join taken apart.
+    bool rewrote() const { return m_rewrote; }
+    // Whether the statement's SQL can raise an error when it runs (fallible):
+    // a text read as a number or a date, int arithmetic, a checked length, a
+    // subquery's one value. A literal read as another type that it converts
+    // to is not: the compiled batch then relies on it (fixConvertedLiterals).
+    bool fallible() const { return m_fallibleCalls > 0; }
+    // Keeps the compiled batch for the literals read as another type as
+    // written, when it relies on their converting.
+    void fixConvertedLiterals();
+
 private:
     // One SELECT of a query, compiled up to its select list.
     struct Core {
@@ -160,22 +172,9 @@ private:
         const Expr *value = nullptr;  // a literal or a variable
     };
 
-    // Where the compiler stands in emitting SQL that can raise an error when
-    // it runs (fallible): a text read as a number or a date, int arithmetic,
-    // a checked length, a subquery's one value. A rewrite compiles what it
-    // moves after a mark and moves it only where none of it is fallible.
-    struct FallibleMark {
-        int calls = 0;
-        size_t convertedSlots = 0;
-    };
-
     // statement_compiler.cpp
     CompiledQuery finish(const QString &sql, QStringList names = {}, std::vector<SqlType> types = {});
-    FallibleMark fallibleMark() const { return {m_fallibleCalls, m_convertedSlots.size()}; }
-    // Whether SQL emitted since the mark is fallible. Where it is not, it may
-    // still rely on literals that convert: the compiled batch is then kept
-    // for those literals as written.
-    bool fallibleSince(const FallibleMark &mark);
+    // SQL that can raise an error when it runs.
     QString fallible(const QString &sql)
     {
         ++m_fallibleCalls;
@@ -215,16 +214,14 @@ private:
                                  const std::vector<PushedCondition> &pushed = {});
     std::unique_ptr<Core> compileCore(const SelectCore &core, const Scope *outer, const std::vector<KnownValue> &known = {});
     // The conditions that derived tables of from take (registered in
-    // m_pushed), from where and the values known from outside. The WHERE
-    // keeps its own: a derived table leaves out those fallible in it.
-    void pushIntoDerived(const std::vector<TableRefPtr> &from, const Expr *where, const std::vector<KnownValue> &known);
+    // m_pushed), from where and the values known from outside; returns the
+    // conditions of where that stay.
+    std::vector<const Expr *> pushIntoDerived(const std::vector<TableRefPtr> &from, const Expr *where,
+                                              const std::vector<KnownValue> &known);
     // The pushed equalities as values known of one SELECT's columns.
     std::vector<KnownValue> knownValues(const Select &select, size_t core, const std::vector<PushedCondition> &pushed);
-    // Adds to each SELECT the pushed conditions that are fallible in none of
-    // them; returns those.
-    std::vector<PushedCondition> addPushedConditions(const Select &select, std::vector<std::unique_ptr<Core>> &cores,
-                                                     const std::vector<SqlType> &types,
-                                                     const std::vector<PushedCondition> &pushed);
+    void addPushedConditions(const Select &select, std::vector<std::unique_ptr<Core>> &cores,
+                             const std::vector<SqlType> &types, const std::vector<PushedCondition> &pushed);
     // Whether column = value holds only for values equal to the column's own
     // kind, so that the rows it keeps are duplicates of each other.
     bool pinsAlike(const SqlType &column, const Expr &value) const;
@@ -255,8 +252,9 @@ private:
     QHash<QString, int> m_paramIndex;
     int m_aliasCounter = 0;
     QHash<const TableRef *, std::vector<PushedCondition>> m_pushed;
+    bool m_rewrote = false;
     int m_fallibleCalls = 0;
-    std::vector<int> m_convertedSlots; // slots of literals converted at compile time
+    std::vector<int> m_convertedSlots; // slots of literals read as another type at compile time
 };
 
 } // namespace tsql::compile

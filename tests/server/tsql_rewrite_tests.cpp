@@ -1,8 +1,9 @@
 // The rewrites of a query (conditions moved into derived tables, a derived
 // join taken apart) change neither its rows nor its errors: what they move
-// is evaluated on rows the statement as written may never reach, so nothing
-// fallible (a text read as a number) is moved. Each has a switch that turns
-// it off, for the checks that compare a statement with and without them.
+// is evaluated on rows the statement as written may never reach, and they
+// skip rows it does reach, so a statement in which anything is fallible (a
+// text read as a number) is not rewritten. Each rewrite has a switch that
+// turns it off, for the checks that compare a statement with and without.
 #include "server/tsql/batch_shape.h"
 #include "server/tsql/compiler.h"
 #include "server/tsql/lexer.h"
@@ -103,8 +104,8 @@ TEST_F(TsqlRewrites, EachRewriteHasASwitchThatTurnsItOff)
 }
 
 // A compiled batch serves every batch of its shape whose fixed literals are
-// written the same. A comparison moved because its text reads as a number
-// relies on that text: the batch is compiled again for another.
+// written the same. A rewrite of a statement whose text literal reads as a
+// number relies on that text: the batch is compiled again for another.
 TEST_F(TsqlRewrites, ALiteralReadAsANumberInAMovedComparisonIsFixed)
 {
     tsql::StoreConnection store(dir.path());
