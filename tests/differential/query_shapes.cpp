@@ -111,6 +111,7 @@ struct Leaf {
     QString sql; // with its alias
     QString alias;
     std::vector<Column> columns;
+    bool ofTwoTables = false; // a derived table of two tables joined
 
     Named named(const Column &c) const { return {alias + u'.' + c.name, c}; }
 };
@@ -128,9 +129,10 @@ public:
     {
         std::vector<Leaf> leaves{leaf(0)};
         QString from = leaves[0].sql;
-        for (int joins = m_choices.pick(3); joins > 0; --joins) {
+        for (int joins = m_choices.pick(4); joins > 0; --joins) {
             Leaf next = leaf(0);
-            switch (m_choices.pick(4)) {
+            // Mostly LEFT beside a derived table of two tables: the shape of the derived join.
+            switch (next.ofTwoTables && m_choices.maybe(8) ? 1 : m_choices.pick(4)) {
             case 0:
                 from += QStringLiteral(" join ") + next.sql + QStringLiteral(" on ") + joinCondition(leaves, next);
                 break;
@@ -267,10 +269,10 @@ private:
         for (int count = 1 + m_choices.pick(3); count > 0; --count) {
             const Named mine = next.named(m_choices.of(next.columns));
             const int kind = m_choices.pick(16);
-            if (kind < 8)
+            if (kind < 9)
                 terms << (m_choices.maybe(4) ? partnerOf(before, mine.column) + QStringLiteral(" = ") + mine.sql
                                              : mine.sql + QStringLiteral(" = ") + partnerOf(before, mine.column));
-            else if (kind < 11)
+            else if (kind < 12)
                 terms << mine.sql + QStringLiteral(" = ") + value(mine.column);
             else if (kind < 13)
                 terms << mine.sql + QStringLiteral(" = ") + otherKindOf(before, mine.column);
@@ -288,10 +290,7 @@ private:
     {
         const Named c = columnOf(leaves);
         static const char *const ops[] = {"<>", "<", ">", "<=", ">="};
-        switch (m_choices.pick(9)) {
-        case 0:
-        case 1:
-            return c.sql + QStringLiteral(" = ") + value(c.column);
+        switch (m_choices.pick(12)) {
         case 2:
             return c.sql + QStringLiteral(" = ") + partnerOf(leaves, c.column);
         case 3:
@@ -306,10 +305,12 @@ private:
         }
         case 7:
             return c.sql + QStringLiteral(" = ") + otherKindOf(leaves, c.column);
-        default:
+        case 8:
             // An expression of a column: compared where it is written.
             return (isNumber(c.column.kind) ? QStringLiteral("%1 + 0 = %2") : QStringLiteral("rtrim(%1) = %2"))
                 .arg(c.sql, value(c.column));
+        default:
+            return c.sql + QStringLiteral(" = ") + value(c.column);
         }
     }
 
@@ -361,11 +362,14 @@ private:
         QString sql;
         for (int arm = 0; arm < arms; ++arm) {
             const Table &t = arm == 0 ? first : m_choices.of(m_tables);
+            static const std::vector<Column> none;
+            const bool fromTable = arm == 0 || !m_choices.maybe(3); // else a SELECT of values alone
+            const std::vector<Column> &columns = fromTable ? t.columns : none;
             const QString alias = nextAlias("x");
             QStringList items;
             for (size_t k = 0; k < shown.size(); ++k) {
                 std::vector<const Column *> fits;
-                for (const Column &c : t.columns) {
+                for (const Column &c : columns) {
                     if (c.family == shown[k].family || (m_choices.pick(24) == 0 && !alike(c.kind, shown[k].kind)))
                         fits.push_back(&c);
                 }
@@ -378,7 +382,7 @@ private:
                 }
                 items << item;
             }
-            if (m_choices.pick(24) == 23)
+            if (arm > 0 && m_choices.pick(24) == 23)
                 items << literal(shown[0]); // a SELECT wider than the first
             QString select = QStringLiteral("select ");
             if (arms == 1 && m_choices.maybe(6))
@@ -386,7 +390,7 @@ private:
             if (m_choices.maybe(1))
                 select += QStringLiteral("top 2 ");
             select += items.join(QStringLiteral(", "));
-            if (arm == 0 || !m_choices.maybe(3)) {
+            if (fromTable) {
                 select += QStringLiteral(" from ") + t.sqlName + u' ' + alias;
                 if (m_choices.maybe(4)) {
                     const Column &c = m_choices.of(t.columns);
@@ -415,6 +419,7 @@ private:
         const QString join = m_choices.maybe(8) ? QStringLiteral(" left join ") : QStringLiteral(" join ");
         Leaf l;
         l.alias = nextAlias("d");
+        l.ofTwoTables = true;
         QStringList items;
         for (int width = 1 + m_choices.pick(3); width > 0; --width) {
             const Named c = columnOf({first, second});
@@ -425,9 +430,9 @@ private:
         }
         QString select = QStringLiteral("select ");
         if (m_choices.pick(16) == 0)
-            select += QStringLiteral("top 2 ");
-        if (m_choices.pick(16) == 0)
             select += QStringLiteral("distinct ");
+        if (m_choices.pick(16) == 0)
+            select += QStringLiteral("top 2 ");
         select += items.join(QStringLiteral(", ")) + QStringLiteral(" from ") + first.sql + join + second.sql
             + QStringLiteral(" on ") + on;
         if (m_choices.pick(16) == 0)

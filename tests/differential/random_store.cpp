@@ -64,13 +64,16 @@ public:
 
     sqlite3 *db() const { return m_db; }
 
+    // The tables of the data, without the interpreter's own: its catalog
+    // (kestrova_columns) and the key counters.
     std::vector<Table> tables() const
     {
         std::vector<Table> out;
         for (const QString &database : tsql::Catalog::databases()) {
             QStringList names;
             tsql::Prepared list(m_db, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' "
-                                                     "AND name NOT LIKE 'sqlite_%' AND name <> 'unique_key' ORDER BY name")
+                                                     "AND name NOT LIKE 'sqlite_%' AND name NOT LIKE 'kestrova_%' "
+                                                     "AND name <> 'unique_key' ORDER BY name")
                                           .arg(database));
             while (list.step())
                 names << list.text(0);

@@ -14,6 +14,16 @@ namespace differential {
 
 namespace {
 
+// Each rewrite on its own, to tell which of them act on a statement.
+struct Rewrite {
+    const char *name;
+    tsql::CompileOptions alone;
+};
+const Rewrite kRewrites[] = {
+    {"conditions moved into derived tables", {.pushConditions = true, .takeApartDerivedJoins = false}},
+    {"derived joins taken apart", {.pushConditions = false, .takeApartDerivedJoins = true}},
+};
+
 // Values of a row, each quoted (NULL is not), joined by a character no value holds.
 constexpr QChar kBetweenValues = u'\x1f';
 
@@ -133,6 +143,8 @@ RewriteDifferential::RewriteDifferential(const QString &dataDir)
       m_asWritten(std::make_unique<TsqlEngine>(dataDir, 0, tsql::CompileOptions::withoutRewrites())),
       m_since(QDateTime::currentDateTime().addSecs(-1))
 {
+    for (const Rewrite &r : kRewrites)
+        m_alone.push_back(std::make_unique<TsqlEngine>(dataDir, 0, r.alone));
 }
 
 RewriteDifferential::~RewriteDifferential() = default;
@@ -159,6 +171,35 @@ QString RewriteDifferential::difference(const Statement &s)
     if (same(s, both[0], both[1]))
         return {};
     return QStringLiteral("%1\n-- every rewrite on:\n%2\n-- every rewrite off:\n%3").arg(s.batch, shown(both[0]), shown(both[1]));
+}
+
+QStringList RewriteDifferential::rewritesActing(const Statement &s)
+{
+    const auto emitted = [&](TsqlEngine &engine) {
+        QStringList sql;
+        try {
+            for (const tsql::StatementPlan &plan : engine.explain(s.batch))
+                sql << plan.sql;
+        } catch (const BatchError &) {
+            // Not compiled: as written, then.
+        }
+        return sql;
+    };
+    const QStringList asWritten = emitted(*m_asWritten);
+    QStringList acting;
+    for (size_t i = 0; i < m_alone.size(); ++i) {
+        if (emitted(*m_alone[i]) != asWritten)
+            acting << QLatin1String(kRewrites[i].name);
+    }
+    return acting;
+}
+
+QStringList rewriteNames()
+{
+    QStringList names;
+    for (const Rewrite &r : kRewrites)
+        names << QLatin1String(r.name);
+    return names;
 }
 
 std::vector<Statement> corpus()

@@ -7,6 +7,7 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 #include <vector>
@@ -45,12 +46,20 @@ public:
     // one side only is a difference.
     QString difference(const Statement &statement);
 
+    // The rewrites that act on the statement, each on its own: the names of
+    // those that emit other SQL than the statement as written.
+    QStringList rewritesActing(const Statement &statement);
+
 private:
     QString m_dataDir;
     std::unique_ptr<TsqlEngine> m_rewriting;
     std::unique_ptr<TsqlEngine> m_asWritten;
+    std::vector<std::unique_ptr<TsqlEngine>> m_alone; // one rewrite on, as kRewrites lists them
     const QDateTime m_since; // getdate() of a statement that writes is later
 };
+
+// The names of the rewrites, as rewritesActing gives them.
+QStringList rewriteNames();
 
 // The committed inputs: batches that once told the two apart, or come close
 // to what a rewrite must leave alone.

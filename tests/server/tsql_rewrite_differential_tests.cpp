@@ -2,9 +2,10 @@
 // statement of the conformance tables, the committed corpus and generated
 // query shapes (tests/differential) run with every rewrite on and with every
 // rewrite off, on random data sets made from the demo store, and must give
-// the same outcome. A short seeded run in the suite; KESTROVA_DIFF_SETS=N
-// runs N data sets, KESTROVA_DIFF_SHAPES=N that many shapes on each, and
-// KESTROVA_DIFF_SEED=S starts from another seed.
+// the same outcome; each rewrite must act on some of them. A short seeded
+// run in the suite; KESTROVA_DIFF_SETS=N runs N data sets,
+// KESTROVA_DIFF_SHAPES=N that many shapes on each, and KESTROVA_DIFF_SEED=S
+// starts from another seed.
 #include "server/tsql/batch_access.h"
 #include "tests/differential/query_shapes.h"
 #include "tests/differential/random_store.h"
@@ -48,7 +49,7 @@ std::vector<differential::Statement> clientStatements()
 // Bytes for a shape: long enough for a few joins and derived tables.
 QByteArray randomBytes(std::mt19937 &random)
 {
-    QByteArray bytes(qsizetype(16 + random() % 176), Qt::Uninitialized);
+    QByteArray bytes(qsizetype(64 + random() % 256), Qt::Uninitialized);
     for (char &b : bytes)
         b = char(random());
     return bytes;
@@ -72,16 +73,19 @@ TEST(RewriteDifferential, ClientStatementsCorpusAndQueryShapesGiveTheSameOutcome
     std::mt19937 random(seed);
     long compared = 0;
     long differing = 0;
+    QHash<QString, long> acting; // statements each rewrite acted on
     for (int set = 0; set < sets; ++set) {
         differential::ScratchDir dataSet;
         random_store::copyStore(demo.path(), dataSet.path());
         // The first data set is the demo store as it is.
         if (set > 0)
             random_store::scramble(dataSet.path(), random);
-        differential::RewriteDifferential differential(dataSet.path());
+        differential::RewriteDifferential check(dataSet.path());
         const auto compare = [&](const differential::Statement &s, const std::string &what) {
             ++compared;
-            const QString difference = differential.difference(s);
+            for (const QString &rewrite : check.rewritesActing(s))
+                ++acting[rewrite];
+            const QString difference = check.difference(s);
             if (difference.isEmpty())
                 return;
             ++differing;
@@ -98,6 +102,11 @@ TEST(RewriteDifferential, ClientStatementsCorpusAndQueryShapesGiveTheSameOutcome
     std::cout << clientCount << " client statements, " << corpus.size() << " corpus inputs and " << shapesPerSet
               << " query shapes on each of " << sets << " data sets (seed " << seed << "): " << compared << " compared, "
               << differing << " differing\n";
+    // A rewrite that acts on nothing here is not checked by the run.
+    for (const QString &rewrite : differential::rewriteNames()) {
+        std::cout << "  " << rewrite.toStdString() << ": acted on " << acting.value(rewrite) << "\n";
+        EXPECT_GT(acting.value(rewrite), 0) << rewrite.toStdString();
+    }
 }
 
 } // namespace
