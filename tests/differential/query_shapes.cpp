@@ -129,10 +129,11 @@ public:
     {
         std::vector<Leaf> leaves{leaf(0)};
         QString from = leaves[0].sql;
-        for (int joins = m_choices.pick(4); joins > 0; --joins) {
+        bool crossed = false; // one cross join at most: the tables' rows multiply
+        for (int joins = m_choices.pick(3); joins > 0; --joins) {
             Leaf next = leaf(0);
             // Mostly LEFT beside a derived table of two tables: the shape of the derived join.
-            switch (next.ofTwoTables && m_choices.maybe(8) ? 1 : m_choices.pick(4)) {
+            switch (next.ofTwoTables && m_choices.maybe(8) ? 1 : m_choices.pick(crossed ? 3 : 4)) {
             case 0:
                 from += QStringLiteral(" join ") + next.sql + QStringLiteral(" on ") + joinCondition(leaves, next);
                 break;
@@ -144,6 +145,7 @@ public:
                 break;
             default:
                 from += QStringLiteral(" cross join ") + next.sql;
+                crossed = true;
                 break;
             }
             leaves.push_back(std::move(next));
