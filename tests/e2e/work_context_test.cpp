@@ -251,6 +251,69 @@ TEST_F(WorkContextTest, ArmedSubjectEditEndsWithANoticeWhenItsProgramIsDeleted)
               QStringList{"0"});
 }
 
+// 4b. The program tab's 新增 empties the program editor. An armed 修改 or
+// 新增 of the subject tab keeps its level, semester and required or elective,
+// whether the program's add is then cancelled or refused, and 確定 stores
+// them; with nothing armed the three lose their choice.
+TEST_F(WorkContextTest, ProgramAddLeavesTheArmedSubjectEditsPlacementWhole)
+{
+    const struct {
+        const char *what;
+        TColorButton *SubjectPage::*armed; // null: nothing armed
+        TColorButton *ProgramPage::*program_end;
+        const char *program_id;
+        const char *done;
+    } cases[] = {
+        {"修改, the program's add cancelled", &SubjectPage::det_btn_upd, &ProgramPage::btn_cls, "1140000003", "修改完成!!"},
+        {"新增, the program's add refused", &SubjectPage::det_btn_add, &ProgramPage::btn_sure, "1140000004", "新增完成!!"},
+        {"nothing armed", nullptr, &ProgramPage::btn_cls, "1140000003", nullptr},
+    };
+    const QStringList placement = {QStringLiteral("四"), QStringLiteral("下"), QStringLiteral("選")};
+    const auto shown_placement = [this] {
+        return QStringList{page.e_subject_level->currentText(), page.e_subject_seme->currentText(),
+                           page.e_subject_must->currentText()};
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        open_unit(math_class);
+        show_subject_tab();
+        choose_program(c.program_id);
+        if (c.armed) {
+            if (c.armed == &SubjectPage::det_btn_upd)
+                click_row(grid_row(QStringLiteral("1140000104")));
+            (page.*c.armed)->click();
+            if (c.armed == &SubjectPage::det_btn_add)
+                type({QString(), QStringLiteral("數學建模"), QStringLiteral("Mathematical Modeling"),
+                      QStringLiteral("2")});
+            RecordEditor::set_field_text(page.e_subject_level, placement[0]);
+            RecordEditor::set_field_text(page.e_subject_seme, placement[1]);
+            RecordEditor::set_field_text(page.e_subject_must, placement[2]);
+        }
+        const QStringList before = shown_placement();
+        activate_tab(window.Tab_program);
+        activate_tab(window.tab_prg);
+        window.program_page->btn_add->click();
+        (window.program_page->*c.program_end)->click();
+        show_subject_tab();
+
+        if (!c.armed) {
+            EXPECT_FALSE(before.contains(QString())) << "the shown subject's placement";
+            EXPECT_EQ(shown_placement(), (QStringList{"", "", ""}));
+            continue;
+        }
+        EXPECT_EQ(shown_placement(), placement);
+        dialogs.clear();
+        page.det_btn_sure->click();
+        EXPECT_EQ(dialogs.texts(), QStringList{c.done});
+        EXPECT_EQ(server.column(QStringLiteral("select a.subject_level + a.subject_seme + a.subject_must_sele "
+                                               "from velm_dbase..rule_program_relation a, velm_dbase..rule_subject b "
+                                               "where a.subject_sysno = b.subject_sysno and a.dep_id = 'MA__' "
+                                               "and a.program_id = %1 and b.subject_name in ('高等微積分', '數學建模')")
+                                    .arg(QString::fromUtf8(c.program_id))),
+                  QStringList{placement.join(QString())});
+    }
+}
+
 // 5. Both ways of storing fail in the picker: 取消 is offered and Escape ends
 // the showing as 取消; the add stays armed with what the user typed.
 TEST_F(WorkContextTest, PickerCanBeLeftAfterJoinAndAddBothFailed)

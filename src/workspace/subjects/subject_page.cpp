@@ -507,6 +507,13 @@ bool SubjectPage::set_program_items(const QStringList &programs)
     return false;
 }
 
+void SubjectPage::program_fields_cleared()
+{
+    // What an armed 新增 or 修改 holds stays whole until its own 確定 or 取消.
+    if (!editor().editing())
+        clear_placement();
+}
+
 void SubjectPage::clear_placement()
 {
     for (QComboBox *list : {e_subject_level, e_subject_seme, e_subject_must})

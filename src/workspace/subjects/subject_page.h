@@ -125,8 +125,8 @@ public:
     // is emptied, and an armed edit ends with a notice.
     bool set_program_items(const QStringList &programs);
     // The program editor was emptied: level, semester and required or
-    // elective lose their choice.
-    void clear_placement();
+    // elective lose their choice, unless an armed edit here holds them.
+    void program_fields_cleared();
     // Summaries written back by the pages opened for the shown subject.
     void show_pre_names(const QString &pre_names); // and 先修科目維護 goes away
     void show_group_summary(const QString &groups);
@@ -231,6 +231,7 @@ private:
     SubjectChanges logged_changes(bool subject_written, bool code_written) const;
     void delete_subject();
 
+    void clear_placement(); // level, semester and required or elective without a choice
     void end_subject_edit(); // the edit ended and from_desg "false"
     void end_armed_edit();   // an edit armed for a unit or program left: ended, its buttons gone
     void drop_program();     // the program lists were refilled: no program, no subject
