@@ -207,6 +207,8 @@ void Tf_kestrova::create_pages()
 void Tf_kestrova::wire_pages()
 {
     connect(subject_page, &SubjectPage::program_chosen, this, &Tf_kestrova::set_program);
+    connect(subject_page, &SubjectPage::program_read_again, this,
+            [this](const WorkContext::Program &program) { m_context.reread_program(program); });
     connect(subject_page, &SubjectPage::subject_shown, this, &Tf_kestrova::set_shown_subject);
     wire_program_pages();
     wire_subject_pages();

@@ -120,9 +120,10 @@ public:
         store_pre_subjects;
 
     // The program grid's loader: "program_id:program_name" per program. The
-    // chosen program stays chosen while it is listed, with its grid reloaded
-    // and an armed edit kept; true then. Otherwise none is chosen, the grid
-    // is emptied, and an armed edit ends with a notice.
+    // chosen program stays chosen while it is listed, read again as stored
+    // now (program_read_again), with its grid reloaded and an armed edit
+    // kept; true then. Otherwise none is chosen, the grid is emptied, and an
+    // armed edit ends with a notice.
     bool set_program_items(const QStringList &programs);
     // The program editor was emptied: level, semester and required or
     // elective lose their choice, unless an armed edit here holds them.
@@ -164,6 +165,8 @@ public:
 
 signals:
     void program_chosen(const WorkContext::Program &program);
+    // The chosen program as stored now, after a reload of the program lists kept it.
+    void program_read_again(const WorkContext::Program &program);
     void subject_shown(const WorkContext::Subject &subject); // empty: no subject shown
 
 private:
@@ -240,6 +243,9 @@ private:
     // alone, in the category college too.
     enum class PanelsFor { ProgramChoice, Closing };
     void arrange_editor_panels(PanelsFor occasion);
+    // What the chosen program means, from its row as stored now; the caller
+    // announces the program returned.
+    WorkContext::Program take_program(const QString &program_id, const QString &program_name, PanelsFor panels);
     void refill_categories();
     void apply_update_rights();
     bool refuse_delete_when_held();
@@ -247,6 +253,7 @@ private:
     std::unique_ptr<RecordEditor> m_editor;
     ShownRow m_shown;
     QString m_program_id;                 // the program this page shows
+    PanelsFor m_panels_for = PanelsFor::ProgramChoice; // what the panels were last arranged for
     lookups::PreSubjects m_taken_pre_subjects; // of the subject taken over for the armed add
     QGridLayout *m_grid_place; // the grid, and the panels laid over it
 };
