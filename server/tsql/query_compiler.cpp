@@ -57,7 +57,7 @@ QString StatementCompiler::fromItem(const TableRef &ref, Scope &scope)
         const QString left = fromItem(*ref.left, scope);
         if (const QString joined = joinedDerivedTable(ref, scope); !joined.isEmpty())
             return left + joined;
-        const QString right = fromItem(*ref.right, scope);
+        const QString right = ref.right->kind == TableRef::Join ? nestedJoin(*ref.right, scope) : fromItem(*ref.right, scope);
         static const char *const joins[] = {" JOIN ", " LEFT JOIN ", " RIGHT JOIN ", " FULL JOIN ", " CROSS JOIN "};
         QString sql = left + QLatin1String(joins[ref.join]) + right;
         if (ref.on)
@@ -66,6 +66,31 @@ QString StatementCompiler::fromItem(const TableRef &ref, Scope &scope)
     }
     }
     return {};
+}
+
+QString StatementCompiler::nestedJoin(const TableRef &join, Scope &scope)
+{
+    // Its ON clauses see its own tables and the enclosing queries', not the
+    // tables joined before it.
+    Scope nested;
+    nested.outer = scope.outer;
+    const QString from = fromItem(join, nested);
+    // SQLite's own parenthesised join would hide the order keys of its
+    // tables: a derived table carries them beside every column.
+    const QString sqlAlias = nextAlias();
+    QStringList list;
+    const auto carry = [&](QString &sql) {
+        list << QStringLiteral("%1 AS c%2").arg(sql).arg(list.size() + 1);
+        sql = sqlAlias + QStringLiteral(".c%1").arg(list.size());
+    };
+    for (Source &source : nested.sources) {
+        for (SourceColumn &column : source.columns)
+            carry(column.sql);
+        if (!source.orderKey.isEmpty())
+            carry(source.orderKey);
+        addSource(scope, std::move(source));
+    }
+    return QStringLiteral("(SELECT %1 FROM %2) AS %3").arg(list.join(QStringLiteral(", ")), from, sqlAlias);
 }
 
 void StatementCompiler::addSource(Scope &scope, Source source)

@@ -295,6 +295,61 @@ TEST_F(TsqlRows, JoinedDerivedTableMatchesAsAWhole)
               QStringLiteral("The column 'rule_year' was specified multiple times for 'g'."));
 }
 
+// A join on either side of a join joins as a whole: the inner join's ON
+// sees only its own tables, and the outer join keeps or extends its rows
+// together, in parentheses or with the ON clauses one after the other.
+TEST_F(TsqlRows, NestedJoinsJoinAsAWhole)
+{
+    for (const char *tag : {"'A', 'x'", "'B', 'y'", "'Q', 'z'"})
+        run(QStringLiteral("insert into velm_dbase..tag (item_code, label) values (%1)").arg(QLatin1String(tag)));
+    for (const char *keyed : {"1, 'x'", "2, 'z'", "3, 'X'"})
+        run(QStringLiteral("insert into velm_dbase..keyed (id, name) values (%1)").arg(QLatin1String(keyed)));
+    check({
+        {"select a.x from (select 1 as x) a left join ((select 1 as x, 2 as y) b join (select 2 as y) c on b.y = c.y) "
+         "on a.x = b.x",
+         {"1"}},
+        {"select i.code, t.label, k.id from velm_dbase..item i left join (velm_dbase..tag t inner join velm_dbase..keyed k "
+         "on k.name = t.label) on t.item_code = i.code",
+         {"C|NULL|NULL", "A|x|1", "A|x|3", "B|NULL|NULL", "D|NULL|NULL"}},
+        {"select i.code, t.label, k.id from velm_dbase..item i left join velm_dbase..tag t inner join velm_dbase..keyed k "
+         "on k.name = t.label on t.item_code = i.code",
+         {"C|NULL|NULL", "A|x|1", "A|x|3", "B|NULL|NULL", "D|NULL|NULL"}},
+        {"select i.code, t.label, k.id from (velm_dbase..item i join velm_dbase..tag t on t.item_code = i.code) "
+         "left join velm_dbase..keyed k on k.name = t.label",
+         {"A|x|1", "A|x|3", "B|y|NULL"}},
+        {"select i.code, t.label, k.id from velm_dbase..item i right join (velm_dbase..tag t left join velm_dbase..keyed k "
+         "on k.name = t.label) on t.item_code = i.code order by t.label, k.id",
+         {"A|x|1", "A|x|3", "B|y|NULL", "NULL|z|2"}},
+        {"select i.code, t.label, k.id from velm_dbase..item i full join (velm_dbase..tag t join velm_dbase..keyed k "
+         "on k.name = t.label) on t.item_code = i.code order by i.code, k.id",
+         {"NULL|z|2", "A|x|1", "A|x|3", "B|NULL|NULL", "C|NULL|NULL", "D|NULL|NULL"}},
+        {"select i.code, t.label from velm_dbase..item i cross join (velm_dbase..tag t cross join velm_dbase..keyed k) "
+         "where k.id = 2 and i.code = 'A'",
+         {"A|x", "A|y", "A|z"}},
+        {"select i.code, t.label from velm_dbase..item i join velm_dbase..tag t cross join velm_dbase..keyed k "
+         "on k.id = 2 and t.item_code = i.code",
+         {"A|x", "B|y"}},
+        // Three levels: the innermost LEFT JOIN's unmatched key drops out of the middle join only.
+        {"select i.code, t.label, k.id, j.code from velm_dbase..item i left join (velm_dbase..tag t inner join "
+         "(velm_dbase..keyed k left join velm_dbase..item j on j.ident = k.id + 2) on k.name = t.label and j.code is not null) "
+         "on t.item_code = i.code where i.code in ('A', 'B')",
+         {"A|x|1|B", "B|NULL|NULL|NULL"}},
+        {"select * from velm_dbase..keyed k join (velm_dbase..tag t cross join velm_dbase..keyed k2) "
+         "on k2.id = k.id and t.item_code = 'Q' where k.id = 2",
+         {"2|z|Q|z|1|2|z"}},
+        {"select t.item_code, count(k.id) from velm_dbase..item i join (velm_dbase..tag t left join velm_dbase..keyed k "
+         "on k.name = t.label) on t.item_code = i.code group by t.item_code order by 1",
+         {"A|2", "B|0"}},
+        {"select 1 from velm_dbase..item i left join (velm_dbase..tag t join velm_dbase..keyed k on k.name = i.name) "
+         "on t.item_code = i.code",
+         {}, "The multi-part identifier \"i.name\" could not be bound."},
+        {"select 1 from velm_dbase..item t left join (velm_dbase..tag t join velm_dbase..keyed k on k.id = 1) on 1 = 1", {},
+         "The correlation name 't' is specified multiple times in a FROM clause."},
+        {"select 1 from velm_dbase..item i join velm_dbase..tag t join velm_dbase..keyed k on k.id = 1", {},
+         "Incorrect syntax near '1'."},
+    });
+}
+
 TEST_F(TsqlRows, IdentityNeverReusesAValue)
 {
     run("delete from velm_dbase..item where code = 'D'");
