@@ -8,6 +8,7 @@
 #include "server/tsql/lexer.h"
 #include "server/tsql/sqlite_util.h"
 
+#include <QDebug>
 #include <QDir>
 #include <algorithm>
 #include <sqlite3.h>
@@ -316,11 +317,17 @@ sqlite3_stmt *StoreConnection::prepare(const QString &sql)
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+        // SQLite's wording never reaches a client. Its own limits stand for
+        // the server's: on nesting, and on the terms of a union, the columns
+        // and the parameters of one statement.
         const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
-        // SQLite's own limits on nesting stand for the server's.
         if (message.contains(QLatin1String("stack overflow")) || message.contains(QLatin1String("too large")))
             throw BatchError(nestedTooDeeply());
-        throw BatchError(message);
+        if (message.startsWith(QLatin1String("too many")))
+            throw BatchError(queryTooComplex());
+        // Anything else is a statement compiled into SQL that SQLite does not take.
+        qWarning().noquote() << QStringLiteral("SQLite refused a compiled statement: %1").arg(message);
+        throw BatchError(noQueryPlan());
     }
     return m_statements.insert(sql, statement);
 }
