@@ -173,15 +173,16 @@ std::shared_ptr<const StoreConnection::CachedBatch> StoreConnection::compiled(co
     return entry;
 }
 
-BatchResult StoreConnection::runBatch(const QString &batch, bool open, bool admin, bool closesTransactions)
+BatchResult StoreConnection::runBatch(const QString &batch, bool open, bool admin, bool closesTransactions,
+                                      const ResultSetSink *each)
 {
     // Held here: a procedure's own batch may push this one out of the cache.
     const std::shared_ptr<const CachedBatch> cached = compiled(batch, admin);
-    Executor executor(*this, open, closesTransactions);
+    Executor executor(*this, open, closesTransactions, each);
     return executor.run(*cached->compiled, cached->literals);
 }
 
-BatchResult StoreConnection::runReadOnly(const QString &batch, bool open)
+BatchResult StoreConnection::runReadOnly(const QString &batch, bool open, const ResultSetSink *each)
 {
     if (!m_beginRead)
         throw BatchError(QStringLiteral("Only a reader runs read-only batches."));
@@ -199,7 +200,7 @@ BatchResult StoreConnection::runReadOnly(const QString &batch, bool open)
         m_snapshotKept = true;
     }
     try {
-        BatchResult result = runBatch(batch, open, false);
+        BatchResult result = runBatch(batch, open, false, true, each);
         if (!m_commits || !m_commits->usable())
             endSnapshot();
         return result;
