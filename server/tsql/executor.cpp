@@ -6,7 +6,6 @@
 #include "server/tsql/store_connection.h"
 #include "server/tsql/sqlite_util.h"
 
-#include <QDebug>
 #include <sqlite3.h>
 
 namespace tsql {
@@ -116,14 +115,7 @@ void Executor::fail(const Instruction &in)
         throw BatchError(duplicateKey(in.table->name));
     if (in.table && code == SQLITE_CONSTRAINT_UNIQUE)
         throw BatchError(duplicateIndexKey(in.table->name, uniqueIndexOver(db, *in.table, message.section(QStringLiteral(": "), 1))));
-    // The server's functions raise their own texts as plain errors; what
-    // else SQLite reports keeps its wording for the log.
-    if ((code & 0xff) == SQLITE_ERROR)
-        throw BatchError(message);
-    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
-        throw BatchError(lockTimeout());
-    qWarning().noquote() << QStringLiteral("SQLite failed a statement: %1").arg(message);
-    throw BatchError(storeFailure());
+    throw BatchError(failureText(db));
 }
 
 template <typename RowFn>

@@ -196,7 +196,7 @@ BatchResult StoreConnection::runReadOnly(const QString &batch, bool open, const 
         const int rc = sqlite3_step(m_beginRead);
         sqlite3_reset(m_beginRead);
         if (rc != SQLITE_DONE)
-            throw BatchError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+            throw BatchError(failureText(m_db));
         m_snapshotKept = true;
     }
     try {
@@ -318,6 +318,8 @@ sqlite3_stmt *StoreConnection::prepare(const QString &sql)
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+        if ((sqlite3_extended_errcode(m_db) & 0xff) != SQLITE_ERROR)
+            throw BatchError(failureText(m_db));
         // SQLite's wording never reaches a client. Its own limits stand for
         // the server's: on nesting, and on the terms of a union, the columns
         // and the parameters of one statement.
