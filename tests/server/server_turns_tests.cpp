@@ -154,6 +154,44 @@ TEST(RequestTurns, LargerReadsRunSideBySideWithinTheRequestMemory)
     }
 }
 
+// A larger request waiting for room in the request memory is not passed by
+// a later one that would fit beside what runs.
+TEST(RequestTurns, ALargerRequestWaitingForRoomIsNotPassedByASmallerOne)
+{
+    const QString running = larger_statement(QStringLiteral("running"));
+    const QString waiting = larger_statement(QStringLiteral("waiting")) + QString(300 * 1024, u'y');
+    const QString later = larger_statement(QStringLiteral("later"));
+    ConnectionLimits limits;
+    limits.requestMemoryBytes = running_bytes(running) + running_bytes(later) + 1024; // not the waiting one beside it
+    InProcessServer server(limits, {}, 3);
+    std::atomic<bool> release{false};
+    server.executor().handle(running, [&](const QString &, bool) {
+        for (int waited = 0; !release && waited < 5000; waited += 5)
+            QThread::msleep(5);
+        return result_of({"n"}, {{QStringLiteral("r")}});
+    });
+    for (const QString &statement : {running, waiting, later})
+        server.executor().readsOnly(statement);
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 3; ++i)
+        clients.push_back(logged_in(server));
+    clients[0]->sendMessage(wire::OpenRequest{running}, 1);
+    ASSERT_TRUE(wait_until([&] { return server.executor().calls.size() == 1; }));
+    clients[1]->sendMessage(wire::OpenRequest{waiting}, 1);
+    wait_until([] { return false; }, 100); // read, and waiting for room
+    clients[2]->sendMessage(wire::OpenRequest{later}, 1);
+    wait_until([&] { return server.executor().calls.size() > 1; }, 300);
+    release = true;
+    for (auto &client : clients) {
+        ASSERT_TRUE(client->receive());
+        client->receive();
+    }
+    QStringList order;
+    for (const FakeExecutor::Call &call : server.executor().calls)
+        order << call.batch.section(QLatin1Char(' '), 0, 0);
+    EXPECT_EQ(order.join(QLatin1Char(' ')).toStdString(), "running waiting later");
+}
+
 // A larger request's access is found once it is read: a larger read lets
 // another session's write run beside it, a larger write runs alone in the
 // writer lane. Either way its session's next request comes after it.
