@@ -21,15 +21,15 @@ double ms_since(Clock::time_point start)
 } // namespace
 
 PaddedStatementsRun run_padded_statements(quint16 port, qint64 serverPid, const QString &account, const QString &password,
-                                          int sessions, int each, const QString &smallRead)
+                                          int sessions, int each, const QString &smallStatement)
 {
     PaddedStatementsRun run;
     BlockingWireClient good(port);
     if (!good.logIn(account, password)) {
-        run.failures << QStringLiteral("the small read's log-in was refused");
+        run.failures << QStringLiteral("the small statement's log-in was refused");
         return run;
     }
-    const QByteArray small = wire::encode_message(wire::OpenRequest{smallRead}, 1);
+    const QByteArray small = wire::encode_message(wire::OpenRequest{smallStatement}, 1);
     for (int warm = 0; warm < 5; ++warm)
         good.roundTrip(small);
     const qint64 idle = resident_kib(serverPid);
@@ -72,14 +72,13 @@ PaddedStatementsRun run_padded_statements(quint16 port, qint64 serverPid, const 
         }
     } catch (const std::exception &e) {
         std::lock_guard guard(failuresLock);
-        run.failures << QStringLiteral("the small read: %1").arg(QString::fromUtf8(e.what()));
+        run.failures << QStringLiteral("the small statement: %1").arg(QString::fromUtf8(e.what()));
     }
     for (std::thread &sender : senders)
         sender.join();
     run.allMs = ms_since(start);
     run.growthKib = std::max(sampled, resident_peak_kib(serverPid)) - idle;
     run.answered = answered;
-    run.smallReads = int(smallMs.size());
     std::sort(smallMs.begin(), smallMs.end());
     if (!smallMs.empty()) {
         run.smallMostMs = smallMs.back();
