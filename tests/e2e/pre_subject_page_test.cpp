@@ -259,7 +259,7 @@ TEST_F(PreSubjectPageTest, AFailedStoreOnClosingStillFinishesTheChangeAndKeepsTh
                   QStringList{"『高等微積分』新增之先修科目或背景科目尚未存檔，確定存檔?"});
         const QStringList errors = dialogs.texts(Kind::Error);
         ASSERT_EQ(errors.size(), 1) << dialogs.texts().join(u'\n').toStdString();
-        EXPECT_TRUE(errors.first().contains(QStringLiteral("refused"))) << errors.first().toStdString();
+        EXPECT_TRUE(errors.first().startsWith(QStringLiteral("[ASTA SERVER ERROR]"))) << errors.first().toStdString();
         EXPECT_FALSE(tab_shown(window.Tab_bs_pre_subj));
         EXPECT_FALSE(tab_shown(window.tab_bs_subject_grp));
         EXPECT_EQ(page.e_subject_sysno->text(), c.shown_sysno);
