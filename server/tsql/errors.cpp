@@ -12,6 +12,27 @@ QString nestedTooDeeply()
     return QStringLiteral("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries.");
 }
 
+QString queryTooComplex()
+{
+    return QStringLiteral("The query processor ran out of internal resources and could not produce a query plan. "
+                          "Please simplify the query.");
+}
+
+QString noQueryPlan()
+{
+    return QStringLiteral("Internal Query Processor Error: The query processor could not produce a query plan.");
+}
+
+QString lockTimeout()
+{
+    return QStringLiteral("Lock request time out period exceeded.");
+}
+
+QString storeFailure()
+{
+    return QStringLiteral("The server could not read or write its databases; the statement did not complete.");
+}
+
 QString unclosedQuote(const QString &after)
 {
     return QStringLiteral("Unclosed quotation mark after the character string '%1'.").arg(after);

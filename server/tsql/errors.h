@@ -7,6 +7,10 @@ namespace tsql {
 
 QString incorrectSyntax(const QString &near);
 QString nestedTooDeeply();
+QString queryTooComplex();
+QString noQueryPlan();
+QString lockTimeout();
+QString storeFailure();
 QString unclosedQuote(const QString &after);
 QString missingEndCommentMark();
 QString invalidObject(const QString &name);

@@ -88,7 +88,8 @@ signals:
     // The departments of the shown program (none while the editor is empty).
     void departments_shown(const QList<lookups::Department> &departments);
     // The editor was emptied; the subject editor's level, semester and
-    // required-or-elective lose their choice with it.
+    // required-or-elective lose their choice with it, unless an edit armed
+    // there holds them.
     void fields_cleared();
 
 protected:

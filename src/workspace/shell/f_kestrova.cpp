@@ -207,6 +207,8 @@ void Tf_kestrova::create_pages()
 void Tf_kestrova::wire_pages()
 {
     connect(subject_page, &SubjectPage::program_chosen, this, &Tf_kestrova::set_program);
+    connect(subject_page, &SubjectPage::program_read_again, this,
+            [this](const WorkContext::Program &program) { m_context.reread_program(program); });
     connect(subject_page, &SubjectPage::subject_shown, this, &Tf_kestrova::set_shown_subject);
     wire_program_pages();
     wire_subject_pages();
@@ -227,7 +229,7 @@ void Tf_kestrova::wire_program_pages()
             set_program({});
     });
     connect(program_page, &ProgramPage::departments_shown, p_program_dep, &ProgramDepPanel::show_program_deps);
-    connect(program_page, &ProgramPage::fields_cleared, subject_page, &SubjectPage::clear_placement);
+    connect(program_page, &ProgramPage::fields_cleared, subject_page, &SubjectPage::program_fields_cleared);
     connect_guarded(program_page->btn_program_dep, &QAbstractButton::clicked, this,
                     [this] { p_program_dep->btn_program_depClick(program_page->program_type_text()); });
     connect(p_program_dep, &ProgramDepPanel::departments_chosen, program_page, &ProgramPage::set_program_departments);
