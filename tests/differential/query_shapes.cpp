@@ -131,6 +131,10 @@ public:
         QString from = leaves[0].sql;
         bool crossed = false; // one cross join at most: the tables' rows multiply
         for (int joins = m_choices.pick(3); joins > 0; --joins) {
+            if (m_choices.pick(16) == 0) {
+                from += nestedJoin(leaves);
+                continue;
+            }
             Leaf next = leaf(0);
             // Mostly LEFT beside a derived table of two tables: the shape of the derived join.
             switch (next.ofTwoTables && m_choices.maybe(8) ? 1 : m_choices.pick(crossed ? 3 : 4)) {
@@ -343,6 +347,21 @@ private:
         return l;
     }
 
+    // Two tables joined in parentheses, joined to the leaves before them;
+    // both are added to the leaves.
+    QString nestedJoin(std::vector<Leaf> &leaves)
+    {
+        Leaf first = baseLeaf();
+        Leaf second = baseLeaf();
+        const QString inner = first.sql + QStringLiteral(" join ") + second.sql + QStringLiteral(" on ")
+            + joinCondition({first}, second);
+        const QString join = m_choices.maybe(8) ? QStringLiteral(" left join (") : QStringLiteral(" join (");
+        const QString sql = join + inner + QStringLiteral(") on ") + joinCondition(leaves, first);
+        leaves.push_back(std::move(first));
+        leaves.push_back(std::move(second));
+        return sql;
+    }
+
     // A derived table of SELECTs joined by UNION and UNION ALL, or of one
     // SELECT, DISTINCT or not. A SELECT takes for each column one of its
     // table's columns of that family (now and then of another kind), else a
@@ -387,7 +406,7 @@ private:
             if (arm > 0 && m_choices.pick(24) == 23)
                 items << literal(shown[0]); // a SELECT wider than the first
             QString select = QStringLiteral("select ");
-            if (arms == 1 && m_choices.maybe(6))
+            if (m_choices.maybe(arms == 1 ? 6 : 3))
                 select += QStringLiteral("distinct ");
             if (m_choices.maybe(1))
                 select += QStringLiteral("top 2 ");

@@ -1,8 +1,9 @@
 // Queries over the store's tables of the shapes the rewrites take apart, and
 // of shapes close to them that they must leave alone, chosen by bytes:
 // chains of tables and derived tables joined inner, LEFT or cross on columns
-// that hold the same keys; derived tables that are unions (UNION, UNION ALL,
-// DISTINCT; now and then of SELECTs of other widths or with TOP), joins of
+// that hold the same keys, now and then two tables joined in parentheses;
+// derived tables that are unions (UNION, UNION ALL, DISTINCT of the union or
+// of a SELECT; now and then of SELECTs of other widths or with TOP), joins of
 // two tables (the shape of a LEFT JOINed derived join, also with TOP,
 // DISTINCT, a WHERE or an expression among its columns), grouped or nested;
 // conditions of equalities with values the store holds (literals, variables,
