@@ -100,6 +100,15 @@ QString orderKey(const QString &row, const std::vector<int> &columns)
     return keys.join(kBetweenValues);
 }
 
+// A row with each value as the collation sees it.
+QString collationKeys(const QString &row)
+{
+    QStringList keys;
+    for (const QString &value : row.split(kBetweenValues))
+        keys << collationKey(value);
+    return keys.join(kBetweenValues);
+}
+
 bool sameRows(const Statement &s, QStringList a, QStringList b)
 {
     if (s.ordered)
@@ -109,6 +118,12 @@ bool sameRows(const Statement &s, QStringList a, QStringList b)
     for (qsizetype i = 0; i < a.size(); ++i) {
         if (orderKey(a[i], s.orderedBy) != orderKey(b[i], s.orderedBy))
             return false;
+    }
+    if (!s.exactTexts) {
+        for (QStringList *rows : {&a, &b}) {
+            for (QString &row : *rows)
+                row = collationKeys(row);
+        }
     }
     a.sort();
     b.sort();

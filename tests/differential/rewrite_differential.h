@@ -23,6 +23,11 @@ struct Statement {
     bool writes = false;        // each way runs it on a copy of the data set of its own
     bool ordered = false;       // the rows' whole order counts, as the client shows them
     std::vector<int> orderedBy; // else the order of these columns counts, under the collation
+    // Texts compare as they are, not only under the collation: the statement
+    // decides which of the texts the collation counts as equal it shows. Not
+    // so where DISTINCT, UNION or GROUP BY keep the first of equal texts in
+    // an order that is the plan's (rows of a derived table of a join).
+    bool exactTexts = false;
 };
 
 // A directory for a data set or a copy of one: in memory where the system
@@ -39,7 +44,8 @@ public:
     ~RewriteDifferential();
 
     // How the two outcomes of the statement differ; empty when they agree.
-    // Rows compare as the statement's order says; errors on both sides agree
+    // Rows compare as the statement's order says, and their texts as it
+    // says (exactTexts); errors on both sides agree
     // when they name the same failure, whatever value a failed conversion
     // names and whichever conversion failed first: which row fails first
     // depends on the plan, as it may between plans in SQL Server. An error on

@@ -40,6 +40,7 @@ std::vector<differential::Statement> clientStatements()
             s.after = c.after ? QString::fromUtf8(c.after) : QString();
             s.writes = c.after || tsql::accessOf(s.batch) == BatchAccess::Writes;
             s.ordered = ordered.match(s.batch).hasMatch() || (c.after && ordered.match(s.after).hasMatch());
+            s.exactTexts = true;
             out.push_back(s);
         }
     }
