@@ -4,10 +4,10 @@
 // loaded or smaller machine must pass); the server before these bounds
 // existed missed each by a multiple.
 #include "tests/support/blocking_wire_client.h"
+#include "tests/support/process_memory.h"
 #include "tests/support/server_process.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QRandomGenerator>
 #include <atomic>
 #include <chrono>
@@ -25,34 +25,6 @@ constexpr int kSubjects = 1000;
 double ms_since(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// A figure of /proc/PID/status in KiB: VmRSS (resident now) or VmHWM
-// (resident at the most since the peak was last reset).
-qint64 status_kib(qint64 pid, QByteArrayView field)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field) && line.at(field.size()) == ':')
-            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
-}
-
-qint64 resident_kib(qint64 pid)
-{
-    return status_kib(pid, "VmRSS");
-}
-
-// VmHWM starts again from VmRSS; where the kernel does not allow it, VmHWM
-// keeps the peak since the start, which is no larger than an idle peak.
-void reset_peak(qint64 pid)
-{
-    QFile clearRefs(QStringLiteral("/proc/%1/clear_refs").arg(pid));
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
 }
 
 class ServerUnderPressure : public ::testing::Test {
