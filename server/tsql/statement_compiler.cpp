@@ -6,7 +6,9 @@
 #include "server/tsql/errors.h"
 #include "server/tsql/parser.h"
 
+#include <QScopeGuard>
 #include <QSet>
+#include <utility>
 
 namespace tsql::compile {
 
@@ -49,6 +51,9 @@ CompiledQuery StatementCompiler::conditionQuery(const Expr &e)
 QString StatementCompiler::defaultValue(const ColumnInfo &column)
 {
     const ExprPtr e = parseExpression(column.defaultExpr);
+    // Written in the catalog's text, not the batch's.
+    const QString *batch = std::exchange(m_text, &column.defaultExpr);
+    const auto restore = qScopeGuard([&] { m_text = batch; });
     Scope scope;
     return convertTo(value(*e, scope), column.type, Mode::Store).sql;
 }

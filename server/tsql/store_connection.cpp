@@ -157,13 +157,11 @@ std::shared_ptr<const StoreConnection::CachedBatch> StoreConnection::compiled(co
         }
         if (!entry->compiled) {
             entry->compiled = compileShape(batch, tokens, shape, m_catalog, m_options);
-            if (cachable) {
-                if (!sameShape)
-                    sameShape = &m_shapes.insert(shape.key, {});
-                if (sameShape->size() >= kCompiledPerShape)
-                    sameShape->erase(sameShape->begin());
-                sameShape->push_back(entry->compiled);
-            }
+            if (!sameShape)
+                sameShape = &m_shapes.insert(shape.key, {});
+            if (sameShape->size() >= kCompiledPerShape)
+                sameShape->erase(sameShape->begin());
+            sameShape->push_back(entry->compiled);
         }
         entry->literals = std::move(shape.literals);
     }
@@ -174,6 +172,15 @@ std::shared_ptr<const StoreConnection::CachedBatch> StoreConnection::compiled(co
 
 BatchResult StoreConnection::runBatch(const QString &batch, bool open, bool admin, bool closesTransactions)
 {
+    if (!admin && batch.size() > kCachedBatchChars) {
+        // Too long to keep compiled: read whole for its errors, then compiled
+        // again one statement at a time as it runs, so that it never holds
+        // more than one statement compiled.
+        checkBatch(batch, m_catalog, m_options);
+        StatementByStatement statements(batch, m_catalog, m_options);
+        Executor executor(*this, open, closesTransactions);
+        return executor.run([&] { return statements.next(); });
+    }
     // Held here: a procedure's own batch may push this one out of the cache.
     const std::shared_ptr<const CachedBatch> cached = compiled(batch, admin);
     Executor executor(*this, open, closesTransactions);
