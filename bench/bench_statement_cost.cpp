@@ -1,8 +1,9 @@
 // bench-libraries: kestrova_testsupport kestrova_wire
 // What one statement of small tokens costs a real kestrova-server over the
 // demo data: a select list, an IN list, a chain of ANDs and nested
-// parentheses of 1, 4 and 16 MiB, sent by one client while another writes
-// and reads in a loop. Per shape and size:
+// parentheses (shapes 0 to 3), and a batch of reads whose IN lists hold
+// 5000 distinct values (shape 4), of 1, 4 and 16 MiB, sent by one client
+// while another writes and reads in a loop. Per shape and size:
 //   growth_mib        the server's peak resident memory over what it held idle
 //   kept_mib          what it still holds a moment after the answer
 //   answer_s          from sending the statement to its answer (rows or refusal)
@@ -118,7 +119,7 @@ void BM_StatementOfSmallTokens(benchmark::State &state)
 }
 BENCHMARK(BM_StatementOfSmallTokens)
     ->ArgNames({"shape", "mib"})
-    ->ArgsProduct({{0, 1, 2, 3}, {1, 4, 16}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 4, 16}})
     ->Setup(start_server)
     ->Teardown(stop_server)
     ->Iterations(1)

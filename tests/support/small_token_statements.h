@@ -2,8 +2,11 @@
 // Statements made of millions of small tokens, the shapes whose cost the
 // server must keep in proportion to their size.
 #include <QString>
+#include <QStringList>
 
-enum class SmallTokenShape { SelectList, InList, AndChain, NestedParentheses };
+#include <algorithm>
+
+enum class SmallTokenShape { SelectList, InList, AndChain, NestedParentheses, ManyStatements };
 
 inline const char *shape_name(SmallTokenShape shape)
 {
@@ -12,11 +15,13 @@ inline const char *shape_name(SmallTokenShape shape)
     case SmallTokenShape::InList: return "IN list";
     case SmallTokenShape::AndChain: return "chain of ANDs";
     case SmallTokenShape::NestedParentheses: return "nested parentheses";
+    case SmallTokenShape::ManyStatements: return "statements of IN lists";
     }
     return "";
 }
 
-// A statement of the shape, `bytes` long give or take a token.
+// A statement of the shape, `bytes` long give or take a token; for
+// ManyStatements, a batch of reads whose IN lists hold 5000 distinct values.
 inline QString small_token_statement(SmallTokenShape shape, qsizetype bytes)
 {
     const auto repeated = [&](const QString &head, const QString &unit, const QString &tail) {
@@ -32,6 +37,14 @@ inline QString small_token_statement(SmallTokenShape shape, qsizetype bytes)
     case SmallTokenShape::NestedParentheses: {
         const qsizetype depth = std::max<qsizetype>(0, (bytes - 8) / 2);
         return QStringLiteral("select ") + QString(depth, u'(') + u'1' + QString(depth, u')');
+    }
+    case SmallTokenShape::ManyStatements: {
+        QStringList values;
+        for (int i = 0; i < 5000; ++i)
+            values << QString::number(i);
+        const QString statement = QStringLiteral("select count(*) as n from velm_dbase..rule_subject where subject_sysno in (%1)\n")
+                                      .arg(values.join(u','));
+        return repeated(QString(), statement, QString());
     }
     }
     return {};
