@@ -2,6 +2,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -13,6 +14,10 @@ struct BatchResult {
     qint64 rowsAffected = 0;                    // @@ROWCOUNT-style total of DML
     bool rolledBack = false;                    // the batch's own transaction was rolled back
 };
+
+// Every result set of a batch, each handed out as its statement completes
+// (the admin command prints them all; the wire carries the first).
+using ResultSetSink = std::function<void(const QStringList &columns, const QList<QList<std::optional<QString>>> &rows)>;
 
 // A batch failed; message() is the SQL Server style text sent to the client.
 class BatchError : public std::runtime_error {

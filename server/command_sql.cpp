@@ -36,7 +36,9 @@ void printLine(const QStringList &cells)
 } // namespace
 
 // sql --data DIR: runs one batch read from stdin like an open request and
-// prints its result set as tab-separated text with a header row.
+// prints every result set as tab-separated text with a header row, a blank
+// line between two result sets. A failed statement, or output that could not
+// be written, ends with the reason on stderr and exit status 1.
 int command_sql(const AdminArguments &args)
 {
     args.allowOnly({QStringLiteral("data")});
@@ -53,21 +55,30 @@ int command_sql(const AdminArguments &args)
         return 1;
     }
     const QString batch = QString::fromUtf8(input.readAll());
+    int printed = 0;
+    const auto print = [&](const QStringList &columns, const QList<QList<std::optional<QString>>> &rows) {
+        if (printed++ > 0)
+            std::fputc('\n', stdout);
+        printLine(columns);
+        for (const auto &row : rows) {
+            QStringList cells;
+            for (const auto &value : row)
+                cells << cell(value);
+            printLine(cells);
+        }
+    };
+    int status = 0;
     try {
         TsqlEngine engine(dataDir);
-        const BatchResult result = engine.run(batch, true);
-        if (result.hasResultSet) {
-            printLine(result.columns);
-            for (const auto &row : result.rows) {
-                QStringList cells;
-                for (const auto &value : row)
-                    cells << cell(value);
-                printLine(cells);
-            }
-        }
+        engine.runEach(batch, print);
     } catch (const BatchError &e) {
         std::fprintf(stderr, "%s\n", e.text().toUtf8().constData());
-        return 1;
+        status = 1;
     }
-    return 0;
+    // A result that could not be written in full (a full disk) fails as well.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "Cannot write the result to stdout.\n");
+        status = 1;
+    }
+    return status;
 }

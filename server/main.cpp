@@ -27,7 +27,7 @@ const Command kCommands[] = {
     {"account", command_account, "account add|remove|list [NAME] --data DIR   (password from the terminal or stdin)"},
     {"init", command_init, "init --data DIR   (creates the databases, or adds missing tables keeping every row)"},
     {"demo-seed", command_demo_seed, "demo-seed --data DIR   (loads the demo database into an initialised, empty data directory)"},
-    {"sql", command_sql, "sql --data DIR   (runs one batch from stdin; prints the result set tab-separated, NULL as NULL)"},
+    {"sql", command_sql, "sql --data DIR   (runs one batch from stdin; prints every result set tab-separated, NULL as NULL)"},
 };
 
 int usage(const QString &problem)

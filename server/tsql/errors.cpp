@@ -33,6 +33,27 @@ QString argumentRange(const QString &function, int least, int most)
     return QStringLiteral("The %1 function requires %2 to %3 arguments.").arg(function).arg(least).arg(most);
 }
 
+QString queryTooComplex()
+{
+    return QStringLiteral("The query processor ran out of internal resources and could not produce a query plan. "
+                          "Please simplify the query.");
+}
+
+QString noQueryPlan()
+{
+    return QStringLiteral("Internal Query Processor Error: The query processor could not produce a query plan.");
+}
+
+QString lockTimeout()
+{
+    return QStringLiteral("Lock request time out period exceeded.");
+}
+
+QString storeFailure()
+{
+    return QStringLiteral("The server could not read or write its databases; the statement did not complete.");
+}
+
 QString unclosedQuote(const QString &after)
 {
     return QStringLiteral("Unclosed quotation mark after the character string '%1'.").arg(after);

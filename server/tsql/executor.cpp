@@ -38,8 +38,8 @@ QString uniqueIndexOver(sqlite3 *db, const TableInfo &table, const QString &colu
 
 } // namespace
 
-Executor::Executor(StoreConnection &store, bool open, bool closesTransactions)
-    : m_store(store), m_open(open), m_closesTransactions(closesTransactions)
+Executor::Executor(StoreConnection &store, bool open, bool closesTransactions, const ResultSetSink *each)
+    : m_store(store), m_open(open), m_closesTransactions(closesTransactions), m_each(each)
 {
 }
 
@@ -126,7 +126,7 @@ void Executor::fail(const Instruction &in)
         throw BatchError(duplicateKey(in.table->name));
     if (in.table && code == SQLITE_CONSTRAINT_UNIQUE)
         throw BatchError(duplicateIndexKey(in.table->name, uniqueIndexOver(db, *in.table, message.section(QStringLiteral(": "), 1))));
-    throw BatchError(message);
+    throw BatchError(failureText(db));
 }
 
 template <typename RowFn>
@@ -162,6 +162,10 @@ void Executor::assign(const QString &name, const SqlType &type, const Value &v)
 
 void Executor::takeResultSet(const QStringList &columns, QList<QList<std::optional<QString>>> rows)
 {
+    if (m_each) {
+        (*m_each)(columns, rows);
+        return;
+    }
     if (!m_open || m_result.hasResultSet)
         return;
     m_result.hasResultSet = true;
@@ -175,7 +179,7 @@ Executor::Flow Executor::runOne(const Instruction &in)
         throw BatchError(in.deferredError);
     switch (in.kind) {
     case Instruction::Query: {
-        const bool keep = m_open && !m_result.hasResultSet;
+        const bool keep = m_each || (m_open && !m_result.hasResultSet);
         QList<QList<std::optional<QString>>> rows;
         const int width = int(in.query.columnNames.size());
         m_rowCount = each(in, [&](sqlite3_stmt *statement) {

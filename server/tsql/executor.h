@@ -12,12 +12,13 @@ namespace tsql {
 class StoreConnection;
 
 // Runs one compiled batch: control flow, variables, @@ERROR and @@ROWCOUNT,
-// the batch's own transaction, and the first result set.
+// the batch's own transaction, and the first result set (or each one).
 class Executor {
 public:
     // closesTransactions: a transaction the batch leaves open is rolled back
     // and reported; a script's batches leave that to the end of the script.
-    Executor(StoreConnection &store, bool open, bool closesTransactions = true);
+    // each: receives every result set in turn, and the result holds none.
+    Executor(StoreConnection &store, bool open, bool closesTransactions = true, const ResultSetSink *each = nullptr);
     // literals: the values of the batch's literals, for a compiled batch shared by
     // batches of one shape. Throws BatchError; the batch's own open
     // transaction is then rolled back.
@@ -46,6 +47,7 @@ private:
     StoreConnection &m_store;
     bool m_open;
     bool m_closesTransactions;
+    const ResultSetSink *m_each;
     int m_ownTransactionsFrom = 0;
     const std::vector<Value> *m_literals = nullptr;
     QHash<QString, Value> m_values;

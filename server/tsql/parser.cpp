@@ -754,8 +754,16 @@ private:
 
     TableRefPtr parseJoinedTable()
     {
-        TableRefPtr left = parseTableSource();
-        while (true) {
+        return parseJoins(parseTableSource(), false);
+    }
+
+    // The joins after `left`, each joining what stands before it. The right
+    // side of a join that takes ON may be joined first, its ON following
+    // the inner join's: a JOIN b JOIN c ON b.y = c.y ON a.x = b.x. That
+    // right side ends at the first ON after one of its joins (untilOn).
+    TableRefPtr parseJoins(TableRefPtr left, bool untilOn)
+    {
+        while (!(untilOn && atKeyword("ON"))) {
             TableRef::JoinKind kind;
             if (acceptKeyword("JOIN")) {
                 kind = TableRef::Inner;
@@ -781,6 +789,10 @@ private:
             join->left = std::move(left);
             join->right = parseTableSource();
             if (kind != TableRef::Cross) {
+                if (!atKeyword("ON")) {
+                    const Nesting nesting(*this);
+                    join->right = parseJoins(std::move(join->right), true);
+                }
                 expectKeyword("ON");
                 join->on = parseExpr();
             }

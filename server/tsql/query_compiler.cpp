@@ -58,7 +58,7 @@ QString StatementCompiler::fromItem(const TableRef &ref, Scope &scope)
         const QString left = fromItem(*ref.left, scope);
         if (const QString joined = joinedDerivedTable(ref, scope); !joined.isEmpty())
             return left + joined;
-        const QString right = fromItem(*ref.right, scope);
+        const QString right = ref.right->kind == TableRef::Join ? nestedJoin(*ref.right, scope) : fromItem(*ref.right, scope);
         static const char *const joins[] = {" JOIN ", " LEFT JOIN ", " RIGHT JOIN ", " FULL JOIN ", " CROSS JOIN "};
         QString sql = left + QLatin1String(joins[ref.join]) + right;
         if (ref.on)
@@ -67,6 +67,31 @@ QString StatementCompiler::fromItem(const TableRef &ref, Scope &scope)
     }
     }
     return {};
+}
+
+QString StatementCompiler::nestedJoin(const TableRef &join, Scope &scope)
+{
+    // Its ON clauses see its own tables and the enclosing queries', not the
+    // tables joined before it.
+    Scope nested;
+    nested.outer = scope.outer;
+    const QString from = fromItem(join, nested);
+    // SQLite's own parenthesised join would hide the order keys of its
+    // tables: a derived table carries them beside every column.
+    const QString sqlAlias = nextAlias();
+    QStringList list;
+    const auto carry = [&](QString &sql) {
+        list << QStringLiteral("%1 AS c%2").arg(sql).arg(list.size() + 1);
+        sql = sqlAlias + QStringLiteral(".c%1").arg(list.size());
+    };
+    for (Source &source : nested.sources) {
+        for (SourceColumn &column : source.columns)
+            carry(column.sql);
+        if (!source.orderKey.isEmpty())
+            carry(source.orderKey);
+        addSource(scope, std::move(source));
+    }
+    return QStringLiteral("(SELECT %1 FROM %2) AS %3").arg(list.join(QStringLiteral(", ")), from, sqlAlias);
 }
 
 void StatementCompiler::addSource(Scope &scope, Source source)
@@ -261,9 +286,7 @@ CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scop
         throw BatchError(QStringLiteral("The ORDER BY clause is invalid in views, inline functions, derived tables, subqueries, "
                                         "and common table expressions, unless TOP, OFFSET or FOR XML is also specified."));
     addPushedConditions(select, cores, out.types, pushed);
-    const bool distinct = select.cores[0].distinct;
-    const bool firstOccurrence = cores.size() > 1 || distinct;
-    if (!firstOccurrence) {
+    if (cores.size() == 1 && !select.cores[0].distinct) {
         Core &c = *cores[0];
         QString sql = QStringLiteral("SELECT ") + selectList(c, out.types, targets) + c.body;
         QStringList order;
@@ -293,63 +316,15 @@ CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scop
         columns << QStringLiteral("c%1").arg(i + 1);
         grouping << columns.last() + (out.types[i].kind == SqlType::Text ? kCollate : QString());
     }
-    // Rows up to the last UNION lose their duplicates; UNION ALL after it appends.
-    size_t lastUnion = 0;
-    for (size_t i = 0; i < select.unionAll.size(); ++i) {
-        if (!select.unionAll[i])
-            lastUnion = i + 1;
-    }
-    const bool dedup = distinct || lastUnion > 0 || cores.size() == 1;
-    // Where the enclosing query pins every column to one value, the rows of
-    // a SELECT that loses its duplicates are all duplicates of its first:
-    // only that one is read. A text pinned by a number is not: '5' and '05'
-    // both equal 5.
-    bool pinned = dedup;
-    for (size_t i = 0; i < width && pinned; ++i) {
-        pinned = std::any_of(pushed.begin(), pushed.end(), [&](const PushedCondition &p) {
-            return p.column == int(i) && p.op == QLatin1String("=") && pinsAlike(out.types[i], *p.value);
-        });
-    }
-    QStringList branches;
-    for (size_t b = 0; b < cores.size(); ++b) {
-        Core &c = *cores[b];
-        // A row's place: its branch, then its order within the branch. One
-        // table's own order key serves directly; a join needs numbering.
-        QString place;
-        if (c.scope.sources.empty())
-            place = QStringLiteral("0");
-        else if (c.tieBreaks.size() == 1 && c.scope.sources.size() == 1)
-            place = c.tieBreaks[0];
-        else if (c.tieBreaks.isEmpty())
-            place = QStringLiteral("row_number() OVER ()");
-        else
-            place = QStringLiteral("row_number() OVER (ORDER BY %1)").arg(c.tieBreaks.join(QStringLiteral(", ")));
-        QString branch = QStringLiteral("SELECT %1, (%2 * 17592186044416 + %3) AS _k%4")
-                             .arg(selectList(c, out.types, targets)).arg(b).arg(place, c.body);
-        if (!c.limit.isEmpty() && !(distinct && cores.size() == 1))
-            branch = QStringLiteral("SELECT * FROM (%1%2)").arg(branch, c.limit);
-        else if (pinned && b <= lastUnion && c.limit.isEmpty())
-            branch = QStringLiteral("SELECT * FROM (%1%2 LIMIT 1)")
-                         .arg(branch, c.tieBreaks.isEmpty() ? QString()
-                                                            : QStringLiteral(" ORDER BY ") + c.tieBreaks.join(QStringLiteral(", ")));
-        branches << branch;
-    }
-    QString body = branches.mid(0, qsizetype(lastUnion) + 1).join(QStringLiteral(" UNION ALL "));
-    if (dedup) {
-        body = QStringLiteral("SELECT %1, min(_k) AS _k FROM (%2) GROUP BY %3")
-                   .arg(columns.join(QStringLiteral(", ")), body, grouping.join(QStringLiteral(", ")));
-    }
-    for (qsizetype i = qsizetype(lastUnion) + 1; i < branches.size(); ++i)
-        body += QStringLiteral(" UNION ALL ") + branches[i];
-
-    if (use == Use::Derived) {
-        out.sql = body;
-        out.hasKey = true;
-        return out;
-    }
-    QString sql = QStringLiteral("SELECT %1 FROM (%2)").arg(columns.join(QStringLiteral(", ")), body);
-    if (use == Use::TopLevel) {
-        QStringList order;
+    const auto firstOfEqualRows = [&](const QString &rows) {
+        return QStringLiteral("SELECT %1, min(_k) AS _k FROM (%2) GROUP BY %3")
+            .arg(columns.join(QStringLiteral(", ")), rows, grouping.join(QStringLiteral(", ")));
+    };
+    // The ORDER BY over the output columns, then the rows' own order. A lone
+    // SELECT DISTINCT orders before its TOP; a union's TOPs take their
+    // SELECT's first rows, and its ORDER BY orders the whole.
+    QStringList order;
+    if (use == Use::TopLevel || (cores.size() == 1 && !cores[0]->limit.isEmpty())) {
         for (const OrderItem &item : select.orderBy) {
             int k = orderPosition(item, *cores[0]);
             if (k < 0) {
@@ -364,11 +339,74 @@ CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scop
                 throw BatchError(cores.size() > 1 ? unionOrderBy() : distinctOrderBy());
             order << orderTerm(columns[k], out.types[size_t(k)], item.descending);
         }
-        order << QStringLiteral("_k");
-        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-        if (distinct && cores.size() == 1)
-            sql += cores[0]->limit;
     }
+    order << QStringLiteral("_k");
+    // Rows up to the last UNION lose their duplicates together; each UNION
+    // ALL after it appends its SELECT's rows.
+    size_t lastUnion = 0;
+    for (size_t i = 0; i < select.unionAll.size(); ++i) {
+        if (!select.unionAll[i])
+            lastUnion = i + 1;
+    }
+    // Where the enclosing query pins every column to one value, the rows of
+    // a SELECT that loses its duplicates are all duplicates of its first:
+    // only that one is read. A text pinned by a number is not: '5' and '05'
+    // both equal 5.
+    bool pinned = true;
+    for (size_t i = 0; i < width && pinned; ++i) {
+        pinned = std::any_of(pushed.begin(), pushed.end(), [&](const PushedCondition &p) {
+            return p.column == int(i) && p.op == QLatin1String("=") && pinsAlike(out.types[i], *p.value);
+        });
+    }
+    QStringList branches;
+    for (size_t b = 0; b < cores.size(); ++b) {
+        Core &c = *cores[b];
+        const bool distinct = select.cores[b].distinct;
+        const bool inUnion = lastUnion > 0 && b <= lastUnion;
+        // A row's place: its branch, then its order within the branch. One
+        // table's own order key serves directly; a join, or a derived
+        // table's key that holds branches of its own, needs numbering.
+        QString place;
+        if (c.scope.sources.empty())
+            place = QStringLiteral("0");
+        else if (c.tieBreaks.size() == 1 && c.scope.sources.size() == 1 && c.scope.sources[0].table)
+            place = c.tieBreaks[0];
+        else if (c.tieBreaks.isEmpty())
+            place = QStringLiteral("row_number() OVER ()");
+        else
+            place = QStringLiteral("row_number() OVER (ORDER BY %1)").arg(c.tieBreaks.join(QStringLiteral(", ")));
+        QString branch = QStringLiteral("SELECT %1, (%2 * 17592186044416 + %3) AS _k%4")
+                             .arg(selectList(c, out.types, targets)).arg(b).arg(place, c.body);
+        if (pinned && (inUnion || distinct) && c.limit.isEmpty()) {
+            branch = QStringLiteral("SELECT * FROM (%1%2 LIMIT 1)")
+                         .arg(branch, c.tieBreaks.isEmpty() ? QString()
+                                                            : QStringLiteral(" ORDER BY ") + c.tieBreaks.join(QStringLiteral(", ")));
+        } else {
+            // The SELECT's own DISTINCT: where no UNION removes its
+            // duplicates, and before its TOP.
+            if (distinct && (!inUnion || !c.limit.isEmpty()))
+                branch = firstOfEqualRows(branch);
+            if (!c.limit.isEmpty()) {
+                branch = QStringLiteral("SELECT * FROM (%1 ORDER BY %2%3)")
+                             .arg(branch, cores.size() == 1 ? order.join(QStringLiteral(", ")) : QStringLiteral("_k"), c.limit);
+            }
+        }
+        branches << branch;
+    }
+    QString body = branches.mid(0, qsizetype(lastUnion) + 1).join(QStringLiteral(" UNION ALL "));
+    if (lastUnion > 0)
+        body = firstOfEqualRows(body);
+    for (qsizetype i = qsizetype(lastUnion) + 1; i < branches.size(); ++i)
+        body += QStringLiteral(" UNION ALL ") + branches[i];
+
+    if (use == Use::Derived) {
+        out.sql = body;
+        out.hasKey = true;
+        return out;
+    }
+    QString sql = QStringLiteral("SELECT %1 FROM (%2)").arg(columns.join(QStringLiteral(", ")), body);
+    if (use == Use::TopLevel)
+        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     out.sql = sql;
     return out;
 }

@@ -1,7 +1,9 @@
 #include "server/tsql/sqlite_util.h"
 
 #include "server/batch_executor.h"
+#include "server/tsql/errors.h"
 
+#include <QDebug>
 #include <sqlite3.h>
 
 namespace tsql {
@@ -9,9 +11,21 @@ namespace tsql {
 namespace {
 [[noreturn]] void fail(sqlite3 *db)
 {
-    throw BatchError(QString::fromUtf8(sqlite3_errmsg(db)));
+    throw BatchError(failureText(db));
 }
 } // namespace
+
+QString failureText(sqlite3 *db)
+{
+    const int code = sqlite3_extended_errcode(db) & 0xff;
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    if (code == SQLITE_ERROR)
+        return message;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return lockTimeout();
+    qWarning().noquote() << QStringLiteral("SQLite failed a statement: %1").arg(message);
+    return storeFailure();
+}
 
 void exec(sqlite3 *db, const QString &sql)
 {

@@ -7,7 +7,13 @@ struct sqlite3_stmt;
 // Small helpers for the engine's own SQL (catalog, counters, transactions).
 namespace tsql {
 
-// Runs statements that return no rows; throws BatchError with SQLite's text.
+// The text of the last failure on db: the plain errors that the server's
+// functions raise keep their texts; a lock held elsewhere past the wait and
+// a failure of the store itself get the server's words (SQLite's go to the
+// log), as no SQLite wording may reach a client.
+QString failureText(sqlite3 *db);
+
+// Runs statements that return no rows; throws BatchError with failureText.
 void exec(sqlite3 *db, const QString &sql);
 
 // A statement prepared for the engine's own use; finalized with the object.

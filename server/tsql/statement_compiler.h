@@ -208,6 +208,9 @@ private:
     bool pinsAlike(const SqlType &column, const Expr &value) const;
     const TableInfo *table(const ObjectName &name);
     QString fromItem(const TableRef &ref, Scope &scope);
+    // A join on the right side of a join (a JOIN (b JOIN c ON ...) ON ...),
+    // as one derived table whose tables scope then holds.
+    QString nestedJoin(const TableRef &join, Scope &scope);
     // derived_join.cpp
     // A LEFT JOIN of a derived table of two joined tables, joined table by
     // table after the left side (whose sources scope holds): its SQL from

@@ -8,6 +8,7 @@
 #include "server/tsql/lexer.h"
 #include "server/tsql/sqlite_util.h"
 
+#include <QDebug>
 #include <QDir>
 #include <algorithm>
 #include <sqlite3.h>
@@ -170,7 +171,8 @@ std::shared_ptr<const StoreConnection::CachedBatch> StoreConnection::compiled(co
     return entry;
 }
 
-BatchResult StoreConnection::runBatch(const QString &batch, bool open, bool admin, bool closesTransactions)
+BatchResult StoreConnection::runBatch(const QString &batch, bool open, bool admin, bool closesTransactions,
+                                      const ResultSetSink *each)
 {
     if (!admin && batch.size() > kCachedBatchChars) {
         // Too long to keep compiled: read whole for its errors, then compiled
@@ -178,16 +180,16 @@ BatchResult StoreConnection::runBatch(const QString &batch, bool open, bool admi
         // more than one statement compiled.
         checkBatch(batch, m_catalog, m_options);
         StatementByStatement statements(batch, m_catalog, m_options);
-        Executor executor(*this, open, closesTransactions);
+        Executor executor(*this, open, closesTransactions, each);
         return executor.run([&] { return statements.next(); });
     }
     // Held here: a procedure's own batch may push this one out of the cache.
     const std::shared_ptr<const CachedBatch> cached = compiled(batch, admin);
-    Executor executor(*this, open, closesTransactions);
+    Executor executor(*this, open, closesTransactions, each);
     return executor.run(*cached->compiled, cached->literals);
 }
 
-BatchResult StoreConnection::runReadOnly(const QString &batch, bool open)
+BatchResult StoreConnection::runReadOnly(const QString &batch, bool open, const ResultSetSink *each)
 {
     if (!m_beginRead)
         throw BatchError(QStringLiteral("Only a reader runs read-only batches."));
@@ -201,11 +203,11 @@ BatchResult StoreConnection::runReadOnly(const QString &batch, bool open)
         const int rc = sqlite3_step(m_beginRead);
         sqlite3_reset(m_beginRead);
         if (rc != SQLITE_DONE)
-            throw BatchError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+            throw BatchError(failureText(m_db));
         m_snapshotKept = true;
     }
     try {
-        BatchResult result = runBatch(batch, open, false);
+        BatchResult result = runBatch(batch, open, false, true, each);
         if (!m_commits || !m_commits->usable())
             endSnapshot();
         return result;
@@ -323,11 +325,19 @@ sqlite3_stmt *StoreConnection::prepare(const QString &sql)
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+        if ((sqlite3_extended_errcode(m_db) & 0xff) != SQLITE_ERROR)
+            throw BatchError(failureText(m_db));
+        // SQLite's wording never reaches a client. Its own limits stand for
+        // the server's: on nesting, and on the terms of a union, the columns
+        // and the parameters of one statement.
         const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
-        // SQLite's own limits on nesting stand for the server's.
         if (message.contains(QLatin1String("stack overflow")) || message.contains(QLatin1String("too large")))
             throw BatchError(nestedTooDeeply());
-        throw BatchError(message);
+        if (message.startsWith(QLatin1String("too many")))
+            throw BatchError(queryTooComplex());
+        // Anything else is a statement compiled into SQL that SQLite does not take.
+        qWarning().noquote() << QStringLiteral("SQLite refused a compiled statement: %1").arg(message);
+        throw BatchError(noQueryPlan());
     }
     return m_statements.insert(sql, statement);
 }

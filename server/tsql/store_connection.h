@@ -34,13 +34,15 @@ public:
     StoreConnection(const StoreConnection &) = delete;
     StoreConnection &operator=(const StoreConnection &) = delete;
 
-    BatchResult runBatch(const QString &batch, bool open, bool admin, bool closesTransactions = true);
+    // each: receives every result set of the batch in turn (see Executor).
+    BatchResult runBatch(const QString &batch, bool open, bool admin, bool closesTransactions = true,
+                         const ResultSetSink *each = nullptr);
     // A client batch that only reads, in one read transaction: one snapshot
     // of the store, and one lock taken for the whole batch. The snapshot is
     // kept for the next batch, which uses it only when the watch tells that
     // nothing committed in between: a batch always sees every commit that
     // completed before it began, and consecutive reads take no lock at all.
-    BatchResult runReadOnly(const QString &batch, bool open);
+    BatchResult runReadOnly(const QString &batch, bool open, const ResultSetSink *each = nullptr);
     // Ends a kept snapshot, so that checkpoints may pass it.
     void endSnapshot();
     // Batches separated by lines holding only GO, run in order (admin). A

@@ -60,6 +60,16 @@ void TsqlEngine::giveBack(tsql::StoreConnection *reader)
 
 BatchResult TsqlEngine::run(const QString &batch, bool open)
 {
+    return runOn(batch, open, nullptr);
+}
+
+BatchResult TsqlEngine::runEach(const QString &batch, const ResultSetSink &each)
+{
+    return runOn(batch, true, &each);
+}
+
+BatchResult TsqlEngine::runOn(const QString &batch, bool open, const ResultSetSink *each)
+{
     if (access(batch) == BatchAccess::Reads) {
         tsql::StoreConnection *reader = takeReader();
         struct GiveBack {
@@ -67,7 +77,7 @@ BatchResult TsqlEngine::run(const QString &batch, bool open)
             tsql::StoreConnection *reader;
             ~GiveBack() { engine->giveBack(reader); }
         } giveBack{this, reader};
-        return reader->runReadOnly(batch, open);
+        return reader->runReadOnly(batch, open, each);
     }
     struct ReleaseSnapshots {
         TsqlEngine *engine;
@@ -75,7 +85,7 @@ BatchResult TsqlEngine::run(const QString &batch, bool open)
         ~ReleaseSnapshots() { engine->releaseSnapshots(); }
     } release{this};
     std::lock_guard guard(m_writerLock);
-    return m_writer->runBatch(batch, open, false);
+    return m_writer->runBatch(batch, open, false, true, each);
 }
 
 void TsqlEngine::releaseSnapshots()

@@ -45,6 +45,9 @@ public:
     // threads at once: a read-only batch waits for a free reader, any other
     // for the writer.
     BatchResult run(const QString &batch, bool open) override;
+    // The same as an open request whose every result set goes to `each` as
+    // its statement completes (the admin command shows them all).
+    BatchResult runEach(const QString &batch, const ResultSetSink &each);
     BatchAccess access(const QString &batch) override;
     int readers() const override { return int(m_readers.size()); }
     void releaseSnapshots() override;
@@ -62,6 +65,7 @@ public:
     std::vector<tsql::StatementPlan> explain(const QString &batch);
 
 private:
+    BatchResult runOn(const QString &batch, bool open, const ResultSetSink *each);
     tsql::StoreConnection *takeReader();
     void giveBack(tsql::StoreConnection *reader);
 

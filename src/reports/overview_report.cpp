@@ -108,6 +108,9 @@ PageModel lay_out_overview(const OverviewTitle &title, const ReportData &lines)
     const int last_row = lines.row_count() - 1;
 
     ReportLayout layout(report, lines);
+    // The plan ends with empty lines; where they do not fit, the box closes
+    // on the page with the last text instead of running onto a page alone.
+    layout.blank_row = [&lines](int row) { return lines.field(row, QStringLiteral("prt_memo")).trimmed().isEmpty(); };
     // Decided on the page where the row prints: a row that does not fit the
     // space left starts the next page.
     layout.before_row = [&](ReportLayout &l, int row) {

@@ -17,7 +17,8 @@ struct OverviewTitle {
 // The overview's pages: one framed row per line of the print table (column
 // prt_memo), one box per page with its top and bottom rules, filler rows
 // down to the foot of the last page, the signature labels and the page
-// number on every page.
+// number on every page. Empty lines at the end that do not fit on the last
+// page with text are left out, so no page shows an empty box alone.
 PageModel lay_out_overview(const OverviewTitle &title, const ReportData &lines);
 
 // The plan lines as the print table stores them and the rows print them:

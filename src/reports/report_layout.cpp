@@ -28,6 +28,16 @@ Qt::Alignment top_aligned(Qt::Alignment align)
     return (align & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
 }
 
+// Whether any item prints a line that is more than blanks.
+bool holds_text(const std::vector<Item> &items)
+{
+    for (const Item &item : items)
+        for (const QString &line : item.lines)
+            if (!line.trimmed().isEmpty())
+                return true;
+    return false;
+}
+
 } // namespace
 
 ReportLayout::ReportLayout(ReportTemplate &report, const ReportData &data) : m_report(report), m_data(data) {}
@@ -123,6 +133,16 @@ double ReportLayout::free_space() const
     return body_bottom() - m_cursor;
 }
 
+// The first of the blank rows that end the data; the row count when the
+// last row is not blank.
+int ReportLayout::first_of_blank_tail() const
+{
+    int first = m_data.row_count();
+    while (blank_row && first > 0 && blank_row(first - 1))
+        --first;
+    return first;
+}
+
 double ReportLayout::fresh_page_space() const
 {
     const Band *header = m_report.band(BandKind::PageHeader);
@@ -211,6 +231,13 @@ void ReportLayout::place_splitting(Laid laid)
             new_page();
             continue;
         }
+        // Only the rest of a frame or blank lines run over: the band ends at
+        // the foot of this page rather than on a page of its own.
+        if (!holds_text(rest.items)) {
+            place(first);
+            m_page_has_body = true;
+            return;
+        }
         for (const Item &item : rest.items)
             rest.height = std::max(rest.height, item.rect.bottom());
         place(first);
@@ -267,6 +294,7 @@ PageModel ReportLayout::run()
     const Band *group = m_report.band(BandKind::GroupHeader);
     const Band *master = m_report.band(BandKind::MasterData);
     std::optional<QString> previous_key;
+    const int blank_tail = first_of_blank_tail();
     for (int row = 0; master && row < m_data.row_count(); ++row) {
         const Laid &laid = data_row(row);
         if (group && !group->group_field.isEmpty()) {
@@ -275,8 +303,11 @@ PageModel ReportLayout::run()
                 place_group(row);
             previous_key = key;
         }
-        if (laid.height > free_space() + epsilon && m_page_has_body)
+        if (laid.height > free_space() + epsilon && m_page_has_body) {
+            if (row >= blank_tail)
+                break; // only blank rows are left: they would open a page of frames
             new_page();
+        }
         place(laid);
         m_page_has_body = true;
     }

@@ -19,6 +19,10 @@ namespace report {
 // the footer (which may split), after_rows (which may print child bands),
 // the summary; then, with the page total known, before_page_footer, the page
 // header and the page footer of every page.
+//
+// No page holds frames alone: blank rows at the end of the data (blank_row)
+// that do not fit on the page are left out, and a footer whose part beyond
+// the page holds no text ends at the foot of the page.
 class ReportLayout {
 public:
     ReportLayout(ReportTemplate &report, const ReportData &data);
@@ -26,6 +30,8 @@ public:
     std::function<void(ReportLayout &, int row)> before_row;
     std::function<void(ReportLayout &)> after_rows;
     std::function<void(ReportLayout &, int page, int pages)> before_page_footer;
+    // Whether a row prints no text, only its frames; none are blank when unset.
+    std::function<bool(int row)> blank_row;
 
     PageModel run();
 
@@ -49,6 +55,7 @@ private:
     void new_page();
     double body_bottom() const;
     double fresh_page_space() const;
+    int first_of_blank_tail() const;
     void finish_pages();
 
     ReportTemplate &m_report;

@@ -6,9 +6,11 @@
 #include "tests/support/workspace_fixture.h"
 #include "widgets/color_button.h"
 #include "workspace/print/print_page.h"
+#include "workspace/programs/rule_definition_page.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -114,6 +116,53 @@ TEST_F(DemoExportsTest, PdfTextIsTheDrawnTextCharacterForCharacter)
         for (const QString &font : fonts)
             EXPECT_TRUE(font.contains(QStringLiteral(" yes "))) << "not embedded: " << font.toStdString();
     }
+}
+
+// A plan whose notes end on the last row of page 2, read back from its PDF:
+// two pages, each with more than its footer, the notes' last line on the last.
+TEST_F(DemoExportsTest, ALongPlanEndsOnThePageOfItsLastText)
+{
+    const auto note = [](int number) { return QStringLiteral("第%1條　修習本學程應依本校規定辦理。").arg(number); };
+    RuleDefinitionPage &rules = *window.rule_definition_page;
+    const auto print_plan = [&](int notes) {
+        QStringList lines;
+        for (int i = 1; i <= notes; ++i)
+            lines << note(i);
+        rules.e_rule_memo->setPlainText(lines.join(u'\n'));
+        rules.e_rule_engmemo->clear();
+        shown.clear();
+        page().ColorButton19->click();
+        if (shown.size() != 1)
+            throw std::runtime_error("no preview opened");
+        shown[0].report = "overview";
+        return shown[0];
+    };
+
+    // Where the notes start and how many rows the first two pages hold.
+    const PageModel probe = print_plan(100).model;
+    ASSERT_GE(probe.pages.size(), 3u);
+    int rows_before_notes = -1;
+    int rows_on_two_pages = 0;
+    for (size_t p = 0; p < 2; ++p)
+        for (const Item *row : probe.pages[p].find_all(QStringLiteral("frxDBDataset3prt_memo"))) {
+            if (row->text().trimmed() == note(1))
+                rows_before_notes = rows_on_two_pages;
+            ++rows_on_two_pages;
+        }
+    ASSERT_GT(rows_before_notes, 0);
+
+    const int notes = rows_on_two_pages - rows_before_notes;
+    const Exported plan = print_plan(notes);
+    const QStringList pages = pdf_text(export_to(plan, ExportFormat::Pdf)).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(plan.model.pages.size(), 2u);
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        QString body = without_blanks(pages[p]);
+        for (const QString &footer : {QStringLiteral("系所主管："), QStringLiteral("院長："), QString::number(p + 1)})
+            body.remove(footer);
+        EXPECT_FALSE(body.isEmpty()) << "page " << p + 1 << " holds its footer alone";
+    }
+    EXPECT_TRUE(without_blanks(pages[1]).contains(without_blanks(note(notes))));
 }
 
 TEST_F(DemoExportsTest, HtmlAndRtfCarryEveryDrawnLine)

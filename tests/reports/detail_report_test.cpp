@@ -357,6 +357,33 @@ TEST_F(DetailReportTest, LongNotesContinueOnTheNextPage)
     EXPECT_EQ(text(model, "Memo16", 2), QStringLiteral("系所主管："));
 }
 
+// Notes without English notes end in two empty lines. Where the Chinese
+// notes end at the foot of page 1 those lines open no page: the report ends
+// there, and is signed there.
+TEST_F(DetailReportTest, NotesEndingAtThePageFootOpenNoPageForTheirEmptyLines)
+{
+    const auto print_notes = [this](int count) -> const PageModel & {
+        QStringList lines;
+        for (int i = 1; i <= count; ++i)
+            lines << QStringLiteral("%1. 修習本學程之學生應依規定修畢科目並申請認證。").arg(i);
+        seed(QStringLiteral("UPDATE velm_dbase..rule_program_basic SET program_memo = %1, program_engmemo = '' "
+                            "WHERE program_id = 1140000005").arg(sql_text(lines.join(QStringLiteral("\r\n")))));
+        return print(mathematics, QStringLiteral("1140000005"));
+    };
+    const qsizetype fitting = print_notes(70).pages.at(0).find(QStringLiteral("frxDBDataset1degree_memo"))->lines.size();
+
+    for (const qsizetype count : {fitting - 1, fitting, fitting + 1}) {
+        SCOPED_TRACE(count);
+        const PageModel &model = print_notes(static_cast<int>(count));
+        const int pages = count <= fitting ? 1 : 2;
+        ASSERT_EQ(model.pages.size(), static_cast<size_t>(pages));
+        const QString notes = texts(model, QStringLiteral("frxDBDataset1degree_memo")).join(u'\n');
+        EXPECT_TRUE(notes.trimmed().endsWith(QStringLiteral("%1. 修習本學程之學生應依規定修畢科目並申請認證。").arg(count)));
+        EXPECT_EQ(text(model, "Memo16", pages), QStringLiteral("系所主管："));
+        EXPECT_EQ(text(model, "Memo17", pages), QStringLiteral("院　　長："));
+    }
+}
+
 // Changes to the printed texts: every print starts from empty objects, the
 // credit range is the chosen program's, the title comes from the program row.
 TEST_F(DetailReportTest, NoTitleOfAnEarlierPrintRemains)

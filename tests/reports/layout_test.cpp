@@ -253,9 +253,10 @@ TEST(ReportLayout, AKeptTogetherGroupStartsOnANewPageWhenItDoesNotFit)
     EXPECT_EQ(texts_of(model, QStringLiteral("Sentence"))[0].first, 2);
 }
 
-TEST(ReportLayout, AFooterSplitsAcrossPagesAndKeepsItsText)
+// A footer that may split: an 8 mm heading, and under it notes that grow
+// with their text from 12 mm.
+void add_notes_footer(ReportTemplate &report, const QString &text)
 {
-    ReportTemplate report = list_template();
     Band &footer = report.add_band(BandKind::Footer, QStringLiteral("Notes"), 20);
     footer.stretch = true;
     footer.allow_split = true;
@@ -264,11 +265,17 @@ TEST(ReportLayout, AFooterSplitsAcrossPagesAndKeepsItsText)
     notes.rect.moveTop(8);
     notes.stretch = Stretch::Grow;
     notes.align = Qt::AlignLeft | Qt::AlignTop;
+    notes.text = text;
+    footer.add(notes);
+}
+
+TEST(ReportLayout, AFooterSplitsAcrossPagesAndKeepsItsText)
+{
+    ReportTemplate report = list_template();
     QStringList paragraphs;
     for (int i = 1; i <= 30; ++i)
         paragraphs << QStringLiteral("%1. 本學程之修習規定第%1條。").arg(i);
-    notes.text = paragraphs.join(QStringLiteral("\r\n"));
-    footer.add(notes);
+    add_notes_footer(report, paragraphs.join(QStringLiteral("\r\n")));
 
     const PageModel model = prepare(report, numbered(40));
     const auto parts = texts_of(model, QStringLiteral("NotesBody"));
@@ -281,6 +288,48 @@ TEST(ReportLayout, AFooterSplitsAcrossPagesAndKeepsItsText)
     EXPECT_EQ(continued.rect.top(), 15) << "the rest starts below page 2's header";
     EXPECT_LE(model.pages[0].find(QStringLiteral("NotesBody"))->rect.bottom(), 267 + 1e-6);
     EXPECT_EQ(texts_of(model, QStringLiteral("NotesHead")).size(), 1u);
+}
+
+// The footer meets the page's foot with room for a line and a half of its
+// notes. What runs over starts a page only when it holds text; the rest of
+// the notes' frame or their blank lines end at the foot instead.
+TEST(ReportLayout, AFooterContinuesOnANewPageOnlyWithText)
+{
+    const struct {
+        const char16_t *notes;
+        const char16_t *continued; // the notes on page 2; none: one page
+    } cases[] = {
+        {u"甲", nullptr},               // the frame's minimum height runs over
+        {u"甲\r\n\r\n", nullptr},       // empty lines run over
+        {u"甲\r\n　\r\n　", nullptr},    // lines of ideographic spaces
+        {u"甲\r\n乙", u"乙"},
+        {u"甲\r\n\r\n乙", u"\n乙"},     // an empty line before text goes with it
+    };
+    for (const auto &c : cases) {
+        const QString notes = QString::fromUtf16(c.notes);
+        SCOPED_TRACE(notes.toStdString());
+        ReportTemplate report = list_template();
+        add_notes_footer(report, notes);
+        // The title's height leaves that much above the page footer (at 267)
+        // under the page header (15 + title) and three rows of 5 mm.
+        const double free = 8 + 2 * text_padding_y + 1.5 * TextMeasure().line_height(body_font);
+        report.band(BandKind::ReportTitle)->height = 267 - 15 - 15 - free;
+
+        const PageModel model = prepare(report, numbered(3));
+        const auto parts = texts_of(model, QStringLiteral("NotesBody"));
+        ASSERT_FALSE(parts.empty());
+        EXPECT_EQ(parts[0], std::make_pair(1, QStringLiteral("甲")));
+        if (c.continued) {
+            ASSERT_EQ(model.pages.size(), 2u);
+            ASSERT_EQ(parts.size(), 2u);
+            EXPECT_EQ(parts[1], std::make_pair(2, QString::fromUtf16(c.continued)));
+        } else {
+            ASSERT_EQ(model.pages.size(), 1u);
+            const Item &closed = *model.pages[0].find(QStringLiteral("NotesBody"));
+            EXPECT_NEAR(closed.rect.bottom(), 267, 1e-6) << "the notes' frame ends at the page's foot";
+            EXPECT_TRUE(closed.frame & FrameBottom);
+        }
+    }
 }
 
 TEST(ReportLayout, WithoutRowsTheTitleHeaderAndFooterStillPrint)

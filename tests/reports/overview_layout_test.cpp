@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
-report::ReportData print_lines(int count)
+// Lines of text, then empty lines as a plan ends (its notes' empty lines
+// and the closing line).
+report::ReportData print_lines(int count, int empty_after = 0)
 {
     report::ReportData data({QStringLiteral("ident"), QStringLiteral("prt_memo")});
     for (int i = 1; i <= count; ++i)
         data.add_row({QString::number(i), QStringLiteral("第%1行").arg(i)});
+    for (int i = 1; i <= empty_after; ++i)
+        data.add_row({QString::number(count + i), QString()});
     return data;
 }
 
@@ -27,26 +33,36 @@ double bottom_of_last(const report::Page &page, const char *name)
 
 // Rows of 6 mm: 42 fit under the title of page 1, 45 on a later page. Each
 // page is one box: a top rule on its first row, a bottom rule under its last
-// row or its last filler row.
+// row or its last filler row. Empty lines at the end print where they fit
+// and never open a page of their own.
 TEST(OverviewLayout, BoxedPagesForShortLongAndTwoPagePlans)
 {
     struct Case {
         int lines;
+        int empty_after;
         std::vector<int> rows_per_page;
         std::vector<int> fillers_per_page;
     };
     const Case cases[] = {
-        {20, {20}, {21}},
-        {41, {41}, {0}}, // no filler fits: the last row closes the box
-        {42, {42}, {0}},
-        {60, {42, 18}, {0, 26}},
+        {20, 0, {20}, {21}},
+        {41, 0, {41}, {0}}, // no filler fits: the last row closes the box
+        {42, 0, {42}, {0}},
+        {60, 0, {42, 18}, {0, 26}},
+        {37, 3, {40}, {1}},      // the empty lines, then one filler
+        {38, 3, {41}, {0}},      // no room left for a filler
+        {41, 3, {42}, {0}},      // one empty line fits, two are left out
+        {42, 3, {42}, {0}},      // the text fills page 1 exactly
+        {43, 3, {42, 4}, {0, 40}}, // one line of text more: page 2
+        {86, 2, {42, 45}, {0, 0}},
+        {87, 2, {42, 45}, {0, 0}}, // the text fills page 2 exactly
+        {88, 2, {42, 45, 3}, {0, 0, 41}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.lines);
+        SCOPED_TRACE(testing::Message() << c.lines << " lines and " << c.empty_after << " empty");
         const report::PageModel model =
             report::lay_out_overview({QStringLiteral("示範大學"), QStringLiteral("數學系學士班114學年度學程規劃表"),
                                       QStringLiteral("26/12/14")},
-                                     print_lines(c.lines));
+                                     print_lines(c.lines, c.empty_after));
         ASSERT_EQ(model.pages.size(), c.rows_per_page.size());
         for (size_t p = 0; p < model.pages.size(); ++p) {
             SCOPED_TRACE(p + 1);
@@ -54,6 +70,9 @@ TEST(OverviewLayout, BoxedPagesForShortLongAndTwoPagePlans)
             const auto rows = page.find_all(QStringLiteral("frxDBDataset3prt_memo"));
             ASSERT_EQ(static_cast<int>(rows.size()), c.rows_per_page[p]);
             EXPECT_EQ(count(page, "Memo2"), c.fillers_per_page[p]);
+            EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const report::Item *row) {
+                return !row->text().trimmed().isEmpty();
+            })) << "a page of empty rows";
 
             // Top rule on the page's first row only.
             const auto tops = page.find_all(QStringLiteral("Memo6"));

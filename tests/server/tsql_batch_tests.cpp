@@ -1,4 +1,9 @@
+#include "server/tsql/sqlite_util.h"
+#include "server/tsql/store_connection.h"
 #include "tests/server/tsql_fixture.h"
+
+#include <functional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -139,6 +144,44 @@ TEST_F(TsqlBatch, AnErrorEndsTheBatchAndUndoesOnlyItsTransaction)
     EXPECT_EQ(error("update velm_dbase..keyed set name = case when id = 2 then convert(varchar, 1 / 0) else 'x' end"),
               "Divide by zero error encountered.");
     EXPECT_EQ(query("select id, name from velm_dbase..keyed"), (QStringList{"1|NULL", "2|NULL"}));
+}
+
+// What the store cannot run reaches the client in the server's words,
+// never in SQLite's.
+TEST_F(TsqlBatch, WhatTheStoreCannotRunGivesTheServersText)
+{
+    const QString tooComplex = QStringLiteral("The query processor ran out of internal resources and could not produce a "
+                                              "query plan. Please simplify the query.");
+
+    const auto failure = [](const std::function<void()> &run) {
+        try {
+            run();
+        } catch (const BatchError &e) {
+            return e.text();
+        }
+        return QStringLiteral("(no error)");
+    };
+    const QString insert = QStringLiteral("insert into velm_dbase..item (code) values ('x')");
+    tsql::StoreConnection store(dir.path());
+    // More than SQLite takes (a batch is refused before, by the server's own
+    // limits: tsql_limits_tests).
+    EXPECT_EQ(failure([&] { store.prepare(QStringList(501, QStringLiteral("SELECT 1")).join(QStringLiteral(" UNION ALL "))); }),
+              tooComplex);
+    EXPECT_EQ(failure([&] { store.prepare(QStringLiteral("SELECT ") + QStringList(2001, QStringLiteral("1")).join(QStringLiteral(", "))); }),
+              tooComplex);
+    // A statement compiled into SQL that SQLite does not take.
+    EXPECT_EQ(failure([&] { store.prepare(QStringLiteral("SELECT FROM")); }),
+              "Internal Query Processor Error: The query processor could not produce a query plan.");
+    // A write lock that another connection holds past the wait.
+    tsql::StoreConnection holder(dir.path());
+    tsql::exec(holder.connection(), QStringLiteral("BEGIN IMMEDIATE"));
+    sqlite3_busy_timeout(store.connection(), 0);
+    EXPECT_EQ(failure([&] { store.runBatch(insert, false, false); }), "Lock request time out period exceeded.");
+    tsql::exec(holder.connection(), QStringLiteral("ROLLBACK"));
+    // The store's own failure: a reader's connection refuses to write.
+    tsql::StoreConnection reader(dir.path(), tsql::StoreConnection::Role::Reader);
+    EXPECT_EQ(failure([&] { reader.runBatch(insert, false, false); }),
+              "The server could not read or write its databases; the statement did not complete.");
 }
 
 TEST_F(TsqlBatch, TransactionsOfTheBatch)

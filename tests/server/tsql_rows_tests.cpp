@@ -57,12 +57,59 @@ TEST_F(TsqlRows, UnionKeepsTheFirstOfEqualRowsInOrder)
         {"select name from velm_dbase..item union all select 'one'", {"three", "one", "two", "two", "one"}},
         {"select 'x' union all select 'X' union select 'y'", {"x", "y"}},
         {"select 'x' union select 'X' union all select 'x'", {"x", "x"}},
+        {"select u.n from (select 'p' as n union all select 'q' union all select 'r') u union all select 'z'",
+         {"p", "q", "r", "z"}},
         {"select code, name from velm_dbase..item where seq > 15 union select 'A', 'one' order by 2, 1", {"A|one", "C|three", "B|two"}},
         {"select name n from velm_dbase..item union select 'zz' order by n desc", {"zz", "two", "three", "one"}},
         {"select 1, 2 union select 3", {}, "All queries combined using a UNION, INTERSECT or EXCEPT operator must have an equal number of expressions in their target lists."},
         {"select code from velm_dbase..item union select 'q' order by seq", {}, "ORDER BY items must appear in the select list if the statement contains a UNION, INTERSECT or EXCEPT operator."},
         {"select distinct name from velm_dbase..item order by name", {"one", "three", "two"}},
     });
+}
+
+// DISTINCT, TOP, WHERE, GROUP BY and HAVING belong to their own SELECT,
+// whichever place it has in a union; a SELECT's DISTINCT comes before its TOP.
+TEST_F(TsqlRows, EachSelectOfAUnionKeepsItsOwnClauses)
+{
+    const char *const pq = "(select 'p' as n union all select 'p' union all select 'q') x";
+    const auto with = [&](const char *text) { return QString::fromUtf8(text).arg(QLatin1String(pq)).toStdString(); };
+    const std::string cases[][2] = {
+        {"select 1 as a union all select 1 union all select distinct x.a from (select 1 as a union all select 1) x", "1 1 1"},
+        {"select name from velm_dbase..item where code = 'A' union all select distinct name from velm_dbase..item",
+         "one three one two"},
+        {"select 'x' union select 'y' union all select distinct name from velm_dbase..item", "x y three one two"},
+        {"select 'x' union all select top 2 code from velm_dbase..item", "x C A"},
+        {with("select 'x' union all select distinct top 2 x.n from %1"), "x p q"},
+        {with("select 'x' union select distinct top 2 x.n from %1"), "x p q"},
+        {with("select distinct top 2 x.n from %1 union all select 'x'"), "p q x"},
+        // A lone SELECT DISTINCT with TOP, in a derived table and in a subquery.
+        {"select count(*) from (select distinct top 1 name from velm_dbase..item) d", "1"},
+        {"select d.name from (select distinct top 1 name from velm_dbase..item order by name desc) d", "two"},
+        {"select code from velm_dbase..item where name in (select distinct top 1 name from velm_dbase..item order by name)",
+         "A"},
+        {"select code from velm_dbase..item where seq > 15 union all select code from velm_dbase..item where seq is null",
+         "C B A"},
+        {"select name, count(*) from velm_dbase..item group by name having count(*) > 1 "
+         "union all select code, seq from velm_dbase..item where code = 'A'",
+         "two|2 A|NULL"},
+        {"select code, seq from velm_dbase..item where code = 'A' "
+         "union all select name, count(*) from velm_dbase..item group by name having count(*) > 1",
+         "A|NULL two|2"},
+        // The ORDER BY orders the whole union; each TOP takes its SELECT's first rows.
+        {"select top 1 code from velm_dbase..item union all select top 1 name from velm_dbase..item order by 1 desc",
+         "three C"},
+        {"select top 1 code from velm_dbase..item union all select code from velm_dbase..item where code > 'B' order by 1",
+         "C C D"},
+        // An outer WHERE moved into the union leaves each SELECT's DISTINCT as it was.
+        {"select u.n from (select name as n from velm_dbase..item where code = 'A' "
+         "union all select distinct name from velm_dbase..item) u where u.n = 'two'",
+         "two"},
+        {"select u.n from (select name as n from velm_dbase..item where code = 'A' "
+         "union all select distinct name from velm_dbase..item) u where u.n <> 'one'",
+         "three two"},
+    };
+    for (const auto &[batch, expected] : cases)
+        EXPECT_EQ(query(QString::fromStdString(batch)).join(u' ').toStdString(), expected) << batch;
 }
 
 // The outer WHERE filters each SELECT of the union before duplicates go;
@@ -246,6 +293,61 @@ TEST_F(TsqlRows, JoinedDerivedTableMatchesAsAWhole)
                                    "join velm_dbase..rule_program_seldet f on e.program_selmas_id = f.program_selmas_id) g "
                                    "on a.program_id = g.program_id")),
               QStringLiteral("The column 'rule_year' was specified multiple times for 'g'."));
+}
+
+// A join on either side of a join joins as a whole: the inner join's ON
+// sees only its own tables, and the outer join keeps or extends its rows
+// together, in parentheses or with the ON clauses one after the other.
+TEST_F(TsqlRows, NestedJoinsJoinAsAWhole)
+{
+    for (const char *tag : {"'A', 'x'", "'B', 'y'", "'Q', 'z'"})
+        run(QStringLiteral("insert into velm_dbase..tag (item_code, label) values (%1)").arg(QLatin1String(tag)));
+    for (const char *keyed : {"1, 'x'", "2, 'z'", "3, 'X'"})
+        run(QStringLiteral("insert into velm_dbase..keyed (id, name) values (%1)").arg(QLatin1String(keyed)));
+    check({
+        {"select a.x from (select 1 as x) a left join ((select 1 as x, 2 as y) b join (select 2 as y) c on b.y = c.y) "
+         "on a.x = b.x",
+         {"1"}},
+        {"select i.code, t.label, k.id from velm_dbase..item i left join (velm_dbase..tag t inner join velm_dbase..keyed k "
+         "on k.name = t.label) on t.item_code = i.code",
+         {"C|NULL|NULL", "A|x|1", "A|x|3", "B|NULL|NULL", "D|NULL|NULL"}},
+        {"select i.code, t.label, k.id from velm_dbase..item i left join velm_dbase..tag t inner join velm_dbase..keyed k "
+         "on k.name = t.label on t.item_code = i.code",
+         {"C|NULL|NULL", "A|x|1", "A|x|3", "B|NULL|NULL", "D|NULL|NULL"}},
+        {"select i.code, t.label, k.id from (velm_dbase..item i join velm_dbase..tag t on t.item_code = i.code) "
+         "left join velm_dbase..keyed k on k.name = t.label",
+         {"A|x|1", "A|x|3", "B|y|NULL"}},
+        {"select i.code, t.label, k.id from velm_dbase..item i right join (velm_dbase..tag t left join velm_dbase..keyed k "
+         "on k.name = t.label) on t.item_code = i.code order by t.label, k.id",
+         {"A|x|1", "A|x|3", "B|y|NULL", "NULL|z|2"}},
+        {"select i.code, t.label, k.id from velm_dbase..item i full join (velm_dbase..tag t join velm_dbase..keyed k "
+         "on k.name = t.label) on t.item_code = i.code order by i.code, k.id",
+         {"NULL|z|2", "A|x|1", "A|x|3", "B|NULL|NULL", "C|NULL|NULL", "D|NULL|NULL"}},
+        {"select i.code, t.label from velm_dbase..item i cross join (velm_dbase..tag t cross join velm_dbase..keyed k) "
+         "where k.id = 2 and i.code = 'A'",
+         {"A|x", "A|y", "A|z"}},
+        {"select i.code, t.label from velm_dbase..item i join velm_dbase..tag t cross join velm_dbase..keyed k "
+         "on k.id = 2 and t.item_code = i.code",
+         {"A|x", "B|y"}},
+        // Three levels: the innermost LEFT JOIN's unmatched key drops out of the middle join only.
+        {"select i.code, t.label, k.id, j.code from velm_dbase..item i left join (velm_dbase..tag t inner join "
+         "(velm_dbase..keyed k left join velm_dbase..item j on j.ident = k.id + 2) on k.name = t.label and j.code is not null) "
+         "on t.item_code = i.code where i.code in ('A', 'B')",
+         {"A|x|1|B", "B|NULL|NULL|NULL"}},
+        {"select * from velm_dbase..keyed k join (velm_dbase..tag t cross join velm_dbase..keyed k2) "
+         "on k2.id = k.id and t.item_code = 'Q' where k.id = 2",
+         {"2|z|Q|z|1|2|z"}},
+        {"select t.item_code, count(k.id) from velm_dbase..item i join (velm_dbase..tag t left join velm_dbase..keyed k "
+         "on k.name = t.label) on t.item_code = i.code group by t.item_code order by 1",
+         {"A|2", "B|0"}},
+        {"select 1 from velm_dbase..item i left join (velm_dbase..tag t join velm_dbase..keyed k on k.name = i.name) "
+         "on t.item_code = i.code",
+         {}, "The multi-part identifier \"i.name\" could not be bound."},
+        {"select 1 from velm_dbase..item t left join (velm_dbase..tag t join velm_dbase..keyed k on k.id = 1) on 1 = 1", {},
+         "The correlation name 't' is specified multiple times in a FROM clause."},
+        {"select 1 from velm_dbase..item i join velm_dbase..tag t join velm_dbase..keyed k on k.id = 1", {},
+         "Incorrect syntax near '1'."},
+    });
 }
 
 TEST_F(TsqlRows, IdentityNeverReusesAValue)

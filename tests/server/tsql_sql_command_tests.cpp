@@ -36,4 +36,49 @@ TEST(SqlCommand, PrintsTheResultSetOrTheServerError)
     EXPECT_EQ(failed.err, QStringLiteral("Invalid object name 'velm_dbase..nothing'.\n"));
 }
 
+// Every result set of the batch, procedures' included, each with its
+// heading and a blank line between two; what came before a failed
+// statement stays printed.
+TEST(SqlCommand, PrintsEveryResultSetAndFailsWithAFailedStatement)
+{
+    ServerProcess server;
+    server.init();
+    const struct {
+        const char *batch;
+        const char *out;
+        const char *err;
+        int exitCode;
+    } cases[] = {
+        {"select 1 as a\nselect 2 as b\n", "a\n1\n\nb\n2\n", "", 0},
+        {"select class_id from velm_dbase..sub_class where 1 = 0\n"
+         "update velm_dbase..sub_class set dep_level = 1 where 1 = 0\n"
+         "exec VELMCC_DB..velm_role_query 0, 1\n"
+         "select 'x' as c, NULL as d",
+         "class_id\n\nrole_name\n\nc\td\nx\tNULL\n", "", 0},
+        {"select 1 as a\nselect 1 / 0 as b\nselect 3 as c", "a\n1\n", "Divide by zero error encountered.\n", 1},
+    };
+    for (const auto &c : cases) {
+        const ServerProcess::Outcome outcome = server.sql(QString::fromUtf8(c.batch));
+        EXPECT_EQ(outcome.out.toStdString(), c.out) << c.batch;
+        EXPECT_EQ(outcome.err.toStdString(), c.err) << c.batch;
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << c.batch;
+    }
+}
+
+// A result that cannot be written is no success.
+TEST(SqlCommand, FailsWhenTheResultCannotBeWritten)
+{
+    ServerProcess server;
+    server.init();
+    QProcess sql;
+    sql.setStandardOutputFile(QStringLiteral("/dev/full"));
+    sql.start(QStringLiteral(KESTROVA_SERVER_BINARY), {QStringLiteral("sql"), QStringLiteral("--data"), server.dataDir()});
+    ASSERT_TRUE(sql.waitForStarted());
+    sql.write("select 1 as a");
+    sql.closeWriteChannel();
+    ASSERT_TRUE(sql.waitForFinished(60000));
+    EXPECT_EQ(sql.exitCode(), 1);
+    EXPECT_EQ(sql.readAllStandardError().toStdString(), "Cannot write the result to stdout.\n");
+}
+
 } // namespace
