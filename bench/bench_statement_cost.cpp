@@ -83,7 +83,7 @@ void BM_StatementOfSmallTokens(benchmark::State &state)
 
     const qint64 pid = server->process().serverPid();
     const qint64 idle = resident_kib(pid);
-    reset_peak(pid);
+    reset_resident_peak(pid);
     std::atomic<bool> inFlight{true};
     double longestWrite = 0;
     std::thread otherClient([&] {
@@ -108,7 +108,7 @@ void BM_StatementOfSmallTokens(benchmark::State &state)
     }
     inFlight = false;
     otherClient.join();
-    const qint64 peak = std::max(status_kib(pid, "VmHWM"), resident_kib(pid));
+    const qint64 peak = std::max(resident_peak_kib(pid), resident_kib(pid));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     state.counters["growth_mib"] = double(peak - idle) * 1024 / kMiB;
     state.counters["kept_mib"] = double(resident_kib(pid) - idle) * 1024 / kMiB;

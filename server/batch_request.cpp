@@ -54,10 +54,7 @@ BatchRequest take_request(wire::Frame frame, BatchExecutor &executor)
     BatchRequest request;
     request.bytes = frame.payload.size();
     if (frame.compressed) {
-        // Its body and the text read from it (two bytes a character) are
-        // held at once while it is read; then the text and what the engine
-        // makes of it, next to nothing for a long comment or string.
-        request.runningBytes = 3 * frame.expandedBytes;
+        request.runningBytes = kRunningBytesPerStatementByte * frame.expandedBytes;
     } else {
         request.statement = read_statement(frame);
         request.access = executor.access(*request.statement);
@@ -67,17 +64,23 @@ BatchRequest take_request(wire::Frame frame, BatchExecutor &executor)
     return request;
 }
 
-RequestOutcome run_request(BatchExecutor &executor, BatchRequest &request)
+std::optional<RequestOutcome> read_request(BatchExecutor &executor, BatchRequest &request)
 {
-    if (!request.statement) {
-        try {
-            wire::expand_payload(request.frame);
-            request.statement = read_statement(request.frame);
-        } catch (const wire::WireError &e) {
-            return {{}, QStringLiteral("closed: %1").arg(e.message())};
-        }
-        request.frame.payload = QByteArray(); // before the engine's copies, not after
+    if (request.statement)
+        return std::nullopt;
+    try {
+        wire::expand_payload(request.frame);
+        request.statement = read_statement(request.frame);
+    } catch (const wire::WireError &e) {
+        return RequestOutcome{{}, QStringLiteral("closed: %1").arg(e.message())};
     }
+    request.frame.payload = QByteArray(); // before the engine's copies, not after
+    request.access = executor.access(*request.statement);
+    return std::nullopt;
+}
+
+RequestOutcome run_request(BatchExecutor &executor, const BatchRequest &request)
+{
     const quint32 requestId = request.frame.requestId;
     const bool open = request.open();
     BatchResult result;

@@ -6,13 +6,21 @@
 #include <QString>
 #include <optional>
 
+// What a larger request takes while it is read and run, per byte of its
+// statement as it came (expanded, code page 950): while it is read, its body
+// and the text read from it (two bytes a character) at once; then the text
+// and what the parser and compiler make of it, next to nothing for a long
+// comment or string. The one place this figure is kept.
+constexpr qsizetype kRunningBytesPerStatementByte = 3;
+
 // An open or execute request as a session holds it until its turn.
 struct BatchRequest {
     wire::Frame frame;                // its payload is dropped once the statement is read
-    std::optional<QString> statement; // read at once when small; otherwise where it runs
-    BatchAccess access = BatchAccess::Writes;
+    std::optional<QString> statement; // read at once when small; a larger one once its turn comes
+    BatchAccess access = BatchAccess::Writes; // known once the statement is read
     qsizetype bytes = 0;              // what it holds while it waits
     qsizetype runningBytes = 0;       // what reading and running a larger one takes on top (0 for a small one)
+    bool larger() const { return runningBytes > 0; }
     bool open() const { return frame.kind == wire::MessageKind::Open; }
 };
 
@@ -23,13 +31,19 @@ struct RequestOutcome {
     std::optional<QString> closeReason;
 };
 
-// A request frame as it waits; a small one is read and its access found
-// now, a larger one (its payload left compressed by the frame reader) is
-// expanded and read where it runs, so that reading it holds no other session
-// up, and it waits at the size it came in. Throws WireError when a small one
-// is malformed.
+// A request frame as it waits. A small one is read and its access found now.
+// A larger one (its payload left compressed by the frame reader) waits at
+// the size it came in, so that a session's queue stays small, and is read
+// by read_request when its turn comes, off the thread that reads the
+// sessions. Throws WireError when a small one is malformed.
 BatchRequest take_request(wire::Frame frame, BatchExecutor &executor);
 
-// Runs a request as one batch: the first result set (open only; empty when
-// the batch returned none) and completion, or the server's error text.
-RequestOutcome run_request(BatchExecutor &executor, BatchRequest &request);
+// Expands and reads a larger request's statement and finds its access
+// (nothing to do for a small one). An outcome comes back only when the
+// statement cannot be read: the connection closes.
+std::optional<RequestOutcome> read_request(BatchExecutor &executor, BatchRequest &request);
+
+// Runs a request whose statement is read as one batch: the first result set
+// (open only; empty when the batch returned none) and completion, or the
+// server's error text.
+RequestOutcome run_request(BatchExecutor &executor, const BatchRequest &request);

@@ -29,7 +29,9 @@ RequestTurns::~RequestTurns()
 
 RequestTurns::Lane RequestTurns::laneOf(const BatchRequest &request) const
 {
-    return request.access == BatchAccess::Reads && m_executor.readers() > 0 ? Lane::Reader : Lane::Writer;
+    // A larger request is read in a reader lane: only then is its access known.
+    const bool reads = request.larger() || request.access == BatchAccess::Reads;
+    return reads && m_executor.readers() > 0 ? Lane::Reader : Lane::Writer;
 }
 
 bool RequestTurns::laneFree(Lane lane) const
@@ -51,6 +53,14 @@ void RequestTurns::enter(Session *session)
 void RequestTurns::forget(Session *session)
 {
     m_round.erase(std::remove(m_round.begin(), m_round.end(), session), m_round.end());
+    for (auto it = m_readWrites.begin(); it != m_readWrites.end();) {
+        if (it->session == session) {
+            m_requestMemoryTaken -= it->request.runningBytes;
+            it = m_readWrites.erase(it);
+        } else {
+            ++it;
+        }
+    }
     m_serving.remove(session);
     if (m_readOnHere == session)
         m_readOnHere = nullptr;
@@ -116,6 +126,13 @@ void RequestTurns::dispatch()
     m_dispatchPosted = false;
     if (m_runningHere)
         return; // the request running here dispatches when it is done
+    // A larger write that has been read holds its memory: it is next in the
+    // writer lane.
+    if (!m_writerBusy && !m_readWrites.empty()) {
+        ReadWrite next = std::move(m_readWrites.front());
+        m_readWrites.pop_front();
+        start(next.session, Lane::Writer, std::move(next.request));
+    }
     // Each pass starts the first session in the round whose lane is free
     // and, for a larger request, for which the memory has room.
     bool started = true;
@@ -127,7 +144,7 @@ void RequestTurns::dispatch()
             const Lane lane = laneOf(request);
             if (!laneFree(lane))
                 continue;
-            if (request.runningBytes > 0 && (largerWaits || !memoryFor(request))) {
+            if (request.larger() && (largerWaits || !memoryFor(request))) {
                 largerWaits = true;
                 continue;
             }
@@ -135,7 +152,8 @@ void RequestTurns::dispatch()
             m_round.erase(it);
             if (direct(session))
                 return runHere(session);
-            runOnPool(session, lane);
+            m_requestMemoryTaken += request.runningBytes;
+            start(session, lane, session->takeRequest());
             started = true;
             break;
         }
@@ -170,36 +188,53 @@ void RequestTurns::runHere(Session *session)
     stayAwakeForNextRequest(session);
 }
 
-void RequestTurns::runOnPool(Session *session, Lane lane)
+void RequestTurns::start(Session *session, Lane lane, BatchRequest request)
 {
-    BatchRequest request = session->takeRequest();
     m_serving.insert(session);
     if (lane == Lane::Reader)
         ++m_readersBusy;
     else
         m_writerBusy = true;
-    const qsizetype runningBytes = request.runningBytes;
-    m_requestMemoryTaken += runningBytes;
     const QPointer<Session> target(session);
-    m_pool.start([this, target, lane, runningBytes, request = std::move(request)]() mutable {
-        // Only a statement read at once may ever run directly; a larger one
-        // is not worth remembering (nor keeping).
-        const bool mayRunDirectly = request.statement.has_value();
+    m_pool.start([this, target, lane, request = std::move(request)]() mutable {
+        std::optional<RequestOutcome> outcome = read_request(m_executor, request);
+        if (!outcome && lane == Lane::Reader && request.access == BatchAccess::Writes) {
+            // A larger request found to write: it goes to the writer lane.
+            QMetaObject::invokeMethod(
+                this, [this, target, request = std::move(request)]() mutable { readAsWrite(target, std::move(request)); },
+                Qt::QueuedConnection);
+            return;
+        }
         QElapsedTimer clock;
         clock.start();
-        RequestOutcome outcome = run_request(m_executor, request);
+        if (!outcome)
+            outcome = run_request(m_executor, request);
         const qint64 ns = clock.nsecsElapsed();
-        std::optional<QString> statement = mayRunDirectly ? std::move(request.statement) : std::nullopt;
+        // Only a statement read at once may ever run directly; a larger one
+        // is not worth remembering (nor keeping).
+        std::optional<QString> statement = request.larger() ? std::nullopt : std::move(request.statement);
+        const qsizetype runningBytes = request.runningBytes;
         request = BatchRequest(); // a larger text goes before its memory is given back
         QMetaObject::invokeMethod(
             this,
-            [this, target, lane, runningBytes, ns, statement = std::move(statement), outcome = std::move(outcome)]() mutable {
+            [this, target, lane, runningBytes, ns, statement = std::move(statement), outcome = std::move(*outcome)]() mutable {
                 if (statement)
                     noteDuration(*statement, ns);
                 finished(target, lane, runningBytes, std::move(outcome));
             },
             Qt::QueuedConnection);
     });
+}
+
+void RequestTurns::readAsWrite(const QPointer<Session> &session, BatchRequest request)
+{
+    --m_readersBusy;
+    Session *s = session.data();
+    if (s && m_serving.contains(s))
+        m_readWrites.push_back({s, std::move(request)});
+    else
+        m_requestMemoryTaken -= request.runningBytes; // its session left meanwhile
+    dispatch();
 }
 
 void RequestTurns::restLater()

@@ -35,10 +35,15 @@ class Session;
 // batches that write run one at a time, beside them. A session has one
 // request running at most, so its requests keep their order.
 //
-// Larger requests (read where they run) start only while what those
-// already started take (BatchRequest::runningBytes) leaves room for theirs
-// in the request memory; one larger than all of it starts when it would be
-// alone. One that waits for room is not passed by other larger ones.
+// A larger request (read only when its turn comes) starts in a reader lane,
+// where it is expanded and read and its access found: a read runs on there,
+// beside the writer; a write then waits in the writer lane, ahead of the
+// round, and runs there alone. With no readers it is read and run in the
+// writer lane. Larger requests start only while what those already started
+// take (BatchRequest::runningBytes, counted from their start to their end)
+// leaves room for theirs in the request memory, so they run side by side
+// within it; one larger than all of it starts when it would be alone. One
+// that waits for room is not passed by other larger ones.
 //
 // At the latest half a second after a batch, the executor's idle readers
 // let their kept snapshots go.
@@ -77,7 +82,8 @@ private:
     void dispatch();
     void dispatchSoon();
     void runHere(Session *session);
-    void runOnPool(Session *session, Lane lane);
+    void start(Session *session, Lane lane, BatchRequest request);
+    void readAsWrite(const QPointer<Session> &session, BatchRequest request);
     void finished(const QPointer<Session> &session, Lane lane, qsizetype runningBytes, RequestOutcome outcome);
     void serveNextOf(Session *session);
     void noteDuration(const QString &statement, qint64 ns);
@@ -86,6 +92,11 @@ private:
     BatchExecutor &m_executor;
     const qsizetype m_requestMemoryBytes;
     qsizetype m_requestMemoryTaken = 0; // by the larger requests started and not finished
+    struct ReadWrite {
+        Session *session;
+        BatchRequest request;
+    };
+    std::deque<ReadWrite> m_readWrites; // larger requests read in a reader lane and found to write
     wire::AwakeWait m_awake; // for the next request after a direct reply
     QThreadPool m_pool;
     QTimer m_rest; // lets the executor drop what it keeps between batches

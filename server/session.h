@@ -20,7 +20,7 @@ struct ConnectionLimits {
     int maxAwaitingLogin = 64;                      // connections held that have not logged in
     qsizetype queuedRequestBytes = 4 * 1024 * 1024; // requests of a session waiting for their turn (past one)
     int queuedRequests = 256;                       // and their number
-    qsizetype readAtOnceBytes = 256 * 1024;         // larger requests wait compressed and are read where they run
+    qsizetype readAtOnceBytes = 256 * 1024;         // larger requests wait compressed and are read in their turn
     qsizetype requestMemoryBytes = 256 * 1024 * 1024; // what those being read and run at once may take, server-wide
     qsizetype unreadReplyBytes = 4 * 1024 * 1024;   // replies the peer has not read: past this it is not served
     int unreadReplyTimeoutMs = 30000;               // how long it may stay past that before it is closed

@@ -40,7 +40,14 @@ BatchResult FakeExecutor::run(const QString &batch, bool open)
 BatchAccess FakeExecutor::access(const QString &batch)
 {
     std::lock_guard guard(m_lock);
+    m_accessFound.insert(batch);
     return m_reads.contains(batch) ? BatchAccess::Reads : BatchAccess::Writes;
+}
+
+bool FakeExecutor::accessFound(const QString &batch)
+{
+    std::lock_guard guard(m_lock);
+    return m_accessFound.contains(batch);
 }
 
 BatchResult result_of(const QStringList &columns, const QList<QList<std::optional<QString>>> &rows)

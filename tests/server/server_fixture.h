@@ -36,6 +36,7 @@ public:
     void handle(const QString &batch, Handler handler) { m_handlers.insert(batch, std::move(handler)); }
     void readsOnly(const QString &batch) { m_reads.insert(batch); }
     BatchAccess access(const QString &batch) override;
+    bool accessFound(const QString &batch); // whether access() was asked about it
     int readers() const override { return m_readers; }
     void releaseSnapshots() override { ++releases; }
 
@@ -48,6 +49,7 @@ private:
     QHash<QString, QString> m_errors;
     QHash<QString, Handler> m_handlers;
     QSet<QString> m_reads;
+    QSet<QString> m_accessFound;
     int m_readers;
     std::mutex m_lock; // batches may run on several threads
 };

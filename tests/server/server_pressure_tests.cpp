@@ -4,6 +4,7 @@
 // loaded or smaller machine must pass); the server before these bounds
 // existed missed each by a multiple.
 #include "tests/support/blocking_wire_client.h"
+#include "tests/support/padded_statements.h"
 #include "tests/support/process_memory.h"
 #include "tests/support/server_process.h"
 
@@ -150,7 +151,10 @@ TEST_F(ServerUnderPressure, SixtyMiBRequestsOfOneSessionDoNotHoldAnothersSmallQu
 // Eight 60 MiB statements, from one session or from four at once: a
 // comment padded out, 270 KiB each on the wire. The server that expanded
 // them as they came and read them into several copies grew by 300 MiB from
-// one session, and by 480 MiB from four (each held one waiting, expanded).
+// one session, and by 480 MiB from four (each held one waiting, expanded);
+// the one that let those of four sessions run side by side without its
+// request memory, by 660 MiB. How long the small read waits meanwhile is
+// measured by bench_request_memory.
 struct PaddedStatements {
     int sessions;
     int each; // statements a session sends at once
@@ -169,48 +173,12 @@ TEST_P(PaddedStatementsFromSessions, KeepTheServerWithinItsRequestMemoryAndServe
     const int sessions = GetParam().sessions;
     const int each = GetParam().each;
     start({});
-    auto good = client();
-    for (int warm = 0; warm < 5; ++warm)
-        timed(*good, kSmallRead);
-    const qint64 pid = m_server.serverPid();
-    const qint64 idle = resident_kib(pid);
-    reset_peak(pid);
-
-    const QString padded = QStringLiteral("select 1 as n -- ") + QString(60 * 1024 * 1024, u'x');
-    const QByteArray request = wire::encode_message(wire::OpenRequest{padded}, 1);
-    std::atomic<int> hogsRunning{sessions};
-    std::atomic<int> answered{0};
-    std::vector<std::thread> hogs;
-    for (int s = 0; s < sessions; ++s) {
-        hogs.emplace_back([&] {
-            try {
-                auto hog = client();
-                for (int i = 0; i < each; ++i)
-                    hog->send(request);
-                for (int i = 0; i < each; ++i) {
-                    hog->awaitReply();
-                    ++answered;
-                }
-            } catch (const std::exception &e) {
-                ADD_FAILURE() << "a session of padded statements: " << e.what();
-            }
-            --hogsRunning;
-        });
-    }
-    double most = 0;
-    qint64 sampled = idle;
-    while (hogsRunning > 0) {
-        most = std::max(most, timed(*good, kSmallRead));
-        sampled = std::max(sampled, resident_kib(pid));
-    }
-    for (std::thread &hog : hogs)
-        hog.join();
-    const qint64 growth = std::max(sampled, status_kib(pid, "VmHWM")) - idle;
-    RecordProperty("growth_kib", int(growth));
-    RecordProperty("small_most_ms", int(most));
-    EXPECT_LT(growth, kRequestMemoryKib) << "resident KiB grew from " << idle << " by " << growth;
-    EXPECT_LT(most, 1500) << "a small query waited that long (ms) beside the padded statements";
-    EXPECT_EQ(answered, sessions * each);
+    const PaddedStatementsRun run = run_padded_statements(m_server.port(), m_server.serverPid(), QStringLiteral("alice"),
+                                                          QStringLiteral("pw"), sessions, each, kSmallRead);
+    RecordProperty("growth_kib", int(run.growthKib));
+    EXPECT_TRUE(run.failures.isEmpty()) << run.failures.join(QLatin1Char('\n')).toStdString();
+    EXPECT_LT(run.growthKib, kRequestMemoryKib) << "resident KiB grew by " << run.growthKib;
+    EXPECT_EQ(run.answered, sessions * each);
     EXPECT_TRUE(m_server.running()) << m_server.serverLog().toStdString();
 }
 

@@ -42,7 +42,7 @@ TEST_P(StatementOfSmallTokens, KeepsTheServerWithinItsRequestMemory)
     client.roundTrip(wire::encode_message(wire::OpenRequest{QStringLiteral("select 1 as n -- ") + QString(1 << 20, u'x')}, 1));
     const qint64 pid = server.serverPid();
     const qint64 idle = resident_kib(pid);
-    reset_peak(pid);
+    reset_resident_peak(pid);
 
     const QString statement = small_token_statement(GetParam().shape, kStatementBytes);
     std::string answer = "answered";
@@ -51,7 +51,7 @@ TEST_P(StatementOfSmallTokens, KeepsTheServerWithinItsRequestMemory)
     } catch (const std::runtime_error &e) {
         answer = e.what();
     }
-    const qint64 growth = std::max(status_kib(pid, "VmHWM"), resident_kib(pid)) - idle;
+    const qint64 growth = std::max(resident_peak_kib(pid), resident_kib(pid)) - idle;
     RecordProperty("growth_kib", int(growth));
     EXPECT_EQ(answer, GetParam().answer);
     EXPECT_LT(growth, kRequestMemoryMiB * 1024) << "resident KiB grew from " << idle << " by " << growth;

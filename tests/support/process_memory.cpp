@@ -1,7 +1,9 @@
 #include "tests/support/process_memory.h"
 
+#include <QByteArrayView>
 #include <QFile>
-#include <QString>
+
+namespace {
 
 qint64 status_kib(qint64 pid, QByteArrayView field)
 {
@@ -15,12 +17,19 @@ qint64 status_kib(qint64 pid, QByteArrayView field)
     return 0;
 }
 
+} // namespace
+
 qint64 resident_kib(qint64 pid)
 {
     return status_kib(pid, "VmRSS");
 }
 
-void reset_peak(qint64 pid)
+qint64 resident_peak_kib(qint64 pid)
+{
+    return status_kib(pid, "VmHWM");
+}
+
+void reset_resident_peak(qint64 pid)
 {
     QFile clearRefs(QStringLiteral("/proc/%1/clear_refs").arg(pid));
     if (clearRefs.open(QIODevice::WriteOnly))

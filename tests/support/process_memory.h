@@ -1,15 +1,10 @@
 #pragma once
-// What a process (the served kestrova-server) holds in memory, from
-// /proc/PID/status, for the tests and benchmarks that bound it.
-#include <QByteArrayView>
+// What another process holds in memory, from /proc/PID/status, in KiB (0
+// when it cannot be read).
 #include <QtGlobal>
 
-// A figure of /proc/PID/status in KiB: VmRSS (resident now) or VmHWM
-// (resident at the most since the peak was last reset); 0 when unreadable.
-qint64 status_kib(qint64 pid, QByteArrayView field);
-
-qint64 resident_kib(qint64 pid);
-
-// VmHWM starts again from VmRSS; where the kernel does not allow it, VmHWM
-// keeps the peak since the start, which is no larger than an idle peak.
-void reset_peak(qint64 pid);
+qint64 resident_kib(qint64 pid); // VmRSS: resident now
+// VmHWM: resident at the most since reset_resident_peak (or the start, where
+// the kernel does not allow a reset, which is no larger than an idle peak).
+qint64 resident_peak_kib(qint64 pid);
+void reset_resident_peak(qint64 pid); // the peak starts again from what is resident now
