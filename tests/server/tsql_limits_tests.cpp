@@ -86,9 +86,10 @@ TEST_F(TsqlLimits, TheBatchsFirstErrorAsSqlServerReportsIt)
         {"select nothing from velm_dbase..item select 1", {}, "Invalid column name 'nothing'."},
         {"select 1 select nothing from velm_dbase..item select @none", {}, "Invalid column name 'nothing'."},
     });
-    EXPECT_EQ(error("select " + repeated("1", 2000) + " select 'open"), "Unclosed quotation mark after the character string 'open'.");
-    EXPECT_EQ(error("select " + QString(200, u'(') + "1" + QString(200, u')') + " /* open"), "Missing end comment mark '*/'.");
-    EXPECT_EQ(error("select " + repeated("1", 2000) + " select from"),
+    // Long enough to be read as it is parsed, not tokenized first.
+    EXPECT_EQ(error("select " + repeated("1", 40000) + " select 'open"), "Unclosed quotation mark after the character string 'open'.");
+    EXPECT_EQ(error("select " + QString(40000, u'(') + "1" + QString(40000, u')') + " /* open"), "Missing end comment mark '*/'.");
+    EXPECT_EQ(error("select " + repeated("1", 40000) + " select from"),
               "The number of elements in the select list exceeds the maximum allowed number of 1024 elements.");
 }
 
