@@ -24,8 +24,7 @@ namespace {
 void numberByFirstUse(QString &sql, std::vector<Param> &params)
 {
     std::vector<int> number(params.size() + 1, 0); // as made -> as first used
-    std::vector<Param> used;
-    used.reserve(params.size());
+    std::vector<int> made;                          // as made, in the order of first use
     QString out;
     out.reserve(sql.size());
     for (qsizetype i = 0; i < sql.size();) {
@@ -47,17 +46,27 @@ void numberByFirstUse(QString &sql, std::vector<Param> &params)
         qsizetype end = i + 1;
         while (end < sql.size() && sql[end].isDigit())
             ++end;
-        const size_t made = QStringView(sql).mid(i + 1, end - i - 1).toULongLong();
-        if (number[made] == 0) {
-            used.push_back(std::move(params[made - 1]));
-            number[made] = int(used.size());
+        const size_t k = QStringView(sql).mid(i + 1, end - i - 1).toULongLong();
+        if (number[k] == 0) {
+            made.push_back(int(k));
+            number[k] = int(made.size());
             out += u'?';
         } else {
-            out += u'?' + QString::number(number[made]);
+            out += u'?' + QString::number(number[k]);
         }
         i = end;
     }
     sql = std::move(out);
+    // Mostly used in the order made: then nothing moves.
+    bool inOrder = made.size() == params.size();
+    for (size_t i = 0; inOrder && i < made.size(); ++i)
+        inOrder = made[i] == int(i) + 1;
+    if (inOrder)
+        return;
+    std::vector<Param> used;
+    used.reserve(made.size());
+    for (const int k : made)
+        used.push_back(std::move(params[size_t(k) - 1]));
     params = std::move(used);
 }
 
