@@ -46,6 +46,7 @@ public:
     {
         if (!m_reader)
             return m_all[std::min<qsizetype>(index, m_all.size() - 1)];
+        Q_ASSERT(index >= m_first);
         while (!m_ended && m_first + qsizetype(m_window.size()) <= index) {
             m_window.push_back(m_reader->next());
             if (m_window.back().kind == Token::End)
@@ -1197,15 +1198,6 @@ StatementReader::~StatementReader() = default;
 StatementPtr StatementReader::next()
 {
     return m_parser->nextStatement();
-}
-
-std::vector<StatementPtr> parseBatch(const QString &batch)
-{
-    std::vector<StatementPtr> statements;
-    StatementReader reader(batch);
-    while (StatementPtr s = reader.next())
-        statements.push_back(std::move(s));
-    return statements;
 }
 
 ExprPtr parseExpression(const QString &text)

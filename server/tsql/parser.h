@@ -32,9 +32,6 @@ private:
     std::unique_ptr<Parser> m_parser;
 };
 
-// Every statement of a batch at once.
-std::vector<StatementPtr> parseBatch(const QString &batch);
-
 // Parses one expression on its own (a column's DEFAULT as the catalog keeps it).
 ExprPtr parseExpression(const QString &text);
 
