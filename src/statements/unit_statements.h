@@ -8,6 +8,8 @@ struct UnitOfYear {
     int rule_year = 0;
     QString dep_id;
     QString depyr_code;
+
+    bool operator==(const UnitOfYear &) const = default;
 };
 
 // The unit as a condition on the columns of one table alias ("a." or "" for

@@ -1,10 +1,13 @@
 #include "tests/e2e/subject_fixture.h"
 #include "workspace/common/tab_pages.h"
+#include "workspace/programs/program_page.h"
 #include "workspace/subjects/pre_subject_page.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -37,6 +40,20 @@ protected:
     {
         list->setCurrentRow(row);
         QTest::keyClick(list, Qt::Key_Delete);
+    }
+
+    // A fault the client cannot cause, planted in the store: every new
+    // prerequisite row is refused, until taken away again.
+    void refuse_new_rows(bool refused)
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open((server.dataDir() + QStringLiteral("/velm_dbase.db")).toUtf8().constData(), &db),
+                  SQLITE_OK);
+        const char *statement = refused ? "CREATE TRIGGER refuse_pre BEFORE INSERT ON rule_subject_previous "
+                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END"
+                                        : "DROP TRIGGER refuse_pre";
+        ASSERT_EQ(sqlite3_exec(db, statement, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
     }
 
     QStringList stored(const char *sysno) const
@@ -183,9 +200,136 @@ TEST_F(PreSubjectPageTest, ClosingWithUnstoredItemsAsksWhetherToStoreThem)
         EXPECT_FALSE(tab_shown(window.Tab_bs_pre_subj));
         EXPECT_EQ(stored("1140000104"), c.stored);
         // The grid shows what is stored for the subject when its program is still shown.
-        if (!c.another_program)
+        if (!c.another_program) {
             EXPECT_EQ(page.adg_bs_det->Cells(9, grid_row(QStringLiteral("1140000104"))),
                       c.yes ? QStringLiteral("*微積分(一)/#數理統計") : QStringLiteral("*微積分(一)"));
+        }
+        server.query(QStringLiteral("delete from velm_dbase..rule_subject_previous where subject_sysno = 1140000104 "
+                                    "and pre_subject_sysno = 1140000106"));
+    }
+}
+
+// The store on closing fails (the server refuses the insert): the failure is
+// told once where it happens and the change goes on as a whole. The group
+// assignment opened for the old subject closes as well, the new unit,
+// program or subject is shown, and the items stay for another try, listed
+// again when the page opens for their subject.
+TEST_F(PreSubjectPageTest, AFailedStoreOnClosingStillFinishesTheChangeAndKeepsTheItems)
+{
+    const QString stats = QStringLiteral("統計學程=1140000106:數理統計");
+    enum class Change { Program, Subject, Unit };
+    const struct {
+        const char *what;
+        Change change;
+        const char *shown_sysno; // empty: no subject shown
+    } cases[] = {
+        {"another program", Change::Program, "1140000107"},
+        {"another subject", Change::Subject, "1140000105"},
+        {"another unit", Change::Unit, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        open_subjects_of(math_class);
+        choose_program("1140000003");
+        click_row(grid_row(QStringLiteral("1140000104")));
+        page.det_btn_upd->click();
+        page.btn_subject_grp->click();
+        ASSERT_TRUE(tab_shown(window.tab_bs_subject_grp));
+        activate_tab(window.tab_bs_det);
+        page.btn_pre_subj->click();
+        double_click_candidate(stats, false);
+        activate_tab(window.tab_bs_det);
+        page.det_btn_cls->click();
+        refuse_new_rows(true);
+        dialogs.clear();
+        dialogs.answer({true});
+        switch (c.change) {
+        case Change::Program:
+            choose_program("1140000005");
+            break;
+        case Change::Subject:
+            click_row(grid_row(QStringLiteral("1140000105")));
+            break;
+        case Change::Unit:
+            choose(physics_class);
+            break;
+        }
+
+        EXPECT_EQ(dialogs.texts(Kind::Question),
+                  QStringList{"『高等微積分』新增之先修科目或背景科目尚未存檔，確定存檔?"});
+        const QStringList errors = dialogs.texts(Kind::Error);
+        ASSERT_EQ(errors.size(), 1) << dialogs.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(errors.first().startsWith(QStringLiteral("[ASTA SERVER ERROR]"))) << errors.first().toStdString();
+        EXPECT_FALSE(tab_shown(window.Tab_bs_pre_subj));
+        EXPECT_FALSE(tab_shown(window.tab_bs_subject_grp));
+        EXPECT_EQ(page.e_subject_sysno->text(), c.shown_sysno);
+        EXPECT_EQ(window.context().subject().subject_sysno, c.shown_sysno);
+        EXPECT_EQ(window.context().cur_depyr_code(), c.change == Change::Unit ? "2200114B0001" : "2100114B0001");
+        if (c.change == Change::Unit) {
+            EXPECT_EQ(window.program_page->e_program_id->text(), "1140000013"); // the unit's newest program
+        } else {
+            EXPECT_GT(grid_row(QString::fromUtf8(c.shown_sysno)), 0);
+        }
+        EXPECT_EQ(stored("1140000104"), QStringList{"*|1140000101"});
+
+        refuse_new_rows(false);
+        if (c.change == Change::Unit)
+            open_subjects_of(math_class);
+        choose_program("1140000003");
+        click_row(grid_row(QStringLiteral("1140000104")));
+        page.det_btn_upd->click();
+        page.btn_pre_subj->click();
+        EXPECT_EQ(items_of(pre.list_pre_subj3), QStringList{stats});
+        pre.ColorButton1->click();
+        EXPECT_EQ(stored("1140000104"), (QStringList{"*|1140000101", "#|1140000106"}));
+        server.query(QStringLiteral("delete from velm_dbase..rule_subject_previous where subject_sysno = 1140000104 "
+                                    "and pre_subject_sysno = 1140000106"));
+    }
+}
+
+// Items a failed store kept for one subject are asked about when the page
+// opens for another: 是 stores them for their own subject, 否 drops them.
+TEST_F(PreSubjectPageTest, KeptItemsAreAskedAboutWhenThePageOpensForAnotherSubject)
+{
+    const QString stats = QStringLiteral("統計學程=1140000106:數理統計");
+    const QString question = QStringLiteral("『高等微積分』新增之先修科目或背景科目尚未存檔，確定存檔?");
+    const struct {
+        const char *what;
+        bool yes;
+        QStringList stored; // of 高等微積分 afterwards
+    } cases[] = {
+        {"是", true, {"*|1140000101", "#|1140000106"}},
+        {"否", false, {"*|1140000101"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        open_subjects_of(math_class);
+        open_for("1140000003", "1140000104");
+        double_click_candidate(stats, false);
+        activate_tab(window.tab_bs_det);
+        page.det_btn_cls->click();
+        refuse_new_rows(true);
+        dialogs.answer({true});
+        click_row(grid_row(QStringLiteral("1140000105")));
+        refuse_new_rows(false);
+        ASSERT_EQ(stored("1140000104"), QStringList{"*|1140000101"});
+
+        dialogs.clear();
+        dialogs.answer({c.yes});
+        page.det_btn_upd->click();
+        page.btn_pre_subj->click();
+        EXPECT_EQ(dialogs.texts(Kind::Question), QStringList{question});
+        EXPECT_TRUE(tab_shown(window.Tab_bs_pre_subj));
+        EXPECT_EQ(pre.e_subjsysno->text(), "1140000105");
+        EXPECT_EQ(items_of(pre.list_pre_subj3), QStringList{});
+        EXPECT_EQ(stored("1140000104"), c.stored);
+        // Asked once: the page opened for 高等微積分 again lists only what is
+        // stored (under the program of the subject kept).
+        pre.ColorButton2->click();
+        page.det_btn_cls->click();
+        open_for("1140000003", "1140000104");
+        EXPECT_EQ(items_of(pre.list_pre_subj3),
+                  c.yes ? QStringList{"數學核心學程=1140000106:數理統計"} : QStringList{});
         server.query(QStringLiteral("delete from velm_dbase..rule_subject_previous where subject_sysno = 1140000104 "
                                     "and pre_subject_sysno = 1140000106"));
     }

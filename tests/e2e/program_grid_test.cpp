@@ -3,6 +3,8 @@
 #include "workspace/rules/subject_sel_page.h"
 #include "workspace/subjects/year_curriculum_panel.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 using ProgramGridTest = ProgramPageTest;
@@ -173,6 +175,43 @@ TEST_F(ProgramGridTest, TheCurrentGridRowFollowsTheShownProgram)
     page.btn_cls->click(); // back to the unit's newest program
     EXPECT_EQ(page.e_program_id->text(), "1140000007");
     EXPECT_EQ(current_program(), "1140000007");
+}
+
+// A load whose query fails leaves no program list holding the programs it
+// could not read, and no program chosen on the subject tab.
+TEST_F(ProgramGridTest, AFailingLoadEmptiesTheProgramLists)
+{
+    open_programs_of(ma_class);
+    SubjectPage &subjects = *window.subject_page;
+    const int chosen = subjects.cmb_program_id->findText(QStringLiteral("1140000003:"), Qt::MatchStartsWith);
+    ASSERT_GE(chosen, 0);
+    subjects.cmb_program_id->setCurrentIndex(chosen);
+    emit subjects.cmb_program_id->activated(chosen);
+    ASSERT_TRUE(window.context().has_program());
+    subjects.det_btn_add->click(); // an edit armed on the program ends, and says why
+    ASSERT_EQ(subjects.editor().mode(), RecordEditor::Add);
+    // A fault the client cannot cause: a table the grid's query joins is gone.
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open((server.dataDir() + QStringLiteral("/velm_dbase.db")).toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE rule_program_seldet", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    dialogs.clear();
+
+    page.btn_save->click(); // the order stored, then the grid reloaded
+
+    const QStringList errors = dialogs.texts(Kind::Error);
+    ASSERT_EQ(errors.size(), 1) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("[ASTA SERVER ERROR]"))) << errors.first().toStdString();
+    // Not that the program is gone: the lists could not be read.
+    EXPECT_EQ(dialogs.texts(Kind::Notice).last(),
+              QStringLiteral("學程資料讀取失敗，『1140000003:數學核心學程』編緝中的資料未存檔!!"));
+    EXPECT_EQ(subjects.editor().mode(), RecordEditor::Browse);
+    for (QComboBox *list : {subjects.cmb_program_id, window.p_desg->cmb_desg_program,
+                            window.subject_sel_page->cmb_program_sel, window.print_page->cmb_bs_prt}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        EXPECT_EQ(items_of(list), QStringList{});
+    }
+    EXPECT_FALSE(window.context().has_program());
 }
 
 } // namespace

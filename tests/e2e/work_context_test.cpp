@@ -251,6 +251,160 @@ TEST_F(WorkContextTest, ArmedSubjectEditEndsWithANoticeWhenItsProgramIsDeleted)
               QStringList{"0"});
 }
 
+// 4b. The program tab's 新增 empties the program editor. An armed 修改 or
+// 新增 of the subject tab keeps its level, semester and required or elective,
+// whether the program's add is then cancelled or refused, and 確定 stores
+// them; with nothing armed the three lose their choice.
+TEST_F(WorkContextTest, ProgramAddLeavesTheArmedSubjectEditsPlacementWhole)
+{
+    const struct {
+        const char *what;
+        TColorButton *SubjectPage::*armed; // null: nothing armed
+        TColorButton *ProgramPage::*program_end;
+        const char *program_id;
+        const char *done;
+    } cases[] = {
+        {"修改, the program's add cancelled", &SubjectPage::det_btn_upd, &ProgramPage::btn_cls, "1140000003", "修改完成!!"},
+        {"新增, the program's add refused", &SubjectPage::det_btn_add, &ProgramPage::btn_sure, "1140000004", "新增完成!!"},
+        {"nothing armed", nullptr, &ProgramPage::btn_cls, "1140000003", nullptr},
+    };
+    const QStringList placement = {QStringLiteral("四"), QStringLiteral("下"), QStringLiteral("選")};
+    const auto shown_placement = [this] {
+        return QStringList{page.e_subject_level->currentText(), page.e_subject_seme->currentText(),
+                           page.e_subject_must->currentText()};
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        open_unit(math_class);
+        show_subject_tab();
+        choose_program(c.program_id);
+        if (c.armed) {
+            if (c.armed == &SubjectPage::det_btn_upd)
+                click_row(grid_row(QStringLiteral("1140000104")));
+            (page.*c.armed)->click();
+            if (c.armed == &SubjectPage::det_btn_add)
+                type({QString(), QStringLiteral("數學建模"), QStringLiteral("Mathematical Modeling"),
+                      QStringLiteral("2")});
+            RecordEditor::set_field_text(page.e_subject_level, placement[0]);
+            RecordEditor::set_field_text(page.e_subject_seme, placement[1]);
+            RecordEditor::set_field_text(page.e_subject_must, placement[2]);
+        }
+        const QStringList before = shown_placement();
+        activate_tab(window.Tab_program);
+        activate_tab(window.tab_prg);
+        window.program_page->btn_add->click();
+        (window.program_page->*c.program_end)->click();
+        show_subject_tab();
+
+        if (!c.armed) {
+            EXPECT_FALSE(before.contains(QString())) << "the shown subject's placement";
+            EXPECT_EQ(shown_placement(), (QStringList{"", "", ""}));
+            continue;
+        }
+        EXPECT_EQ(shown_placement(), placement);
+        dialogs.clear();
+        page.det_btn_sure->click();
+        EXPECT_EQ(dialogs.texts(), QStringList{c.done});
+        EXPECT_EQ(server.column(QStringLiteral("select a.subject_level + a.subject_seme + a.subject_must_sele "
+                                               "from velm_dbase..rule_program_relation a, velm_dbase..rule_subject b "
+                                               "where a.subject_sysno = b.subject_sysno and a.dep_id = 'MA__' "
+                                               "and a.program_id = %1 and b.subject_name in ('高等微積分', '數學建模')")
+                                    .arg(QString::fromUtf8(c.program_id))),
+                  QStringList{placement.join(QString())});
+    }
+}
+
+// 4c. A program kept across a reload of the program lists is the program as
+// stored now. The college's program turned to another type on the program
+// tab (as a save there does) changes what 確定 on the subject tab writes
+// for the classes that adopted it, and which panels the editor shows; an
+// edit armed before the save stays armed and closes by the stored type.
+TEST_F(WorkContextTest, KeptProgramIsSavedIntoByItsStoredType)
+{
+    enum class Edit { Add, Update };
+    const struct {
+        const char *what;
+        const char *type_before;
+        const char *type_saved; // the item chosen on the program tab
+        Edit edit;
+        bool armed_before_the_save;
+        const char *subject_sysno; // added, or updated to level 四
+        QStringList stored;        // "dep_id|level" of the program's rows of the subject
+        bool use_panel, group_panel;
+    } cases[] = {
+        {"basic turned elective, 新增 armed after the save", "1", "3:", Edit::Add, false, "1140000108",
+         {"SE__|一"}, false, true},
+        {"elective turned basic, 新增 armed before the save", "3", "1:", Edit::Add, true, "1140000105",
+         {"MA__|一", "PH__|一", "SE__|一"}, true, false},
+        {"basic turned elective, 修改 armed before the save", "1", "3:", Edit::Update, true, "1140000101",
+         {"MA__|一", "PH__|一", "SE__|四"}, false, true},
+        {"elective turned basic, 修改 armed after the save", "3", "1:", Edit::Update, false, "1140000102",
+         {"MA__|四", "PH__|四", "SE__|四"}, true, false},
+    };
+    const QString program_id = QStringLiteral("1140000001");
+    const auto arm = [this](Edit edit, const QString &subject_sysno) {
+        if (edit == Edit::Add) {
+            page.det_btn_add->click();
+            ASSERT_EQ(page.editor().mode(), RecordEditor::Add) << dialogs.texts().join(u'\n').toStdString();
+            const bool physics = subject_sysno == u"1140000108";
+            type({physics ? QStringLiteral("PH2001") : QStringLiteral("MA2002"), QStringLiteral("機率論"),
+                  QStringLiteral("Probability"), QStringLiteral("3")});
+            return;
+        }
+        click_row(grid_row(subject_sysno));
+        page.det_btn_upd->click();
+        ASSERT_EQ(page.editor().mode(), RecordEditor::Update) << dialogs.texts().join(u'\n').toStdString();
+        RecordEditor::set_field_text(page.e_subject_level, QStringLiteral("四"));
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server.query(QStringLiteral("update velm_dbase..rule_program_basic set program_type_id = %1 "
+                                    "where program_id = %2")
+                         .arg(QString::fromUtf8(c.type_before), program_id));
+        open_subjects_of(science_college);
+        choose_program("1140000001");
+        if (c.armed_before_the_save)
+            arm(c.edit, QString::fromUtf8(c.subject_sysno));
+
+        // The program's type changed and saved on the program tab.
+        activate_tab(window.Tab_program);
+        activate_tab(window.tab_prg);
+        ProgramPage &programs = *window.program_page;
+        grid_driver::click_cell(*programs.adg_program, grid_driver::row_of(*programs.adg_program, 1, program_id), 1);
+        programs.btn_upd->click();
+        const int type = programs.e_program_type_id->findText(QString::fromUtf8(c.type_saved), Qt::MatchStartsWith);
+        ASSERT_GE(type, 0);
+        programs.e_program_type_id->setCurrentIndex(type);
+        dialogs.clear();
+        programs.btn_sure->click();
+        ASSERT_EQ(dialogs.texts(), QStringList{"修改完成!!"});
+        show_subject_tab();
+
+        EXPECT_EQ(window.context().program().program_type, QString::fromUtf8(c.type_saved).left(1));
+        EXPECT_EQ(page.panel_subj_use->isVisibleTo(&page), c.use_panel);
+        EXPECT_EQ(page.panel_subj_grp->isVisibleTo(&page), c.group_panel);
+        if (!c.armed_before_the_save)
+            arm(c.edit, QString::fromUtf8(c.subject_sysno));
+        ASSERT_EQ(page.editor().mode(), c.edit == Edit::Add ? RecordEditor::Add : RecordEditor::Update);
+        dialogs.clear();
+        if (c.edit == Edit::Add)
+            drive_modal(Form1, [&] {
+                Form1.adg_subjClickCell(1, 0);
+                Form1.btn_insert_subj->click();
+            });
+        page.det_btn_sure->click();
+
+        EXPECT_EQ(dialogs.texts(), QStringList{c.edit == Edit::Add ? "新增完成!!" : "修改完成!!"});
+        EXPECT_EQ(server.column(QStringLiteral("select dep_id + '|' + subject_level from "
+                                               "velm_dbase..rule_program_relation where program_id = %1 "
+                                               "and subject_sysno = %2 order by dep_id")
+                                    .arg(program_id, QString::fromUtf8(c.subject_sysno))),
+                  c.stored);
+        EXPECT_EQ(page.panel_subj_use->isVisibleTo(&page), c.use_panel);
+        EXPECT_EQ(page.panel_subj_grp->isVisibleTo(&page), c.group_panel);
+    }
+}
+
 // 5. Both ways of storing fail in the picker: 取消 is offered and Escape ends
 // the showing as 取消; the add stays armed with what the user typed.
 TEST_F(WorkContextTest, PickerCanBeLeftAfterJoinAndAddBothFailed)

@@ -51,6 +51,10 @@ TEST_F(WorkContextSignals, EachChangeAnnouncesItsLevelAndTheLevelsBelow)
 {
     const WorkContext::Program program{QStringLiteral("1140000003"), QStringLiteral("數學核心學程"), QStringLiteral("2"),
                                        QStringLiteral("系")};
+    WorkContext::Program retyped = program;
+    retyped.program_type = QStringLiteral("3");
+    WorkContext::Program other_program = program;
+    other_program.program_id = QStringLiteral("1140000004");
     const WorkContext::Subject subject{QStringLiteral("10"), QStringLiteral("1140000104"), QStringLiteral("高等微積分"),
                                        QStringLiteral("系")};
     const WorkContext::Subject other{QStringLiteral("11"), QStringLiteral("1140000105"), QStringLiteral("機率論"),
@@ -65,6 +69,8 @@ TEST_F(WorkContextSignals, EachChangeAnnouncesItsLevelAndTheLevelsBelow)
         {"a subject shown", [&] { emit page.subject_shown(subject); }, {0, 0, 1}},
         {"the same subject shown again", [&] { emit page.subject_shown(subject); }, {0, 0, 0}},
         {"another subject shown", [&] { emit page.subject_shown(other); }, {0, 0, 1}},
+        {"the program read again with another type", [&] { emit page.program_read_again(retyped); }, {0, 0, 0}},
+        {"another program read again", [&] { emit page.program_read_again(other_program); }, {0, 1, 1}},
         {"the session renewed", [&] { window.set_session(window.context().session()); }, {0, 0, 0}},
         {"another year", [&] { window.set_rule_year(QStringLiteral("113")); }, {1, 1, 1}},
     };

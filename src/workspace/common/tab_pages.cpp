@@ -22,18 +22,28 @@ QTabWidget *owner_of(QWidget *page)
     return pages;
 }
 
+// Only a change reaches the tab bar: told again what it already has, it
+// drops the relayout an earlier change left pending, and a bar out of sight
+// (on a page not shown, or during a question) then comes back with a blank
+// slot where a hidden tab was.
+void set_tab_visible(QWidget *page, bool visible)
+{
+    QTabWidget *pages = owner_of(page);
+    const int index = pages->indexOf(page);
+    if (pages->isTabVisible(index) != visible)
+        pages->setTabVisible(index, visible);
+}
+
 } // namespace
 
 void show_tab(QWidget *page)
 {
-    QTabWidget *pages = owner_of(page);
-    pages->setTabVisible(pages->indexOf(page), true);
+    set_tab_visible(page, true);
 }
 
 void hide_tab(QWidget *page)
 {
-    QTabWidget *pages = owner_of(page);
-    pages->setTabVisible(pages->indexOf(page), false);
+    set_tab_visible(page, false);
 }
 
 bool tab_shown(QWidget *page)

@@ -41,6 +41,15 @@ void WorkContext::set_program(const Program &program)
     emit subject_changed();
 }
 
+void WorkContext::reread_program(const Program &program)
+{
+    if (program.program_id != m_program.program_id) {
+        set_program(program);
+        return;
+    }
+    m_program = program;
+}
+
 void WorkContext::set_subject(const Subject &subject)
 {
     if (subject.rel_ident == m_subject.rel_ident && subject.subject_sysno == m_subject.subject_sysno) {

@@ -99,6 +99,10 @@ private:
     void set_unit(const Unit &unit);
     void set_program(const Program &program);
     void set_subject(const Subject &subject);
+    // The chosen program read again (a reload of the program lists kept it):
+    // its name, type and unit level as stored now. The same program, so
+    // nothing is announced; another one is set as by set_program.
+    void reread_program(const Program &program);
 
     Session m_session;
     Unit m_unit;

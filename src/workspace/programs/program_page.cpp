@@ -176,20 +176,20 @@ void ProgramPage::load_program_grid()
 {
     ClientDataSet &query = DM.q_program;
     clear_program_grid();
-    open_query(query, program_grid_statement(current_unit(context)));
 
     // The program lists of the other tabs follow the grid, in grid order,
     // once it is filled: a program chosen there and still listed stays
-    // chosen. A load that fails empties them, so that no list keeps the
-    // programs of a unit chosen before.
+    // chosen. A load that fails, its query included, empties them, so that
+    // no list keeps the programs of a unit chosen before.
     QStringList programs;
     try {
+        open_query(query, program_grid_statement(current_unit(context)));
         fill_program_grid(query, programs);
     } catch (...) {
-        emit programs_listed({});
+        emit programs_listed({}, false);
         throw;
     }
-    emit programs_listed(programs);
+    emit programs_listed(programs, true);
 }
 
 void ProgramPage::fill_program_grid(ClientDataSet &query, QStringList &programs)

@@ -207,6 +207,8 @@ void Tf_kestrova::create_pages()
 void Tf_kestrova::wire_pages()
 {
     connect(subject_page, &SubjectPage::program_chosen, this, &Tf_kestrova::set_program);
+    connect(subject_page, &SubjectPage::program_read_again, this,
+            [this](const WorkContext::Program &program) { m_context.reread_program(program); });
     connect(subject_page, &SubjectPage::subject_shown, this, &Tf_kestrova::set_shown_subject);
     wire_program_pages();
     wire_subject_pages();
@@ -216,18 +218,18 @@ void Tf_kestrova::wire_pages()
 // other tabs, and the program rule is shown on the rule definition.
 void Tf_kestrova::wire_program_pages()
 {
-    connect(program_page, &ProgramPage::programs_listed, this, [this](const QStringList &programs) {
+    connect(program_page, &ProgramPage::programs_listed, this, [this](const QStringList &programs, bool read) {
         p_desg->set_program_items(programs);
         subject_sel_page->set_program_items(programs);
         print_page->set_program_items(programs);
         // The subject tab keeps a program that is still listed, and with it
         // what was armed or opened for it; else no program is chosen until
         // the user chooses one.
-        if (!subject_page->set_program_items(programs))
+        if (!subject_page->set_program_items(programs, read))
             set_program({});
     });
     connect(program_page, &ProgramPage::departments_shown, p_program_dep, &ProgramDepPanel::show_program_deps);
-    connect(program_page, &ProgramPage::fields_cleared, subject_page, &SubjectPage::clear_placement);
+    connect(program_page, &ProgramPage::fields_cleared, subject_page, &SubjectPage::program_fields_cleared);
     connect_guarded(program_page->btn_program_dep, &QAbstractButton::clicked, this,
                     [this] { p_program_dep->btn_program_depClick(program_page->program_type_text()); });
     connect(p_program_dep, &ProgramDepPanel::departments_chosen, program_page, &ProgramPage::set_program_departments);

@@ -170,6 +170,12 @@ bool PreSubjectPage::eventFilter(QObject *watched, QEvent *event)
 
 void PreSubjectPage::clear_lists()
 {
+    empty_lists();
+    m_unstored.reset();
+}
+
+void PreSubjectPage::empty_lists()
+{
     for (QListWidget *list : {list_pre_subj, list_pre_subj2, list_pre_subj3})
         list->clear();
 }
@@ -185,18 +191,55 @@ void PreSubjectPage::btn_pre_subjClick()
         Dialogs::instance().notice(msg_no_right);
         return;
     }
+    Visit opening{current_unit(context), context.program().program_id, subject.subject_sysno, subject.subject_name, {}};
+    settle_unstored(opening);
     activate_tab(m_tab);
     list_pre_subj->clear();
-    e_programid->setText(context.program().program_id);
-    e_subjsysno->setText(subject.subject_sysno);
+    e_programid->setText(opening.program_id);
+    e_subjsysno->setText(opening.subject_sysno);
     // The lists are this page's own: they hold the stored items of this
-    // subject, whatever other look-ups ran since.
-    const lookups::PreSubjects stored =
-        lookups::get_pre_subjects(DM, context.cur_rule_year(), context.cur_dep_id(), context.cur_depyr_code(),
-                                  e_programid->text(), e_subjsysno->text());
-    m_visit = {current_unit(context), subject.subject_name, stored};
-    show_items(stored);
+    // subject, whatever other look-ups ran since, and those a failed store
+    // on closing kept for it.
+    opening.stored = lookups::get_pre_subjects(DM, context.cur_rule_year(), context.cur_dep_id(),
+                                               context.cur_depyr_code(), opening.program_id, opening.subject_sysno);
+    lookups::PreSubjects listed = opening.stored;
+    if (m_unstored) {
+        const auto add_kept = [](QStringList &list, const QStringList &kept) {
+            for (const QString &item : kept)
+                if (!list.contains(item))
+                    list << item;
+        };
+        add_kept(listed.prerequisites, m_unstored->items.prerequisites);
+        add_kept(listed.backgrounds, m_unstored->items.backgrounds);
+        m_unstored.reset();
+    }
+    m_visit = opening;
+    show_items(listed);
     btn_qpre_subjClick();
+}
+
+bool PreSubjectPage::Visit::same_subject(const Visit &other) const
+{
+    return unit == other.unit && program_id == other.program_id && subject_sysno == other.subject_sysno;
+}
+
+// Items a failed store kept for another subject than the one the page opens
+// for are asked about now, outside any announcement: 是 stores them (a
+// failure ends the opening and keeps them), 否 drops them. Those of the
+// subject opened for stay, to be listed again.
+void PreSubjectPage::settle_unstored(const Visit &opening)
+{
+    if (!m_unstored || m_unstored->visit.same_subject(opening))
+        return;
+    const Unstored &unstored = *m_unstored;
+    if (Dialogs::instance().question(msg_store_unstored.arg(unstored.visit.subject_name))) {
+        store_items(unstored.visit.unit, unstored.visit.program_id, unstored.visit.subject_sysno, unstored.items);
+        const QString program_id = unstored.visit.program_id;
+        m_unstored.reset();
+        emit stored_on_closing(program_id);
+        return;
+    }
+    m_unstored.reset();
 }
 
 void PreSubjectPage::btn_qpre_subjClick()
@@ -380,16 +423,28 @@ void PreSubjectPage::close_for_another_subject()
     const bool open = tab_shown(m_tab);
     const bool unstored = open && has_unstored_items();
     const lookups::PreSubjects listed = listed_items();
-    const QString program_id = e_programid->text();
-    const QString subject_sysno = e_subjsysno->text();
     const Visit visit = std::exchange(m_visit, {});
     if (open)
         hide_tab(m_tab);
-    clear_lists();
+    empty_lists();
     e_subjsysno->clear();
     e_programid->setText(context.program().program_id);
     if (!unstored || !Dialogs::instance().question(msg_store_unstored.arg(visit.subject_name)))
         return;
-    store_items(visit.unit, program_id, subject_sysno, listed);
-    emit stored_on_closing(program_id);
+    store_on_closing(visit, listed);
+}
+
+// Runs inside the work context's announcement of a change: a failure is told
+// here, once, and never leaves through the announcement, so that every page
+// still hears of the change and the change itself goes on. The items are
+// kept for another try.
+void PreSubjectPage::store_on_closing(const Visit &visit, const lookups::PreSubjects &items)
+{
+    const bool stored =
+        run_guarded([&] { store_items(visit.unit, visit.program_id, visit.subject_sysno, items); });
+    if (!stored) {
+        m_unstored = Unstored{visit, items};
+        return;
+    }
+    emit stored_on_closing(visit.program_id);
 }

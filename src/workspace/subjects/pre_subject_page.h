@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
@@ -21,8 +23,11 @@ class WorkContext;
 // added items. The tab is hidden until the subject editor opens it for the
 // subject it shows, and goes away when another subject, program or unit is
 // chosen; items added and not yet stored are then stored or dropped as the
-// user answers. Its lists are its own, so that 確定 never stores another
-// subject's items.
+// user answers. That happens inside the work context's announcement of the
+// change, so a store that fails is told there and its items are kept for
+// another try: listed again when the page opens for their subject, asked
+// about again when it opens for another. Its lists are its own, so that 確定
+// never stores another subject's items.
 class PreSubjectPage : public QWidget {
     Q_OBJECT
 public:
@@ -56,7 +61,7 @@ public:
     void ColorButton1Click();
     void ColorButton2Click();
 
-    void clear_lists(); // the three lists emptied, nothing left to ask about (leaving the workspace)
+    void clear_lists(); // the three lists emptied, nothing left to ask about or keep (leaving the workspace)
 
     // The rows of the items that the subject has no row for yet, for one
     // subject of a program of the current unit; the closing of an add uses
@@ -89,16 +94,31 @@ private:
     bool check_subject_keys() const;
     void back_to_subjects();
     void show_items(const lookups::PreSubjects &items);
+    void empty_lists();
     void close_for_another_subject();
 
     QWidget *m_tab; // the tab page that holds this page
-    // What the page was opened for, kept to its closing: the unit, the
-    // subject's name for the question, and the items stored then (a
-    // deletion takes its item out), so that the added ones are known.
+    // What the page was opened for, kept to its closing: the unit, program
+    // and subject, the subject's name for the question, and the items
+    // stored then (a deletion takes its item out), so that the added ones
+    // are known.
     struct Visit {
         UnitOfYear unit;
+        QString program_id;
+        QString subject_sysno;
         QString subject_name;
         lookups::PreSubjects stored;
+
+        bool same_subject(const Visit &other) const;
     };
     Visit m_visit;
+
+    // Items a store on closing could not write, with the visit they were added in.
+    struct Unstored {
+        Visit visit;
+        lookups::PreSubjects items;
+    };
+    std::optional<Unstored> m_unstored;
+    void store_on_closing(const Visit &visit, const lookups::PreSubjects &items);
+    void settle_unstored(const Visit &opening);
 };

@@ -43,6 +43,7 @@ const QString msg_choose_program_kind = QStringLiteral("請點選『學程分類
 const QString msg_choose_program = QStringLiteral("請點選學程!!");
 // A reload of the program lists no longer lists the program an edit was armed on.
 const QString msg_program_gone = QStringLiteral("目前『%1』已不存在，編緝中的資料未存檔!!");
+const QString msg_programs_unread = QStringLiteral("學程資料讀取失敗，『%1』編緝中的資料未存檔!!");
 const QString msg_college_only_add = QStringLiteral("此筆資料只有『院』才有權限新增!!");
 const QString msg_college_only_change = QStringLiteral("此筆資料只有『院』才有權限修改!!");
 const QString category_unit = QStringLiteral("CE__");
@@ -485,7 +486,7 @@ void SubjectPage::drop_program()
     arrange_editor_panels(PanelsFor::ProgramChoice);
 }
 
-bool SubjectPage::set_program_items(const QStringList &programs)
+bool SubjectPage::set_program_items(const QStringList &programs, bool read)
 {
     const QString chosen = cmb_program_id->currentText();
     const QString chosen_item = m_program_id + u':';
@@ -497,14 +498,22 @@ bool SubjectPage::set_program_items(const QStringList &programs)
     cmb_program_id->setCurrentIndex(kept ? int(listed - programs.begin()) : -1);
     if (kept) {
         load_subject_grid(m_program_id);
+        emit program_read_again(take_program(m_program_id, listed->section(u':', 1), m_panels_for));
         return true;
     }
     clear_subject_grid();
     if (editor().editing()) {
         end_armed_edit();
-        Dialogs::instance().notice(msg_program_gone.arg(chosen));
+        Dialogs::instance().notice((read ? msg_program_gone : msg_programs_unread).arg(chosen));
     }
     return false;
+}
+
+void SubjectPage::program_fields_cleared()
+{
+    // What an armed 新增 or 修改 holds stays whole until its own 確定 or 取消.
+    if (!editor().editing())
+        clear_placement();
 }
 
 void SubjectPage::clear_placement()
@@ -608,16 +617,8 @@ void SubjectPage::cmb_program_idChange()
         return;
     }
     const QString program_id = chosen.section(u':', 0, 0);
-    ClientDataSet &program = DM.q_tmp;
-    open_query(program, program_row_statement(program_id));
-    const bool program_found = program.RecordCount() > 0;
-    cur_program_type = program_found ? field_text(program, "program_type_id") : QStringLiteral("0");
-    const QString unit_level = program_found ? field_text(program, "unit_level") : QString();
-    // Decided here for every choice, so that no earlier program's right lingers.
-    det_can_edit = program_found && unit_level == context.cur_unit_kind();
     // Whatever the pages opened for the program before hold ends here.
-    m_program_id = program_id;
-    emit program_chosen({program_id, chosen.section(u':', 1), cur_program_type, unit_level});
+    emit program_chosen(take_program(program_id, chosen.section(u':', 1), PanelsFor::ProgramChoice));
 
     load_subject_grid(program_id);
     if (DM.q_bs_det.RecordCount() == 0) {
@@ -633,9 +634,31 @@ void SubjectPage::cmb_program_idChange()
     btn_subject_grp->hide();
     if (!context.office_user() && context.plan_control() == u"OFF")
         p_btn_det->hide();
+}
+
+// Everything read at the choice of a program is read here, from its row as
+// stored now: its type, the right to change its subjects, the category list
+// and the editor's panels. A reload of the program lists that keeps the
+// program comes here too, so that a save on the program tab (another type,
+// another name) is what the next 確定 writes by, an armed edit's included.
+WorkContext::Program SubjectPage::take_program(const QString &program_id, const QString &program_name,
+                                               PanelsFor panels)
+{
+    ClientDataSet &row = DM.q_tmp;
+    open_query(row, program_row_statement(program_id));
+    const bool found = row.RecordCount() > 0;
+    cur_program_type = found ? field_text(row, "program_type_id") : QStringLiteral("0");
+    const QString unit_level = found ? field_text(row, "unit_level") : QString();
+    // Decided for every choice, so that no earlier program's right lingers.
+    det_can_edit = found && unit_level == context.cur_unit_kind();
+    m_program_id = program_id;
     if (context.cur_unit_kind() == unit_kind::college && context.cur_dep_id() == category_unit && det_can_edit)
         refill_categories();
-    arrange_editor_panels(PanelsFor::ProgramChoice);
+    arrange_editor_panels(panels);
+    // 必修適用系所 stays offered, and an armed 修改 offers it, for a college's basic program only.
+    const bool use_offered = editor().mode() == RecordEditor::Update || !btn_subject_use->isHidden();
+    btn_subject_use->setVisible(use_offered && college_basic_program());
+    return {program_id, program_name, cur_program_type, unit_level};
 }
 
 // The one place that shows and hides the editor's panels, each whole, with
@@ -643,6 +666,7 @@ void SubjectPage::cmb_program_idChange()
 // Showing a subject leaves them as they are.
 void SubjectPage::arrange_editor_panels(PanelsFor occasion)
 {
+    m_panels_for = occasion;
     const bool college = context.cur_unit_kind() == unit_kind::college;
     const bool basic = cur_program_type == basic_program_type;
     panel_subj_use->setVisible(college && basic);

@@ -120,13 +120,15 @@ public:
         store_pre_subjects;
 
     // The program grid's loader: "program_id:program_name" per program. The
-    // chosen program stays chosen while it is listed, with its grid reloaded
-    // and an armed edit kept; true then. Otherwise none is chosen, the grid
-    // is emptied, and an armed edit ends with a notice.
-    bool set_program_items(const QStringList &programs);
+    // chosen program stays chosen while it is listed, read again as stored
+    // now (program_read_again), with its grid reloaded and an armed edit
+    // kept; true then. Otherwise none is chosen, the grid is emptied, and an
+    // armed edit ends with a notice (`read` false: the lists could not be
+    // read, rather than the program being gone).
+    bool set_program_items(const QStringList &programs, bool read);
     // The program editor was emptied: level, semester and required or
-    // elective lose their choice.
-    void clear_placement();
+    // elective lose their choice, unless an armed edit here holds them.
+    void program_fields_cleared();
     // Summaries written back by the pages opened for the shown subject.
     void show_pre_names(const QString &pre_names); // and 先修科目維護 goes away
     void show_group_summary(const QString &groups);
@@ -164,6 +166,8 @@ public:
 
 signals:
     void program_chosen(const WorkContext::Program &program);
+    // The chosen program as stored now, after a reload of the program lists kept it.
+    void program_read_again(const WorkContext::Program &program);
     void subject_shown(const WorkContext::Subject &subject); // empty: no subject shown
 
 private:
@@ -231,6 +235,7 @@ private:
     SubjectChanges logged_changes(bool subject_written, bool code_written) const;
     void delete_subject();
 
+    void clear_placement(); // level, semester and required or elective without a choice
     void end_subject_edit(); // the edit ended and from_desg "false"
     void end_armed_edit();   // an edit armed for a unit or program left: ended, its buttons gone
     void drop_program();     // the program lists were refilled: no program, no subject
@@ -239,6 +244,9 @@ private:
     // alone, in the category college too.
     enum class PanelsFor { ProgramChoice, Closing };
     void arrange_editor_panels(PanelsFor occasion);
+    // What the chosen program means, from its row as stored now; the caller
+    // announces the program returned.
+    WorkContext::Program take_program(const QString &program_id, const QString &program_name, PanelsFor panels);
     void refill_categories();
     void apply_update_rights();
     bool refuse_delete_when_held();
@@ -246,6 +254,7 @@ private:
     std::unique_ptr<RecordEditor> m_editor;
     ShownRow m_shown;
     QString m_program_id;                 // the program this page shows
+    PanelsFor m_panels_for = PanelsFor::ProgramChoice; // what the panels were last arranged for
     lookups::PreSubjects m_taken_pre_subjects; // of the subject taken over for the armed add
     QGridLayout *m_grid_place; // the grid, and the panels laid over it
 };
