@@ -54,7 +54,7 @@ BatchRequest take_request(wire::Frame frame, BatchExecutor &executor)
     BatchRequest request;
     request.bytes = frame.payload.size();
     if (frame.compressed) {
-        request.runningBytes = kRunningBytesPerStatementByte * frame.expandedBytes;
+        request.runningBytes = runningBytesFor(frame.expandedBytes);
     } else {
         request.statement = read_statement(frame);
         request.access = executor.access(*request.statement);

@@ -6,12 +6,17 @@
 #include <QString>
 #include <optional>
 
-// What a larger request takes while it is read and run, per byte of its
-// statement as it came (expanded, code page 950): while it is read, its body
-// and the text read from it (two bytes a character) at once; then the text
-// and what the parser and compiler make of it, next to nothing for a long
-// comment or string. The one place this figure is kept.
-constexpr qsizetype kRunningBytesPerStatementByte = 3;
+// What a larger request takes while it is read and run, `expandedBytes`
+// being its statement as it came (expanded, code page 950): while it is
+// read, its body and the text read from it (two bytes a character) at once;
+// then the text, and what the parser and compiler make of the one statement
+// they hold at a time (a long batch is compiled statement by statement),
+// which the statement limits keep under some 20 MiB. The one place this
+// figure is kept.
+constexpr qsizetype runningBytesFor(qsizetype expandedBytes)
+{
+    return 3 * expandedBytes + 20 * 1024 * 1024;
+}
 
 // An open or execute request as a session holds it until its turn.
 struct BatchRequest {

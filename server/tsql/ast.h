@@ -12,8 +12,16 @@ namespace tsql {
 
 struct Select;
 
+// Where a part of the batch is written: an offset and a length in its text.
+struct Span {
+    int offset = 0;
+    int length = 0;
+};
+
+// A node of an expression. A batch may hold millions: a node keeps no text
+// it can read from the batch, and what it keeps is shared where it can be.
 struct Expr {
-    enum Kind {
+    enum Kind : quint8 {
         Null,
         Integer,        // text holds the digits
         Decimal,        // text holds the literal
@@ -37,19 +45,19 @@ struct Expr {
         Convert         // type; args: value [, style]
     };
     Kind kind = Null;
-    QString text;
-    QString op;
-    QStringList parts;
-    std::vector<std::unique_ptr<Expr>> args;
-    std::shared_ptr<Select> select;
-    SqlType type;
     bool negated = false;
     bool distinct = false;
     bool hasOperand = false;
     bool hasElse = false;
-    int slot = -1;  // a literal bound as the batch's literal number `slot` (see BatchShape)
-    int depth = 1;  // of the tree below, for the nesting limit
-    QString source; // as written, for error texts
+    quint16 depth = 1; // of the tree below, for the limit on chains
+    int slot = -1;     // a literal bound as the batch's literal number `slot` (see BatchShape)
+    Span written;      // where it starts (all of a column's name), for error texts; a Binary has its op
+    QString text;
+    QString op;        // one of the parser's own literals, shared by every node
+    QStringList parts;
+    std::vector<std::unique_ptr<Expr>> args;
+    std::shared_ptr<Select> select;
+    SqlType type;
 };
 using ExprPtr = std::unique_ptr<Expr>;
 

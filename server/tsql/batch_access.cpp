@@ -42,19 +42,15 @@ bool writes(const Statement &s)
 
 } // namespace
 
-BatchAccess accessOf(const std::vector<StatementPtr> &statements)
-{
-    for (const StatementPtr &s : statements) {
-        if (!s || writes(*s))
-            return BatchAccess::Writes;
-    }
-    return BatchAccess::Reads;
-}
-
 BatchAccess accessOf(const QString &batch)
 {
     try {
-        return accessOf(parseBatch(batch));
+        StatementReader reader(batch);
+        while (const StatementPtr s = reader.next()) {
+            if (writes(*s))
+                return BatchAccess::Writes;
+        }
+        return BatchAccess::Reads;
     } catch (const BatchError &) {
         return BatchAccess::Writes;
     }

@@ -27,7 +27,7 @@ BatchShape shapeOf(const QList<Token> &tokens, const QString &batch)
         switch (t.kind) {
         case Token::String:
             kind = u's';
-            value = Value::fromText(text.toString());
+            value = Value::fromText(t.text(batch));
             break;
         case Token::Integer: {
             bool ok = false;
@@ -62,6 +62,7 @@ BatchShape shapeOf(const QList<Token> &tokens, const QString &batch)
         *key++ = QChar(0x1f);
     }
     shape.key.truncate(key - shape.key.data());
+    shape.key.squeeze(); // the cache keeps the key: not the room it was written in
     return shape;
 }
 

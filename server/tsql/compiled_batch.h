@@ -76,11 +76,10 @@ struct Instruction {
     const Statement *ddl = nullptr;
 };
 
-// A compiled batch. Holds the parsed statements the DDL instructions point to.
-// One compiled from a shape serves every batch of that shape whose
-// literals listed in `fixed` are written the same (their values shaped it).
+// A compiled batch. One compiled from a shape serves every batch of that
+// shape whose literals listed in `fixed` are written the same (their values shaped it).
 struct CompiledBatch {
-    std::vector<StatementPtr> statements;
+    std::vector<StatementPtr> statements; // of an admin batch, which its DDL instructions point into
     std::vector<Instruction> instructions;
     QHash<QString, SqlType> variables;           // lower-case name -> declared type
     std::vector<std::pair<int, QString>> fixed;  // literal number, as written

@@ -10,6 +10,7 @@
 
 #include <QSet>
 #include <functional>
+#include <optional>
 
 namespace tsql {
 
@@ -20,9 +21,42 @@ using compile::UnknownObject;
 
 class BatchCompiler {
 public:
-    BatchCompiler(const Catalog &catalog, bool admin, CompiledBatch &batch, const CompileOptions &options)
-        : m_catalog(catalog), m_admin(admin), m_batch(batch), m_options(options)
+    BatchCompiler(const QString &text, const Catalog &catalog, bool admin, CompiledBatch &batch, const CompileOptions &options)
+        : m_text(text), m_catalog(catalog), m_admin(admin), m_batch(batch), m_options(options)
     {
+    }
+
+    // Every statement as the reader parses it, each let go once compiled (an
+    // admin batch keeps them: its DDL instructions point into them); `keep`
+    // takes each instruction. After a statement that does not compile the
+    // rest is still read: a syntax error anywhere in the batch is what SQL
+    // Server reports.
+    void compileAll(StatementReader &reader, const std::function<void(Instruction)> &keep)
+    {
+        std::optional<BatchError> failed;
+        while (StatementPtr s = reader.next()) {
+            if (!failed) {
+                try {
+                    keep(compile(*s));
+                } catch (const BatchError &e) {
+                    failed = e;
+                }
+            }
+            if (m_admin)
+                m_batch.statements.push_back(std::move(s));
+        }
+        if (failed)
+            throw *failed;
+    }
+
+    // The next statement's instruction; false after the last.
+    bool compileNext(StatementReader &reader, Instruction &in)
+    {
+        const StatementPtr s = reader.next();
+        if (!s)
+            return false;
+        in = compile(*s);
+        return true;
     }
 
     std::vector<Instruction> compileList(const std::vector<StatementPtr> &statements)
@@ -36,6 +70,7 @@ public:
     const QSet<int> &fixedSlots() const { return m_fixedSlots; }
 
 private:
+    const QString &m_text;
     const Catalog &m_catalog;
     bool m_admin;
     CompiledBatch &m_batch;
@@ -50,7 +85,7 @@ private:
     // the reverse.
     CompiledQuery compiled(const std::function<CompiledQuery(StatementCompiler &)> &compile)
     {
-        StatementCompiler rewriting(m_catalog, m_batch.variables, m_admin, m_fixedSlots, m_options);
+        StatementCompiler rewriting(m_text, m_catalog, m_batch.variables, m_admin, m_fixedSlots, m_options);
         CompiledQuery query = compile(rewriting);
         if (!rewriting.rewrote())
             return query;
@@ -58,7 +93,8 @@ private:
             rewriting.fixConvertedLiterals();
             return query;
         }
-        StatementCompiler asWritten(m_catalog, m_batch.variables, m_admin, m_fixedSlots, CompileOptions::withoutRewrites());
+        StatementCompiler asWritten(m_text, m_catalog, m_batch.variables, m_admin, m_fixedSlots,
+                                    CompileOptions::withoutRewrites());
         return compile(asWritten);
     }
 
@@ -239,9 +275,9 @@ std::shared_ptr<CompiledBatch> compileBatch(const QString &batch, const Catalog 
                                             const CompileOptions &options)
 {
     auto compiled = std::make_shared<CompiledBatch>();
-    compiled->statements = parseBatch(batch);
-    BatchCompiler compiler(catalog, admin, *compiled, options);
-    compiled->instructions = compiler.compileList(compiled->statements);
+    StatementReader reader(batch);
+    BatchCompiler compiler(batch, catalog, admin, *compiled, options);
+    compiler.compileAll(reader, [&](Instruction in) { compiled->instructions.push_back(std::move(in)); });
     return compiled;
 }
 
@@ -250,14 +286,45 @@ std::shared_ptr<CompiledBatch> compileShape(const QString &batch, const QList<To
 {
     auto compiled = std::make_shared<CompiledBatch>();
     std::vector<bool> slotted;
-    compiled->statements = parseBatch(batch, tokens, &shape, &slotted);
-    BatchCompiler compiler(catalog, false, *compiled, options);
-    compiled->instructions = compiler.compileList(compiled->statements);
+    StatementReader reader(batch, tokens, shape, slotted);
+    BatchCompiler compiler(batch, catalog, false, *compiled, options);
+    compiler.compileAll(reader, [&](Instruction in) { compiled->instructions.push_back(std::move(in)); });
     for (size_t i = 0; i < shape.literals.size(); ++i) {
         if (!slotted[i] || compiler.fixedSlots().contains(shape.firstEqual[i]))
             compiled->fixed.emplace_back(int(i), shape.written[i]);
     }
     return compiled;
+}
+
+void checkBatch(const QString &batch, const Catalog &catalog, const CompileOptions &options)
+{
+    CompiledBatch declared; // the variables, as compiling declares them
+    StatementReader reader(batch);
+    BatchCompiler compiler(batch, catalog, false, declared, options);
+    compiler.compileAll(reader, [](const Instruction &) {});
+}
+
+struct StatementByStatement::Compiling {
+    Compiling(const QString &batch, const Catalog &catalog, const CompileOptions &options)
+        : reader(batch), compiler(batch, catalog, false, declared, options)
+    {
+    }
+    CompiledBatch declared;
+    StatementReader reader;
+    BatchCompiler compiler;
+    Instruction current;
+};
+
+StatementByStatement::StatementByStatement(const QString &batch, const Catalog &catalog, const CompileOptions &options)
+    : m_compiling(std::make_unique<Compiling>(batch, catalog, options))
+{
+}
+
+StatementByStatement::~StatementByStatement() = default;
+
+const Instruction *StatementByStatement::next()
+{
+    return m_compiling->compiler.compileNext(m_compiling->reader, m_compiling->current) ? &m_compiling->current : nullptr;
 }
 
 } // namespace tsql

@@ -12,6 +12,27 @@ QString nestedTooDeeply()
     return QStringLiteral("Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller queries.");
 }
 
+QString tooManyElements(const QString &list, int most)
+{
+    return QStringLiteral("The number of elements in the %1 exceeds the maximum allowed number of %2 elements.").arg(list).arg(most);
+}
+
+QString tooManyRowValues(int most)
+{
+    return QStringLiteral("The number of row value expressions in the INSERT statement exceeds the maximum allowed number of %1 row values.").arg(most);
+}
+
+QString tooManyTerms()
+{
+    return QStringLiteral("Internal error: An expression services limit has been reached. Please look for potentially complex "
+                          "expressions in your query, and try to simplify them.");
+}
+
+QString argumentRange(const QString &function, int least, int most)
+{
+    return QStringLiteral("The %1 function requires %2 to %3 arguments.").arg(function).arg(least).arg(most);
+}
+
 QString queryTooComplex()
 {
     return QStringLiteral("The query processor ran out of internal resources and could not produce a query plan. "

@@ -7,6 +7,10 @@ namespace tsql {
 
 QString incorrectSyntax(const QString &near);
 QString nestedTooDeeply();
+QString tooManyElements(const QString &list, int most);
+QString tooManyRowValues(int most);
+QString tooManyTerms();
+QString argumentRange(const QString &function, int least, int most);
 QString queryTooComplex();
 QString noQueryPlan();
 QString lockTimeout();

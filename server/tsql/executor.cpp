@@ -46,9 +46,20 @@ Executor::Executor(StoreConnection &store, bool open, bool closesTransactions, c
 BatchResult Executor::run(const CompiledBatch &compiled, const std::vector<Value> &literals)
 {
     m_literals = &literals;
+    auto instruction = compiled.instructions.begin();
+    return run([&]() -> const Instruction * {
+        return instruction == compiled.instructions.end() ? nullptr : &*instruction++;
+    });
+}
+
+BatchResult Executor::run(const std::function<const Instruction *()> &next)
+{
     m_ownTransactionsFrom = m_store.transactionCount();
     try {
-        runList(compiled.instructions);
+        while (const Instruction *in = next()) {
+            if (runOne(*in) == Flow::Return)
+                break;
+        }
     } catch (const BatchError &) {
         // A run-time error ends the batch and undoes the transaction it opened.
         if (m_store.transactionCount() > m_ownTransactionsFrom)

@@ -3,6 +3,7 @@
 #include "server/tsql/compiled_batch.h"
 
 #include <QHash>
+#include <functional>
 
 struct sqlite3_stmt;
 
@@ -22,6 +23,9 @@ public:
     // batches of one shape. Throws BatchError; the batch's own open
     // transaction is then rolled back.
     BatchResult run(const CompiledBatch &compiled, const std::vector<Value> &literals);
+    // A batch compiled as it runs: `next` gives the instruction of each of
+    // its statements in turn, null after the last; it has no literal slots.
+    BatchResult run(const std::function<const Instruction *()> &next);
 
 private:
     enum class Flow { Continue, Return };

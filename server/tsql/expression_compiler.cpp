@@ -4,6 +4,7 @@
 
 #include "server/tsql/catalog.h"
 #include "server/tsql/errors.h"
+#include "server/tsql/limits.h"
 #include "server/tsql/value.h"
 
 #include <limits>
@@ -41,6 +42,11 @@ bool literalConverts(const Expr &literal, const SqlType &target)
 }
 
 } // namespace
+
+QString StatementCompiler::sourceOf(const Expr &e) const
+{
+    return e.kind == Expr::Binary ? e.op : m_text->mid(e.written.offset, e.written.length);
+}
 
 QString StatementCompiler::param(Param p)
 {
@@ -146,7 +152,7 @@ Emitted StatementCompiler::condition(const Expr &expr, Scope &scope)
 {
     Emitted e = expression(expr, scope);
     if (e.type.kind != SqlType::Bool)
-        throw BatchError(QStringLiteral("An expression of non-boolean type specified in a context where a condition is expected, near '%1'.").arg(expr.source));
+        throw BatchError(QStringLiteral("An expression of non-boolean type specified in a context where a condition is expected, near '%1'.").arg(sourceOf(expr)));
     return e;
 }
 
@@ -154,7 +160,7 @@ Emitted StatementCompiler::value(const Expr &expr, Scope &scope)
 {
     Emitted e = expression(expr, scope);
     if (e.type.kind == SqlType::Bool)
-        throw BatchError(incorrectSyntax(expr.source.isEmpty() ? expr.op : expr.source));
+        throw BatchError(incorrectSyntax(sourceOf(expr)));
     return e;
 }
 
@@ -298,7 +304,7 @@ Emitted StatementCompiler::emitInner(const Expr &e, Scope &scope)
     case Expr::Convert:
         return explicitConversion(e, scope);
     }
-    throw BatchError(incorrectSyntax(e.source));
+    throw BatchError(incorrectSyntax(sourceOf(e)));
 }
 
 Emitted StatementCompiler::binary(const Expr &e, Scope &scope)
@@ -479,6 +485,8 @@ Emitted StatementCompiler::function(const Expr &e, Scope &scope)
     if (name == QLatin1String("coalesce")) {
         if (n < 2)
             throw BatchError(QStringLiteral("The coalesce function requires at least 2 arguments."));
+        if (n > limits::kFunctionArguments)
+            throw BatchError(argumentRange(name, 2, limits::kFunctionArguments));
         std::vector<Emitted> v;
         SqlType t = SqlType::null();
         for (const ExprPtr &a : e.args) {
@@ -608,7 +616,7 @@ Emitted StatementCompiler::column(const Expr &e, Scope &scope)
             throw BatchError(invalidColumn(name));
     }
     if (!qualifier.isEmpty())
-        throw BatchError(unboundIdentifier(e.source));
+        throw BatchError(unboundIdentifier(sourceOf(e)));
     throw BatchError(invalidColumn(name));
 }
 

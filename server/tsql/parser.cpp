@@ -3,8 +3,11 @@
 #include "server/batch_executor.h"
 #include "server/tsql/batch_shape.h"
 #include "server/tsql/errors.h"
+#include "server/tsql/limits.h"
 
 #include <algorithm>
+#include <deque>
+#include <optional>
 
 namespace tsql {
 
@@ -29,27 +32,89 @@ bool isReservedWord(QStringView word)
     return it != std::end(words) && QLatin1StringView(*it).compare(word, Qt::CaseInsensitive) == 0;
 }
 
-class Parser {
+// The tokens the parser reads: all of a batch's, made beforehand when its
+// shape was taken, or made as the parser asks for them, of which only the
+// last few are kept.
+class TokenStream {
 public:
-    explicit Parser(const QString &batch) : m_batch(batch), m_tokens(tokenize(batch)) {}
-    Parser(const QString &batch, const QList<Token> &tokens, const BatchShape *shape, std::vector<bool> *slotted)
-        : m_batch(batch), m_tokens(tokens), m_shape(shape), m_slotted(slotted)
+    explicit TokenStream(const QList<Token> &tokens) : m_all(tokens) {}
+    explicit TokenStream(const QString &batch) : m_reader(std::in_place, batch) {}
+
+    // The token at `index`, End past the end. The parser looks back one
+    // token at the most; older ones are let go.
+    const Token &at(int index)
     {
-        if (m_slotted && m_shape)
-            m_slotted->assign(m_shape->literals.size(), false);
+        if (!m_reader)
+            return m_all[std::min<qsizetype>(index, m_all.size() - 1)];
+        Q_ASSERT(index >= m_first);
+        while (!m_ended && m_first + qsizetype(m_window.size()) <= index) {
+            m_window.push_back(m_reader->next());
+            if (m_window.back().kind == Token::End)
+                m_ended = true;
+            else
+                m_lastBeforeEnd = m_window.back();
+        }
+        while (int(m_window.size()) > kKept && m_first < index - kKept / 2) {
+            m_window.pop_front();
+            ++m_first;
+        }
+        return m_window[size_t(std::min<qsizetype>(index - m_first, qsizetype(m_window.size()) - 1))];
     }
 
-    std::vector<StatementPtr> parseBatch()
+    // The last token before End, once End has been read; null when the batch holds none.
+    const Token *lastBeforeEnd() const
     {
-        std::vector<StatementPtr> statements;
-        while (true) {
+        if (!m_reader)
+            return m_all.size() >= 2 ? &m_all[m_all.size() - 2] : nullptr;
+        return m_lastBeforeEnd.kind == Token::End ? nullptr : &m_lastBeforeEnd;
+    }
+
+    // Reads the rest of the batch, keeping nothing: an unterminated string or
+    // comment there is reported before what the parser found wrong.
+    void readRest()
+    {
+        while (m_reader && !m_ended) {
+            if (m_reader->next().kind == Token::End)
+                m_ended = true;
+        }
+    }
+
+private:
+    static constexpr int kKept = 8;
+
+    QList<Token> m_all;
+    std::optional<TokenReader> m_reader;
+    std::deque<Token> m_window;
+    qsizetype m_first = 0; // index of m_window's first token
+    bool m_ended = false;
+    Token m_lastBeforeEnd;
+};
+
+} // namespace
+
+class Parser {
+public:
+    explicit Parser(const QString &batch) : m_batch(batch), m_tokens(batch) {}
+    Parser(const QString &batch, const QList<Token> &tokens, const BatchShape &shape, std::vector<bool> &slotted)
+        : m_batch(batch), m_tokens(tokens), m_shape(&shape), m_slotted(&slotted)
+    {
+        m_slotted->assign(m_shape->literals.size(), false);
+    }
+
+    // The next statement of the batch, null after the last.
+    StatementPtr nextStatement()
+    {
+        try {
             while (acceptSymbol(";")) {
             }
             if (peek().kind == Token::End)
-                break;
-            statements.push_back(parseStatement());
+                return nullptr;
+            m_terms = 0;
+            return parseStatement();
+        } catch (const BatchError &) {
+            m_tokens.readRest();
+            throw;
         }
-        return statements;
     }
 
     SqlType parseStandaloneType()
@@ -70,26 +135,36 @@ public:
 
 private:
     const QString &m_batch;
-    QList<Token> m_tokens;
+    TokenStream m_tokens;
     int m_pos = 0;
     const BatchShape *m_shape = nullptr;
     std::vector<bool> *m_slotted = nullptr;
     int m_depth = 0;
-
-    // The compiler and the tree's own destruction recurse as deep as the
-    // batch nests: a limit keeps a pathological batch from exhausting the stack.
-    static constexpr int kMaxNesting = 128;
-    static constexpr int kMaxChain = 1000;
+    int m_terms = 0; // of the statement being read
 
     struct Nesting {
         Parser &parser;
         explicit Nesting(Parser &p) : parser(p)
         {
-            if (++parser.m_depth > kMaxNesting)
+            if (++parser.m_depth > limits::kNesting)
                 throw BatchError(nestedTooDeeply());
         }
         ~Nesting() { --parser.m_depth; }
     };
+
+    // One more term of the statement.
+    void countTerm()
+    {
+        if (++m_terms > limits::kStatementTerms)
+            throw BatchError(tooManyTerms());
+    }
+
+    // One more element of a list that already holds `held`; `list` names it in the error.
+    static void countElement(size_t held, int most, const char *list)
+    {
+        if (held >= size_t(most))
+            throw BatchError(tooManyElements(QLatin1StringView(list), most));
+    }
 
     // The literal just read becomes a slot of the shared compiled batch.
     void slot(Expr &e)
@@ -98,26 +173,22 @@ private:
             return;
         const int ordinal = m_shape->literalAt[size_t(m_pos - 1)];
         e.slot = m_shape->firstEqual[size_t(ordinal)];
-        if (m_slotted)
-            (*m_slotted)[size_t(ordinal)] = true;
+        (*m_slotted)[size_t(ordinal)] = true;
     }
 
     // ---- token helpers ----
     QString sourceOf(const Token &t) const { return t.written(m_batch).toString(); }
-    QString textOf(const Token &t) const { return t.value(m_batch).toString(); }
+    QString textOf(const Token &t) const { return t.text(m_batch); }
 
-    const Token &peek(int ahead = 0) const
-    {
-        const int i = std::min<int>(m_pos + ahead, m_tokens.size() - 1);
-        return m_tokens[i];
-    }
-    const Token &next() { return m_tokens[std::min<int>(m_pos++, m_tokens.size() - 1)]; }
+    const Token &peek(int ahead = 0) { return m_tokens.at(m_pos + ahead); }
+    const Token &next() { return m_tokens.at(m_pos++); }
+    const Token &previous() { return m_tokens.at(m_pos - 1); }
 
     bool isWord(const Token &t, const char *word) const
     {
         return t.kind == Token::Identifier && t.value(m_batch).compare(QLatin1StringView(word), Qt::CaseInsensitive) == 0;
     }
-    bool atKeyword(const char *word, int ahead = 0) const { return isWord(peek(ahead), word); }
+    bool atKeyword(const char *word, int ahead = 0) { return isWord(peek(ahead), word); }
     bool acceptKeyword(const char *word)
     {
         if (!atKeyword(word))
@@ -130,7 +201,7 @@ private:
         if (!acceptKeyword(word))
             fail();
     }
-    bool atSymbol(const char *symbol, int ahead = 0) const
+    bool atSymbol(const char *symbol, int ahead = 0)
     {
         const Token &t = peek(ahead);
         return t.kind == Token::Symbol && t.value(m_batch) == QLatin1StringView(symbol);
@@ -152,7 +223,7 @@ private:
         return t.kind == Token::Identifier && isReservedWord(t.value(m_batch));
     }
     // A name: an identifier that is not a reserved word, or a quoted one.
-    bool atName(int ahead = 0) const
+    bool atName(int ahead = 0)
     {
         const Token &t = peek(ahead);
         return t.kind == Token::QuotedIdentifier || (t.kind == Token::Identifier && !isReserved(t));
@@ -164,15 +235,14 @@ private:
         return textOf(next());
     }
 
-    [[noreturn]] void fail() const
+    [[noreturn]] void fail()
     {
         // At the end SQL Server names the last token it read.
-        const int at = peek().kind != Token::End ? std::min<int>(m_pos, m_tokens.size() - 1) : m_tokens.size() - 2;
-        if (at < 0)
+        const Token *t = peek().kind != Token::End ? &peek() : m_tokens.lastBeforeEnd();
+        if (!t)
             throw BatchError(incorrectSyntax(QString()));
-        const Token &t = m_tokens[at];
-        const bool quoted = t.kind == Token::String || t.kind == Token::QuotedIdentifier;
-        throw BatchError(incorrectSyntax(quoted ? textOf(t) : sourceOf(t)));
+        const bool quoted = t->kind == Token::String || t->kind == Token::QuotedIdentifier;
+        throw BatchError(incorrectSyntax(quoted ? textOf(*t) : sourceOf(*t)));
     }
 
     // ---- statements ----
@@ -186,7 +256,7 @@ private:
     StatementPtr parseStatement()
     {
         const Nesting nesting(*this);
-        const Token &t = peek();
+        const Token t = peek();
         if (t.kind != Token::Identifier)
             fail();
         if (atKeyword("SELECT")) {
@@ -258,6 +328,7 @@ private:
     ObjectName parseObjectName()
     {
         // name, schema.name, db.schema.name, db..name
+        countTerm();
         QStringList parts;
         const int start = peek().offset;
         if (!atName())
@@ -281,7 +352,7 @@ private:
             name.schema = parts[parts.size() - 2];
         if (parts.size() == 3)
             name.database = parts[0];
-        name.written = m_batch.mid(start, m_tokens[m_pos - 1].offset + m_tokens[m_pos - 1].length - start);
+        name.written = m_batch.mid(start, previous().offset + previous().length - start);
         return name;
     }
 
@@ -314,15 +385,19 @@ private:
         if (atSymbol("(") && !isWord(peek(1), "SELECT")) {
             ++m_pos;
             do {
+                countElement(size_t(s->columns.size()), limits::kColumns, "column list");
                 s->columns << expectName();
             } while (acceptSymbol(","));
             expectSymbol(")");
         }
         if (acceptKeyword("VALUES")) {
             do {
+                if (s->rows.size() >= size_t(limits::kValuesRows))
+                    throw BatchError(tooManyRowValues(limits::kValuesRows));
                 expectSymbol("(");
                 std::vector<ExprPtr> row;
                 do {
+                    countElement(row.size(), limits::kColumns, "VALUES row");
                     row.push_back(parseExpr());
                 } while (acceptSymbol(","));
                 expectSymbol(")");
@@ -344,6 +419,7 @@ private:
         skipTableHints();
         expectKeyword("SET");
         do {
+            countElement(s->assignments.size(), limits::kColumns, "SET list");
             QString column = expectName();
             // SET a.col = ... names the target's column through its alias.
             while (acceptSymbol("."))
@@ -404,6 +480,7 @@ private:
         do {
             if (peek().kind != Token::Variable)
                 fail();
+            countTerm();
             Statement::VariableDeclaration v;
             v.name = textOf(next());
             acceptKeyword("AS");
@@ -458,6 +535,7 @@ private:
         if (peek().kind == Token::End || atSymbol(";") || (peek().kind == Token::Identifier && isReserved(peek())))
             return s;
         do {
+            countElement(s->arguments.size(), limits::kListItems, "argument list");
             Statement::Argument a;
             if (peek().kind == Token::Variable && atSymbol("=", 1)) {
                 a.parameter = textOf(next());
@@ -479,6 +557,7 @@ private:
             s->table = parseObjectName();
             expectSymbol("(");
             do {
+                countElement(s->definitions.size(), limits::kColumns, "column list");
                 if (atKeyword("CONSTRAINT") || atKeyword("PRIMARY")) {
                     if (acceptKeyword("CONSTRAINT"))
                         expectName();
@@ -511,6 +590,7 @@ private:
         QStringList names;
         expectSymbol("(");
         do {
+            countElement(size_t(names.size()), limits::kColumns, "column list");
             names << expectName();
             if (!acceptKeyword("ASC"))
                 acceptKeyword("DESC");
@@ -543,7 +623,7 @@ private:
             } else if (acceptKeyword("DEFAULT")) {
                 const int start = peek().offset;
                 parseUnary();
-                const Token &last = m_tokens[m_pos - 1];
+                const Token last = previous();
                 c.defaultExpr = m_batch.mid(start, last.offset + last.length - start);
             } else if (acceptKeyword("PRIMARY")) {
                 expectKeyword("KEY");
@@ -567,12 +647,14 @@ private:
         auto select = std::make_shared<Select>();
         select->cores.push_back(parseSelectCore());
         while (acceptKeyword("UNION")) {
+            countElement(select->cores.size(), limits::kUnionSelects, "UNION");
             select->unionAll.push_back(acceptKeyword("ALL"));
             select->cores.push_back(parseSelectCore());
         }
         if (acceptKeyword("ORDER")) {
             expectKeyword("BY");
             do {
+                countElement(select->orderBy.size(), limits::kColumns, "ORDER BY list");
                 OrderItem item;
                 item.expr = parseExpr();
                 if (acceptKeyword("DESC"))
@@ -611,6 +693,7 @@ private:
             }
         }
         do {
+            countElement(core.items.size(), limits::kColumns, "select list");
             core.items.push_back(parseSelectItem());
         } while (acceptSymbol(","));
         if (acceptKeyword("FROM"))
@@ -620,6 +703,7 @@ private:
         if (acceptKeyword("GROUP")) {
             expectKeyword("BY");
             do {
+                countElement(core.groupBy.size(), limits::kColumns, "GROUP BY list");
                 core.groupBy.push_back(parseExpr());
             } while (acceptSymbol(","));
         }
@@ -751,22 +835,26 @@ private:
     // ---- expressions ----
     ExprPtr makeExpr(Expr::Kind kind, const Token &at)
     {
+        countTerm();
         auto e = std::make_unique<Expr>();
         e->kind = kind;
-        e->source = sourceOf(at);
+        e->written = {at.offset, at.length};
         return e;
     }
 
+    // op: a literal (QStringLiteral), which every node shares.
     ExprPtr binary(const QString &op, ExprPtr a, ExprPtr b)
     {
+        countTerm();
         auto e = std::make_unique<Expr>();
         // Long chains (a + b + c ...) nest as deeply as parentheses do.
-        e->depth = 1 + std::max(a->depth, b->depth);
-        if (e->depth > kMaxChain)
+        const int depth = 1 + std::max(a->depth, b->depth);
+        if (depth > limits::kChain)
             throw BatchError(nestedTooDeeply());
+        e->depth = quint16(depth);
         e->kind = Expr::Binary;
         e->op = op;
-        e->source = op;
+        e->args.reserve(2);
         e->args.push_back(std::move(a));
         e->args.push_back(std::move(b));
         return e;
@@ -812,6 +900,7 @@ private:
             fail();
         auto select = parseSelect();
         expectSymbol(")");
+        countTerm();
         auto e = std::make_unique<Expr>();
         e->select = std::move(select);
         return e;
@@ -820,26 +909,23 @@ private:
     ExprPtr parsePredicate()
     {
         if (atKeyword("EXISTS")) {
-            const Token &at = next();
+            const Token at = next();
             ExprPtr sub = parseSubselectInParens();
             sub->kind = Expr::Exists;
-            sub->source = sourceOf(at);
+            sub->written = {at.offset, at.length};
             return sub;
         }
         ExprPtr left = parseAdditive();
-        static const char *const comparisons[] = {"=", "<>", "!=", "<", ">", "<=", ">=", "!<", "!>"};
-        for (const char *op : comparisons) {
-            if (atSymbol(op)) {
-                ++m_pos;
-                QString normalized = QString::fromLatin1(op);
-                if (normalized == QLatin1String("!="))
-                    normalized = QStringLiteral("<>");
-                else if (normalized == QLatin1String("!<"))
-                    normalized = QStringLiteral(">=");
-                else if (normalized == QLatin1String("!>"))
-                    normalized = QStringLiteral("<=");
-                return binary(normalized, std::move(left), parseAdditive());
-            }
+        // As written, and as the compiler reads it.
+        static const struct {
+            const char *written;
+            QString op;
+        } comparisons[] = {{"=", QStringLiteral("=")},   {"<>", QStringLiteral("<>")}, {"!=", QStringLiteral("<>")},
+                           {"<", QStringLiteral("<")},   {">", QStringLiteral(">")},   {"<=", QStringLiteral("<=")},
+                           {">=", QStringLiteral(">=")}, {"!<", QStringLiteral(">=")}, {"!>", QStringLiteral("<=")}};
+        for (const auto &comparison : comparisons) {
+            if (acceptSymbol(comparison.written))
+                return binary(comparison.op, std::move(left), parseAdditive());
         }
         const bool negated = atKeyword("NOT") && (atKeyword("LIKE", 1) || atKeyword("IN", 1) || atKeyword("BETWEEN", 1));
         if (negated)
@@ -854,11 +940,11 @@ private:
             return e;
         }
         if (atKeyword("IN")) {
-            const Token &at = next();
+            const Token at = next();
             if (atSymbol("(") && isWord(peek(1), "SELECT")) {
                 ExprPtr e = parseSubselectInParens();
                 e->kind = Expr::InSelect;
-                e->source = sourceOf(at);
+                e->written = {at.offset, at.length};
                 e->negated = negated;
                 e->args.push_back(std::move(left));
                 return e;
@@ -868,6 +954,7 @@ private:
             e->args.push_back(std::move(left));
             expectSymbol("(");
             do {
+                countElement(e->args.size() - 1, limits::kListItems, "IN list");
                 e->args.push_back(parseExpr());
             } while (acceptSymbol(","));
             expectSymbol(")");
@@ -898,7 +985,7 @@ private:
     {
         ExprPtr e = parseMultiplicative();
         while (atSymbol("+") || atSymbol("-")) {
-            const QString op = textOf(next());
+            const QString op = acceptSymbol("+") ? QStringLiteral("+") : (next(), QStringLiteral("-"));
             e = binary(op, std::move(e), parseMultiplicative());
         }
         return e;
@@ -908,7 +995,7 @@ private:
     {
         ExprPtr e = parseUnary();
         while (atSymbol("*") || atSymbol("/") || atSymbol("%")) {
-            const QString op = textOf(next());
+            const QString op = acceptSymbol("*") ? QStringLiteral("*") : acceptSymbol("/") ? QStringLiteral("/") : (next(), QStringLiteral("%"));
             e = binary(op, std::move(e), parseUnary());
         }
         return e;
@@ -929,7 +1016,7 @@ private:
 
     ExprPtr parsePrimary()
     {
-        const Token &t = peek();
+        const Token t = peek();
         switch (t.kind) {
         case Token::Integer: {
             auto e = makeExpr(Expr::Integer, next());
@@ -962,10 +1049,10 @@ private:
         case Token::Symbol:
             if (atSymbol("(")) {
                 if (isWord(peek(1), "SELECT")) {
-                    const Token &at = peek();
+                    const Token at = peek();
                     ExprPtr e = parseSubselectInParens();
                     e->kind = Expr::Subquery;
-                    e->source = sourceOf(at);
+                    e->written = {at.offset, at.length};
                     return e;
                 }
                 ++m_pos;
@@ -1021,7 +1108,7 @@ private:
 
     ExprPtr parseFunction()
     {
-        const Token &name = next();
+        const Token name = next();
         auto e = makeExpr(Expr::Function, name);
         e->text = textOf(name).toLower();
         expectSymbol("(");
@@ -1038,6 +1125,7 @@ private:
         else
             acceptKeyword("ALL");
         do {
+            countElement(e->args.size(), limits::kListItems, "argument list");
             e->args.push_back(parseExpr());
         } while (acceptSymbol(","));
         expectSymbol(")");
@@ -1047,7 +1135,7 @@ private:
     // a, a.b, db..t.c, and a.* (select lists only; the compiler checks).
     ExprPtr parseColumnReference()
     {
-        const Token &first = peek();
+        const Token first = peek();
         auto e = makeExpr(Expr::Column, first);
         const int start = first.offset;
         e->parts << textOf(next());
@@ -1068,8 +1156,8 @@ private:
         }
         if (e->parts.size() > 4 || (e->kind == Expr::Column && e->parts.last().isEmpty()))
             fail();
-        const Token &last = m_tokens[m_pos - 1];
-        e->source = m_batch.mid(start, last.offset + last.length - start);
+        const Token last = previous();
+        e->written = {start, last.offset + last.length - start};
         return e;
     }
 
@@ -1083,6 +1171,7 @@ private:
         if (!atKeyword("WHEN"))
             fail();
         while (acceptKeyword("WHEN")) {
+            countElement(e->args.size() / 2, limits::kListItems, "CASE expression");
             e->args.push_back(parseExpr());
             expectKeyword("THEN");
             e->args.push_back(parseExpr());
@@ -1096,19 +1185,19 @@ private:
     }
 };
 
-} // namespace
+StatementReader::StatementReader(const QString &batch) : m_parser(std::make_unique<Parser>(batch)) {}
 
-std::vector<StatementPtr> parseBatch(const QString &batch)
+StatementReader::StatementReader(const QString &batch, const QList<Token> &tokens, const BatchShape &shape,
+                                 std::vector<bool> &slotted)
+    : m_parser(std::make_unique<Parser>(batch, tokens, shape, slotted))
 {
-    Parser parser(batch);
-    return parser.parseBatch();
 }
 
-std::vector<StatementPtr> parseBatch(const QString &batch, const QList<Token> &tokens, const BatchShape *shape,
-                                     std::vector<bool> *slotted)
+StatementReader::~StatementReader() = default;
+
+StatementPtr StatementReader::next()
 {
-    Parser parser(batch, tokens, shape, slotted);
-    return parser.parseBatch();
+    return m_parser->nextStatement();
 }
 
 ExprPtr parseExpression(const QString &text)

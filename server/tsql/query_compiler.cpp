@@ -4,6 +4,7 @@
 
 #include "server/tsql/catalog.h"
 #include "server/tsql/errors.h"
+#include "server/tsql/limits.h"
 
 #include <QSet>
 #include <algorithm>
@@ -156,6 +157,9 @@ std::unique_ptr<StatementCompiler::Core> StatementCompiler::compileCore(const Se
             name = item.expr->parts.last();
         c->names << name;
     }
+    // The parser counted a * as one.
+    if (c->items.size() > size_t(limits::kColumns))
+        throw BatchError(tooManyElements(QStringLiteral("select list"), limits::kColumns));
     if (core.having) {
         c->body += QStringLiteral(" HAVING ") + condition(*core.having, scope).sql;
         checkGrouping(scope);

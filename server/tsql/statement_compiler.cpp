@@ -6,15 +6,78 @@
 #include "server/tsql/errors.h"
 #include "server/tsql/parser.h"
 
+#include <QScopeGuard>
 #include <QSet>
+#include <utility>
 
 namespace tsql::compile {
+
+namespace {
+
+// SQLite looks a numbered parameter (?N) up in a list of the statement's
+// numbered parameters, each time the text names one: thousands of distinct
+// values would cost it time by their square. A parameter written "?" where
+// the text first uses it takes the next number at once; only one used again
+// is named by its number. The parameters are numbered again in the order
+// the text first uses them (the compiler numbered them in the order it made
+// them), and one the text does not use is dropped.
+void numberByFirstUse(QString &sql, std::vector<Param> &params)
+{
+    std::vector<int> number(params.size() + 1, 0); // as made -> as first used
+    std::vector<int> made;                          // as made, in the order of first use
+    QString out;
+    out.reserve(sql.size());
+    for (qsizetype i = 0; i < sql.size();) {
+        const QChar c = sql[i];
+        if (c == u'"' || c == u'\'') {
+            // A quoted name or text: copied whole, doubled marks included.
+            qsizetype end = i + 1;
+            while (end < sql.size() && (sql[end] != c || (end + 1 < sql.size() && sql[end + 1] == c)))
+                end += sql[end] == c ? 2 : 1;
+            out += QStringView(sql).mid(i, end + 1 - i);
+            i = end + 1;
+            continue;
+        }
+        if (c != u'?') {
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < sql.size() && sql[end].isDigit())
+            ++end;
+        const size_t k = QStringView(sql).mid(i + 1, end - i - 1).toULongLong();
+        if (number[k] == 0) {
+            made.push_back(int(k));
+            number[k] = int(made.size());
+            out += u'?';
+        } else {
+            out += u'?' + QString::number(number[k]);
+        }
+        i = end;
+    }
+    sql = std::move(out);
+    // Mostly used in the order made: then nothing moves.
+    bool inOrder = made.size() == params.size();
+    for (size_t i = 0; inOrder && i < made.size(); ++i)
+        inOrder = made[i] == int(i) + 1;
+    if (inOrder)
+        return;
+    std::vector<Param> used;
+    used.reserve(made.size());
+    for (const int k : made)
+        used.push_back(std::move(params[size_t(k) - 1]));
+    params = std::move(used);
+}
+
+} // namespace
 
 CompiledQuery StatementCompiler::finish(const QString &sql, QStringList names, std::vector<SqlType> types)
 {
     CompiledQuery q;
     q.sql = sql;
     q.params = std::move(m_params);
+    numberByFirstUse(q.sql, q.params);
     q.columnNames = std::move(names);
     q.columnTypes = std::move(types);
     return q;
@@ -55,6 +118,9 @@ CompiledQuery StatementCompiler::conditionQuery(const Expr &e)
 QString StatementCompiler::defaultValue(const ColumnInfo &column)
 {
     const ExprPtr e = parseExpression(column.defaultExpr);
+    // Written in the catalog's text, not the batch's.
+    const QString *batch = std::exchange(m_text, &column.defaultExpr);
+    const auto restore = qScopeGuard([&] { m_text = batch; });
     Scope scope;
     return convertTo(value(*e, scope), column.type, Mode::Store).sql;
 }

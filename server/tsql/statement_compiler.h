@@ -113,10 +113,11 @@ inline void splitConjuncts(const Expr *e, std::vector<const Expr *> &out)
 // become parameters (deduplicated), tables get the aliases t1, t2, ...
 class StatementCompiler {
 public:
+    // text: the batch, where its expressions are written (for error texts).
     // fixedSlots collects the literal slots whose values the compiled batch depends on.
-    StatementCompiler(const Catalog &catalog, const QHash<QString, SqlType> &variables, bool admin, QSet<int> &fixedSlots,
-                      const CompileOptions &options = {})
-        : m_catalog(catalog), m_variables(variables), m_admin(admin), m_fixedSlots(fixedSlots), m_options(options)
+    StatementCompiler(const QString &text, const Catalog &catalog, const QHash<QString, SqlType> &variables, bool admin,
+                      QSet<int> &fixedSlots, const CompileOptions &options = {})
+        : m_text(&text), m_catalog(catalog), m_variables(variables), m_admin(admin), m_fixedSlots(fixedSlots), m_options(options)
     {
     }
 
@@ -185,6 +186,8 @@ private:
     Scope targetScope(const TableInfo &t, QString &sqlAlias);
 
     // expression_compiler.cpp
+    // An expression as written, for error texts.
+    QString sourceOf(const Expr &e) const;
     QString param(Param p);
     QString constant(const Value &v);
     // A literal: its slot when the compiled batch is shared by a shape, else its value.
@@ -246,6 +249,7 @@ private:
     static QString orderTerm(const QString &sql, const SqlType &type, bool descending);
     QString nextAlias() { return QStringLiteral("t%1").arg(++m_aliasCounter); }
 
+    const QString *m_text; // what the expressions being compiled are written in
     const Catalog &m_catalog;
     const QHash<QString, SqlType> &m_variables;
     bool m_admin;

@@ -24,6 +24,12 @@ constexpr size_t kCompiledPerShape = 4;
 // Longer batch texts are compiled afresh each time: the caches keep their
 // texts as keys, and what one peer sends must not stay in the server.
 constexpr qsizetype kCachedBatchChars = 64 * 1024;
+// And the caches together keep no more than this many characters of batch
+// texts, or of the SQL prepared from them: a compiled batch takes up to a
+// few dozen bytes for each character of its text, so a connection's caches
+// stay within tens of MiB whatever its clients send.
+constexpr size_t kCachedBatchTexts = 256 * 1024;
+constexpr size_t kCachedStatementTexts = 1024 * 1024;
 constexpr int kBusyMilliseconds = 5000;
 // Pages kept per database: SQLite's 2 MiB would make every look-up read its
 // pages again once a store outgrows it.
@@ -64,9 +70,10 @@ sqlite3 *openConnection(const QString &file)
 
 StoreConnection::StoreConnection(const QString &dataDir, Role role, const CommitWatch *commits,
                                  const CompileOptions &options)
-    : m_commits(commits), m_options(options), m_statements(kCachedStatements, [](sqlite3_stmt *&s) { sqlite3_finalize(s); }),
-      m_batches(kCachedBatches),
-      m_shapes(kCachedShapes)
+    : m_commits(commits), m_options(options),
+      m_statements(kCachedStatements, [](sqlite3_stmt *&s) { sqlite3_finalize(s); }, kCachedStatementTexts),
+      m_batches(kCachedBatches, {}, kCachedBatchTexts),
+      m_shapes(kCachedShapes, {}, kCachedBatchTexts)
 {
     // No bulk page-cache allocation per cache: every temporary b-tree of a
     // query would otherwise take and touch tens of kilobytes first. Only
@@ -158,24 +165,31 @@ std::shared_ptr<const StoreConnection::CachedBatch> StoreConnection::compiled(co
         }
         if (!entry->compiled) {
             entry->compiled = compileShape(batch, tokens, shape, m_catalog, m_options);
-            if (cachable) {
-                if (!sameShape)
-                    sameShape = &m_shapes.insert(shape.key, {});
-                if (sameShape->size() >= kCompiledPerShape)
-                    sameShape->erase(sameShape->begin());
-                sameShape->push_back(entry->compiled);
-            }
+            if (!sameShape)
+                sameShape = &m_shapes.insert(shape.key, {}, size_t(shape.key.size()));
+            if (sameShape->size() >= kCompiledPerShape)
+                sameShape->erase(sameShape->begin());
+            sameShape->push_back(entry->compiled);
         }
         entry->literals = std::move(shape.literals);
     }
     if (cachable)
-        m_batches.insert(key, entry);
+        m_batches.insert(key, entry, size_t(key.size()));
     return entry;
 }
 
 BatchResult StoreConnection::runBatch(const QString &batch, bool open, bool admin, bool closesTransactions,
                                       const ResultSetSink *each)
 {
+    if (!admin && batch.size() > kCachedBatchChars) {
+        // Too long to keep compiled: read whole for its errors, then compiled
+        // again one statement at a time as it runs, so that it never holds
+        // more than one statement compiled.
+        checkBatch(batch, m_catalog, m_options);
+        StatementByStatement statements(batch, m_catalog, m_options);
+        Executor executor(*this, open, closesTransactions, each);
+        return executor.run([&] { return statements.next(); });
+    }
     // Held here: a procedure's own batch may push this one out of the cache.
     const std::shared_ptr<const CachedBatch> cached = compiled(batch, admin);
     Executor executor(*this, open, closesTransactions, each);
@@ -332,7 +346,7 @@ sqlite3_stmt *StoreConnection::prepare(const QString &sql)
         qWarning().noquote() << QStringLiteral("SQLite refused a compiled statement: %1").arg(message);
         throw BatchError(noQueryPlan());
     }
-    return m_statements.insert(sql, statement);
+    return m_statements.insert(sql, statement, size_t(sql.size()));
 }
 
 qint64 StoreConnection::drawKey(qint64 system, qint64 series, qint64 count)

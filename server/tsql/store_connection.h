@@ -35,6 +35,8 @@ public:
     StoreConnection &operator=(const StoreConnection &) = delete;
 
     // each: receives every result set of the batch in turn (see Executor).
+    // A client batch too long to keep compiled is checked whole, then
+    // compiled statement by statement as it runs.
     BatchResult runBatch(const QString &batch, bool open, bool admin, bool closesTransactions = true,
                          const ResultSetSink *each = nullptr);
     // A client batch that only reads, in one read transaction: one snapshot

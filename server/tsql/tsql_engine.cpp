@@ -7,12 +7,13 @@
 namespace {
 constexpr size_t kRememberedAccesses = 1024;
 constexpr qsizetype kRememberedBatchChars = 64 * 1024; // longer texts are not kept as keys
+constexpr size_t kRememberedTexts = 1024 * 1024;        // the characters of all the texts kept
 } // namespace
 
 TsqlEngine::TsqlEngine(const QString &dataDir, int readers, const tsql::CompileOptions &options)
     : m_writer(std::make_unique<tsql::StoreConnection>(dataDir, tsql::StoreConnection::Role::Writer, nullptr, options)),
       m_commits(std::make_unique<tsql::CommitWatch>(m_writer->connection(), tsql::Catalog::databases())),
-      m_accessByBatch(kRememberedAccesses)
+      m_accessByBatch(kRememberedAccesses, {}, kRememberedTexts)
 {
     for (int i = 0; i < readers; ++i) {
         m_readers.push_back(
@@ -35,7 +36,7 @@ BatchAccess TsqlEngine::access(const QString &batch)
     const BatchAccess access = tsql::accessOf(batch);
     if (batch.size() <= kRememberedBatchChars) {
         std::lock_guard guard(m_accessLock);
-        m_accessByBatch.insert(batch, access);
+        m_accessByBatch.insert(batch, access, size_t(batch.size()));
     }
     return access;
 }

@@ -188,6 +188,8 @@ TEST_F(ProgramGridTest, AFailingLoadEmptiesTheProgramLists)
     subjects.cmb_program_id->setCurrentIndex(chosen);
     emit subjects.cmb_program_id->activated(chosen);
     ASSERT_TRUE(window.context().has_program());
+    subjects.det_btn_add->click(); // an edit armed on the program ends, and says why
+    ASSERT_EQ(subjects.editor().mode(), RecordEditor::Add);
     // A fault the client cannot cause: a table the grid's query joins is gone.
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open((server.dataDir() + QStringLiteral("/velm_dbase.db")).toUtf8().constData(), &db), SQLITE_OK);
@@ -200,6 +202,10 @@ TEST_F(ProgramGridTest, AFailingLoadEmptiesTheProgramLists)
     const QStringList errors = dialogs.texts(Kind::Error);
     ASSERT_EQ(errors.size(), 1) << dialogs.texts().join(u'\n').toStdString();
     EXPECT_TRUE(errors.first().startsWith(QStringLiteral("[ASTA SERVER ERROR]"))) << errors.first().toStdString();
+    // Not that the program is gone: the lists could not be read.
+    EXPECT_EQ(dialogs.texts(Kind::Notice).last(),
+              QStringLiteral("學程資料讀取失敗，『1140000003:數學核心學程』編緝中的資料未存檔!!"));
+    EXPECT_EQ(subjects.editor().mode(), RecordEditor::Browse);
     for (QComboBox *list : {subjects.cmb_program_id, window.p_desg->cmb_desg_program,
                             window.subject_sel_page->cmb_program_sel, window.print_page->cmb_bs_prt}) {
         SCOPED_TRACE(list->objectName().toStdString());

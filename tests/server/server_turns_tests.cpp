@@ -54,11 +54,11 @@ QString larger_statement(const QString &name)
     return name + QStringLiteral(" -- ") + QString(300 * 1024, u'x');
 }
 
-// What it counts for in the request memory: its body (a length, then a byte
-// a character) times the working factor.
+// What it counts for in the request memory, by its body (a length, then a
+// byte a character).
 qsizetype running_bytes(const QString &statement)
 {
-    return kRunningBytesPerStatementByte * (4 + statement.size());
+    return runningBytesFor(4 + statement.size());
 }
 
 TEST(RequestTurns, ReadsRunSideBySideAndWritesOneAtATime)

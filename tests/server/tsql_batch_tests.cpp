@@ -152,8 +152,6 @@ TEST_F(TsqlBatch, WhatTheStoreCannotRunGivesTheServersText)
 {
     const QString tooComplex = QStringLiteral("The query processor ran out of internal resources and could not produce a "
                                               "query plan. Please simplify the query.");
-    EXPECT_EQ(error(QStringList(501, QStringLiteral("select 1")).join(QStringLiteral(" union all "))), tooComplex);
-    EXPECT_EQ(error(QStringLiteral("select ") + QStringList(2001, QStringLiteral("1")).join(QStringLiteral(", "))), tooComplex);
 
     const auto failure = [](const std::function<void()> &run) {
         try {
@@ -165,6 +163,12 @@ TEST_F(TsqlBatch, WhatTheStoreCannotRunGivesTheServersText)
     };
     const QString insert = QStringLiteral("insert into velm_dbase..item (code) values ('x')");
     tsql::StoreConnection store(dir.path());
+    // More than SQLite takes (a batch is refused before, by the server's own
+    // limits: tsql_limits_tests).
+    EXPECT_EQ(failure([&] { store.prepare(QStringList(501, QStringLiteral("SELECT 1")).join(QStringLiteral(" UNION ALL "))); }),
+              tooComplex);
+    EXPECT_EQ(failure([&] { store.prepare(QStringLiteral("SELECT ") + QStringList(2001, QStringLiteral("1")).join(QStringLiteral(", "))); }),
+              tooComplex);
     // A statement compiled into SQL that SQLite does not take.
     EXPECT_EQ(failure([&] { store.prepare(QStringLiteral("SELECT FROM")); }),
               "Internal Query Processor Error: The query processor could not produce a query plan.");

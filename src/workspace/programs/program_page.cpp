@@ -186,10 +186,10 @@ void ProgramPage::load_program_grid()
         open_query(query, program_grid_statement(current_unit(context)));
         fill_program_grid(query, programs);
     } catch (...) {
-        emit programs_listed({});
+        emit programs_listed({}, false);
         throw;
     }
-    emit programs_listed(programs);
+    emit programs_listed(programs, true);
 }
 
 void ProgramPage::fill_program_grid(ClientDataSet &query, QStringList &programs)

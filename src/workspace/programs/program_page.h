@@ -82,9 +82,9 @@ public:
     void e_program_type_idChange(); // also on entering and leaving the list
 
 signals:
-    // The grid's programs in grid order, "program_id:program_name"; emptied
-    // first, then refilled, at every load.
-    void programs_listed(const QStringList &programs);
+    // The grid's programs in grid order, "program_id:program_name", at
+    // every load; none, and `read` false, when the load failed.
+    void programs_listed(const QStringList &programs, bool read);
     // The departments of the shown program (none while the editor is empty).
     void departments_shown(const QList<lookups::Department> &departments);
     // The editor was emptied; the subject editor's level, semester and

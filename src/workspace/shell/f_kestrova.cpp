@@ -218,14 +218,14 @@ void Tf_kestrova::wire_pages()
 // other tabs, and the program rule is shown on the rule definition.
 void Tf_kestrova::wire_program_pages()
 {
-    connect(program_page, &ProgramPage::programs_listed, this, [this](const QStringList &programs) {
+    connect(program_page, &ProgramPage::programs_listed, this, [this](const QStringList &programs, bool read) {
         p_desg->set_program_items(programs);
         subject_sel_page->set_program_items(programs);
         print_page->set_program_items(programs);
         // The subject tab keeps a program that is still listed, and with it
         // what was armed or opened for it; else no program is chosen until
         // the user chooses one.
-        if (!subject_page->set_program_items(programs))
+        if (!subject_page->set_program_items(programs, read))
             set_program({});
     });
     connect(program_page, &ProgramPage::departments_shown, p_program_dep, &ProgramDepPanel::show_program_deps);

@@ -43,6 +43,7 @@ const QString msg_choose_program_kind = QStringLiteral("請點選『學程分類
 const QString msg_choose_program = QStringLiteral("請點選學程!!");
 // A reload of the program lists no longer lists the program an edit was armed on.
 const QString msg_program_gone = QStringLiteral("目前『%1』已不存在，編緝中的資料未存檔!!");
+const QString msg_programs_unread = QStringLiteral("學程資料讀取失敗，『%1』編緝中的資料未存檔!!");
 const QString msg_college_only_add = QStringLiteral("此筆資料只有『院』才有權限新增!!");
 const QString msg_college_only_change = QStringLiteral("此筆資料只有『院』才有權限修改!!");
 const QString category_unit = QStringLiteral("CE__");
@@ -485,7 +486,7 @@ void SubjectPage::drop_program()
     arrange_editor_panels(PanelsFor::ProgramChoice);
 }
 
-bool SubjectPage::set_program_items(const QStringList &programs)
+bool SubjectPage::set_program_items(const QStringList &programs, bool read)
 {
     const QString chosen = cmb_program_id->currentText();
     const QString chosen_item = m_program_id + u':';
@@ -503,7 +504,7 @@ bool SubjectPage::set_program_items(const QStringList &programs)
     clear_subject_grid();
     if (editor().editing()) {
         end_armed_edit();
-        Dialogs::instance().notice(msg_program_gone.arg(chosen));
+        Dialogs::instance().notice((read ? msg_program_gone : msg_programs_unread).arg(chosen));
     }
     return false;
 }

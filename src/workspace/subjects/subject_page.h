@@ -123,8 +123,9 @@ public:
     // chosen program stays chosen while it is listed, read again as stored
     // now (program_read_again), with its grid reloaded and an armed edit
     // kept; true then. Otherwise none is chosen, the grid is emptied, and an
-    // armed edit ends with a notice.
-    bool set_program_items(const QStringList &programs);
+    // armed edit ends with a notice (`read` false: the lists could not be
+    // read, rather than the program being gone).
+    bool set_program_items(const QStringList &programs, bool read);
     // The program editor was emptied: level, semester and required or
     // elective lose their choice, unless an armed edit here holds them.
     void program_fields_cleared();
