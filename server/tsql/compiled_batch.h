@@ -14,10 +14,18 @@ struct TableInfo;
 struct Procedure;
 
 // How client batches are compiled; the defaults are what the server runs.
+// Each rewrite of a query can be turned off, for the checks that compare the
+// statement as written with its rewrites: they must give the same rows, and
+// never an error where the statement as written gives rows.
 struct CompileOptions {
     // Conditions of a query move into its derived tables (condition_pushdown.cpp).
-    // Off only for the check that moving them changes no rows.
     bool pushConditions = true;
+    // A derived table of two joined tables on the right of a LEFT JOIN is
+    // joined table by table (derived_join.cpp).
+    bool takeApartDerivedJoins = true;
+
+    // Every rewrite off: the statements as written.
+    static CompileOptions withoutRewrites() { return {.pushConditions = false, .takeApartDerivedJoins = false}; }
 };
 
 // A value bound to a placeholder ?N of emitted SQL when the statement runs.

@@ -78,7 +78,25 @@ private:
 
     QSet<int> m_fixedSlots; // slots whose literal values the compiled batch depends on
 
-    StatementCompiler compiler() { return StatementCompiler(m_text, m_catalog, m_batch.variables, m_admin, m_fixedSlots, m_options); }
+    // One statement, compiled with the rewrites of its queries, or as written
+    // where anything in it is fallible: a rewrite evaluates what it moves on
+    // rows the statement as written may never reach, and skips rows it does
+    // reach, so a conversion could fail where the statement gives rows, or
+    // the reverse.
+    CompiledQuery compiled(const std::function<CompiledQuery(StatementCompiler &)> &compile)
+    {
+        StatementCompiler rewriting(m_text, m_catalog, m_batch.variables, m_admin, m_fixedSlots, m_options);
+        CompiledQuery query = compile(rewriting);
+        if (!rewriting.rewrote())
+            return query;
+        if (!rewriting.fallible()) {
+            rewriting.fixConvertedLiterals();
+            return query;
+        }
+        StatementCompiler asWritten(m_text, m_catalog, m_batch.variables, m_admin, m_fixedSlots,
+                                    CompileOptions::withoutRewrites());
+        return compile(asWritten);
+    }
 
     const SqlType &variableType(const QString &name)
     {
@@ -118,7 +136,7 @@ private:
                     in.targetTypes.push_back(variableType(item.variable));
                 }
             }
-            in.query = compiler().query(*s.select);
+            in.query = compiled([&](StatementCompiler &c) { return c.query(*s.select); });
             return;
         }
         case Statement::Insert:
@@ -126,12 +144,13 @@ private:
         case Statement::Delete: {
             in.kind = Instruction::Dml;
             in.insert = s.kind == Statement::Insert;
-            StatementCompiler c = compiler();
             const TableInfo *t = m_catalog.find(s.table);
             if (!t)
                 throw UnknownObject(invalidObject(s.table.written));
             in.table = t;
-            in.query = s.kind == Statement::Insert ? c.insert(s, *t) : s.kind == Statement::Update ? c.update(s, *t) : c.remove(s, *t);
+            in.query = compiled([&](StatementCompiler &c) {
+                return s.kind == Statement::Insert ? c.insert(s, *t) : s.kind == Statement::Update ? c.update(s, *t) : c.remove(s, *t);
+            });
             return;
         }
         case Statement::Declare: {
@@ -150,7 +169,7 @@ private:
                 if (v.initial) {
                     Instruction assign;
                     assign.kind = Instruction::Assign;
-                    assign.query = compiler().scalars({v.initial.get()});
+                    assign.query = compiled([&](StatementCompiler &c) { return c.scalars({v.initial.get()}); });
                     m_batch.variables.insert(name, v.type);
                     assign.targets << name;
                     assign.targetTypes.push_back(v.type);
@@ -165,14 +184,14 @@ private:
             in.kind = Instruction::Assign;
             in.targets << s.variable.toLower();
             in.targetTypes.push_back(variableType(s.variable));
-            in.query = compiler().scalars({s.value.get()});
+            in.query = compiled([&](StatementCompiler &c) { return c.scalars({s.value.get()}); });
             return;
         case Statement::SetOption:
             in.kind = Instruction::Nothing;
             return;
         case Statement::If:
             in.kind = Instruction::If;
-            in.query = compiler().conditionQuery(*s.condition);
+            in.query = compiled([&](StatementCompiler &c) { return c.conditionQuery(*s.condition); });
             in.body = compileList(s.body);
             return;
         case Statement::Block:
@@ -246,7 +265,7 @@ private:
             if (!values[i])
                 throw BatchError(missingArgument(p->name, p->parameters[i].name));
         }
-        in.query = compiler().scalars(values);
+        in.query = compiled([&](StatementCompiler &c) { return c.scalars(values); });
     }
 };
 

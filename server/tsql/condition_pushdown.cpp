@@ -14,6 +14,11 @@
 // left row holding that value (or none). A LEFT JOIN whose right side the
 // WHERE needs (a comparison of its column) keeps only matched rows, so its
 // ON holds in every row as an inner join's does.
+//
+// Filtering first evaluates conditions on rows the statement as written may
+// never reach, and leaves out rows it does reach: the compiler keeps a
+// statement in which anything is fallible (a text read as a number) as
+// written, so that moving conditions changes no error either.
 #include "server/tsql/statement_compiler.h"
 
 #include <QHash>
@@ -441,6 +446,7 @@ std::vector<const Expr *> StatementCompiler::pushIntoDerived(const std::vector<T
             continue;
         }
         m_pushed[ref].push_back({k, cmp.op, cmp.value});
+        m_rewrote = true;
         if (!leaves[t->leaf].first)
             kept.push_back(c);
     }
@@ -463,8 +469,10 @@ std::vector<const Expr *> StatementCompiler::pushIntoDerived(const std::vector<T
             const bool already = std::any_of(pushed.begin(), pushed.end(), [&](const PushedCondition &p) {
                 return p.column == int(k) && p.op == QLatin1String("=");
             });
-            if (!already)
+            if (!already) {
                 pushed.push_back({int(k), QStringLiteral("="), v});
+                m_rewrote = true;
+            }
         }
     }
     return kept;

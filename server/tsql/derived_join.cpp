@@ -18,7 +18,9 @@
 // row too; they are left out only where c2 compares a column of T2, which
 // such a row can never match. The derived table's columns are its tables'
 // columns, null exactly when g's were; conditions are plain comparisons,
-// which give the same answer however often they are evaluated.
+// which give the same answer however often they are evaluated, and raise no
+// error where the statement is not fallible (the compiler keeps a fallible
+// statement as written).
 #include "server/tsql/statement_compiler.h"
 
 #include "server/tsql/errors.h"
@@ -51,6 +53,8 @@ bool StatementCompiler::isPlainComparison(const Expr &c)
 
 QString StatementCompiler::joinedDerivedTable(const TableRef &join, Scope &scope)
 {
+    if (!m_options.takeApartDerivedJoins)
+        return {};
     if (join.join != TableRef::Left || join.right->kind != TableRef::Derived || !join.on)
         return {};
     const TableRef &derived = *join.right;
@@ -151,6 +155,7 @@ QString StatementCompiler::joinedDerivedTable(const TableRef &join, Scope &scope
         (readsSecond[i] ? secondOn : firstOn) << condition(*on[i], scope).sql;
     firstOn << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(probe, conjunction(probeOn));
     secondOn << joined.sources[0].sqlAlias + QStringLiteral(".rowid IS NOT NULL");
+    m_rewrote = true;
     return QStringLiteral(" LEFT JOIN %1 ON %2 LEFT JOIN %3 ON %4")
         .arg(first, conjunction(firstOn), second, conjunction(secondOn));
 }

@@ -11,6 +11,38 @@
 
 namespace tsql::compile {
 
+namespace {
+
+Value literalValue(const Expr &e)
+{
+    switch (e.kind) {
+    case Expr::Integer: {
+        bool ok = false;
+        const qint64 v = e.text.toLongLong(&ok);
+        return ok ? Value::integer(v) : Value::floating(e.text.toDouble());
+    }
+    case Expr::Decimal:
+        return Value::floating(e.text.toDouble());
+    case Expr::String:
+        return Value::fromText(e.text);
+    default:
+        return Value::null();
+    }
+}
+
+// Whether the literal converts to the type without an error.
+bool literalConverts(const Expr &literal, const SqlType &target)
+{
+    try {
+        convert::toType(literalValue(literal), target, false);
+        return true;
+    } catch (const BatchError &) {
+        return false;
+    }
+}
+
+} // namespace
+
 QString StatementCompiler::sourceOf(const Expr &e) const
 {
     return e.kind == Expr::Binary ? e.op : m_text->mid(e.written.offset, e.written.length);
@@ -51,6 +83,15 @@ QString StatementCompiler::constant(const Value &v)
     return param(std::move(p));
 }
 
+QString StatementCompiler::conversion(const QString &sql, const Emitted &from, const SqlType &target)
+{
+    if (!from.literal || !literalConverts(*from.literal, target))
+        return fallible(sql);
+    if (from.literal->slot >= 0)
+        m_convertedSlots.push_back(from.literal->slot);
+    return sql;
+}
+
 QString StatementCompiler::literal(const Expr &e, const Value &v)
 {
     if (e.slot < 0)
@@ -73,26 +114,27 @@ Emitted StatementCompiler::convertTo(const Emitted &e, const SqlType &target, Mo
             return e;
         if (e.type.kind == SqlType::DateTime)
             throw BatchError(typeClash(QStringLiteral("datetime"), QStringLiteral("int")));
-        return {QStringLiteral("tsql_int(%1)").arg(e.sql), target};
+        return {conversion(QStringLiteral("tsql_int(%1)").arg(e.sql), e, target), target};
     case SqlType::Float:
         if (e.type.kind == SqlType::Int || e.type.kind == SqlType::Float)
             return {e.sql, target};
         if (e.type.kind == SqlType::DateTime)
             throw BatchError(typeClash(QStringLiteral("datetime"), QStringLiteral("float")));
-        return {QStringLiteral("tsql_float(%1)").arg(e.sql), target};
+        return {conversion(QStringLiteral("tsql_float(%1)").arg(e.sql), e, target), target};
     case SqlType::DateTime:
         if (e.type.kind == SqlType::DateTime)
             return e;
-        return {QStringLiteral("tsql_datetime(%1)").arg(e.sql), target};
+        return {conversion(QStringLiteral("tsql_datetime(%1)").arg(e.sql), e, target), target};
     case SqlType::Text: {
         QString sql = e.sql;
         if (e.type.kind == SqlType::DateTime)
-            sql = QStringLiteral("tsql_datetext(%1, 0)").arg(sql);
+            sql = fallible(QStringLiteral("tsql_datetext(%1, 0)").arg(sql));
         if (mode == Mode::Store && target.length >= 0) {
             const bool fits = e.type.kind == SqlType::Text && !target.fixed && e.type.length >= 0
                 && e.type.length <= target.length;
             if (!fits)
-                sql = QStringLiteral("tsql_fit(%1, %2, %3, 1)").arg(sql).arg(target.length).arg(target.fixed ? 1 : 0);
+                sql = fallible(
+                    QStringLiteral("tsql_fit(%1, %2, %3, 1)").arg(sql).arg(target.length).arg(target.fixed ? 1 : 0));
             return {sql, target};
         }
         if (e.type.kind == SqlType::Int || e.type.kind == SqlType::Float)
@@ -138,18 +180,15 @@ Emitted StatementCompiler::emitInner(const Expr &e, Scope &scope)
     case Expr::Null:
         return {QStringLiteral("NULL"), SqlType::null()};
     case Expr::Integer: {
-        bool ok = false;
-        const qint64 v = e.text.toLongLong(&ok);
-        if (!ok)
-            return {literal(e, Value::floating(e.text.toDouble())), SqlType::floating()};
-        const bool fitsInt = v <= std::numeric_limits<qint32>::max();
-        return {literal(e, Value::integer(v)), fitsInt ? SqlType::integer() : SqlType::floating()};
+        const Value v = literalValue(e);
+        const bool fitsInt = v.kind == Value::Int && v.i <= std::numeric_limits<qint32>::max();
+        return {literal(e, v), fitsInt ? SqlType::integer() : SqlType::floating(), &e};
     }
     case Expr::Decimal:
-        return {literal(e, Value::floating(e.text.toDouble())), SqlType::floating()};
+        return {literal(e, literalValue(e)), SqlType::floating(), &e};
     case Expr::String:
         // A shared compiled batch does not know the length of the text it will get.
-        return {literal(e, Value::fromText(e.text)), SqlType::text(e.slot < 0 ? convert::cp950Length(e.text) : -1)};
+        return {literal(e, literalValue(e)), SqlType::text(e.slot < 0 ? convert::cp950Length(e.text) : -1), &e};
     case Expr::Variable: {
         const QString name = e.text.toLower();
         const auto it = m_variables.constFind(name);
@@ -177,7 +216,7 @@ Emitted StatementCompiler::emitInner(const Expr &e, Scope &scope)
         const Emitted a = value(*e.args[0], scope);
         switch (a.type.kind) {
         case SqlType::Int:
-            return {QStringLiteral("tsql_intchk(-%1)").arg(a.sql), a.type};
+            return {fallible(QStringLiteral("tsql_intchk(-%1)").arg(a.sql)), a.type};
         case SqlType::Float:
         case SqlType::Null:
             return {QStringLiteral("(-%1)").arg(a.sql), a.type.kind == SqlType::Null ? SqlType::integer() : a.type};
@@ -193,7 +232,9 @@ Emitted StatementCompiler::emitInner(const Expr &e, Scope &scope)
         QStringList args;
         for (const ExprPtr &a : e.args)
             args << convertTo(value(*a, scope), SqlType::text(), Mode::Implicit).sql;
-        const QString call = QStringLiteral("tsql_like(%1)").arg(args.join(QStringLiteral(", ")));
+        QString call = QStringLiteral("tsql_like(%1)").arg(args.join(QStringLiteral(", ")));
+        if (e.args.size() > 2)
+            call = fallible(call); // an escape of other than one character
         return {e.negated ? QStringLiteral("(NOT %1)").arg(call) : call, SqlType::boolean()};
     }
     case Expr::IsNull: {
@@ -254,7 +295,7 @@ Emitted StatementCompiler::emitInner(const Expr &e, Scope &scope)
         const CompiledSelect sub = compileSelect(*e.select, &scope, Use::Subquery);
         if (sub.types.size() != 1)
             throw BatchError(subqueryColumns());
-        return {QStringLiteral("(SELECT tsql_one(c1) FROM (%1))").arg(sub.sql), sub.types[0]};
+        return {fallible(QStringLiteral("(SELECT tsql_one(c1) FROM (%1))").arg(sub.sql)), sub.types[0]};
     }
     case Expr::Case:
         return caseExpression(e, scope);
@@ -318,7 +359,7 @@ Emitted StatementCompiler::arithmetic(const QString &op, Emitted a, Emitted b)
             if (days.type.kind == SqlType::DateTime || (op == QLatin1String("-") && !dateFirst))
                 throw BatchError(invalidOperand(QStringLiteral("datetime"), opName));
             const QString n = op == QLatin1String("-") ? QStringLiteral("(-%1)").arg(days.sql) : days.sql;
-            return {QStringLiteral("tsql_adddays(%1, %2)").arg(date.sql, n), SqlType::dateTime()};
+            return {fallible(QStringLiteral("tsql_adddays(%1, %2)").arg(date.sql, n)), SqlType::dateTime()};
         }
         throw BatchError(invalidOperand(QStringLiteral("datetime"), opName));
     }
@@ -344,15 +385,15 @@ Emitted StatementCompiler::arithmetic(const QString &op, Emitted a, Emitted b)
     const bool floating = a.type.kind == SqlType::Float || b.type.kind == SqlType::Float;
     const SqlType result = floating ? SqlType::floating() : SqlType::integer();
     if (op == QLatin1String("/"))
-        return {QStringLiteral("tsql_div(%1, %2)").arg(a.sql, b.sql), result};
+        return {fallible(QStringLiteral("tsql_div(%1, %2)").arg(a.sql, b.sql)), result};
     if (op == QLatin1String("%")) {
         if (floating)
             throw BatchError(invalidOperand(QStringLiteral("float"), opName));
-        return {QStringLiteral("tsql_mod(%1, %2)").arg(a.sql, b.sql), result};
+        return {fallible(QStringLiteral("tsql_mod(%1, %2)").arg(a.sql, b.sql)), result};
     }
     if (floating)
         return {QStringLiteral("(%1 %2 %3)").arg(a.sql, op, b.sql), result};
-    return {QStringLiteral("tsql_intchk(%1 %2 %3)").arg(a.sql, op, b.sql), result};
+    return {fallible(QStringLiteral("tsql_intchk(%1 %2 %3)").arg(a.sql, op, b.sql)), result};
 }
 
 Emitted StatementCompiler::caseExpression(const Expr &e, Scope &scope)
@@ -407,7 +448,7 @@ Emitted StatementCompiler::explicitConversion(const Expr &e, Scope &scope)
         QString style = QStringLiteral("0");
         if (e.args.size() > 1)
             style = convertTo(value(*e.args[1], scope), SqlType::integer(), Mode::Implicit).sql;
-        sql = QStringLiteral("tsql_datetext(%1, %2)").arg(sql, style);
+        sql = fallible(QStringLiteral("tsql_datetext(%1, %2)").arg(sql, style));
     }
     if (t.length >= 0)
         sql = QStringLiteral("tsql_fit(%1, %2, %3, 0)").arg(sql).arg(t.length).arg(t.fixed ? 1 : 0);
@@ -463,11 +504,12 @@ Emitted StatementCompiler::function(const Expr &e, Scope &scope)
     }
     if (name == QLatin1String("left") || name == QLatin1String("right")) {
         requireArgs(2);
-        return {QStringLiteral("tsql_%1(%2, %3)").arg(name, text(0), integer(1)), SqlType::text()};
+        return {fallible(QStringLiteral("tsql_%1(%2, %3)").arg(name, text(0), integer(1))), SqlType::text()};
     }
     if (name == QLatin1String("substring")) {
         requireArgs(3);
-        return {QStringLiteral("tsql_substring(%1, %2, %3)").arg(text(0), integer(1), integer(2)), SqlType::text()};
+        return {fallible(QStringLiteral("tsql_substring(%1, %2, %3)").arg(text(0), integer(1), integer(2))),
+                SqlType::text()};
     }
     if (name == QLatin1String("charindex")) {
         if (n != 2 && n != 3)
@@ -518,7 +560,7 @@ Emitted StatementCompiler::aggregate(const Expr &e, Scope &scope)
     if (name == QLatin1String("sum")) {
         if (a.type.kind == SqlType::Float)
             return {QStringLiteral("sum(%1%2)").arg(distinct, a.sql), a.type};
-        return {QStringLiteral("tsql_intchk(sum(%1%2))").arg(distinct, a.sql), SqlType::integer()};
+        return {fallible(QStringLiteral("tsql_intchk(sum(%1%2))").arg(distinct, a.sql)), SqlType::integer()};
     }
     // avg of an int is an int, truncated as SQL Server's integer division.
     if (a.type.kind == SqlType::Float)

@@ -35,6 +35,7 @@ inline QString quoted(const QString &name)
 struct Emitted {
     QString sql;
     SqlType type;
+    const Expr *literal = nullptr; // the literal it is, as written
 };
 
 struct SourceColumn {
@@ -130,6 +131,18 @@ public:
     CompiledQuery update(const Statement &s, const TableInfo &t);
     CompiledQuery remove(const Statement &s, const TableInfo &t);
 
+    // Whether a rewrite acted on the statement: conditions moved into derived
+    // tables, a derived join taken apart.
+    bool rewrote() const { return m_rewrote; }
+    // Whether the statement's SQL can raise an error when it runs (fallible):
+    // a text read as a number or a date, int arithmetic, a checked length, a
+    // subquery's one value. A literal read as another type that it converts
+    // to is not: the compiled batch then relies on it (fixConvertedLiterals).
+    bool fallible() const { return m_fallibleCalls > 0; }
+    // Keeps the compiled batch for the literals read as another type as
+    // written, when it relies on their converting.
+    void fixConvertedLiterals();
+
 private:
     // One SELECT of a query, compiled up to its select list.
     struct Core {
@@ -162,6 +175,12 @@ private:
 
     // statement_compiler.cpp
     CompiledQuery finish(const QString &sql, QStringList names = {}, std::vector<SqlType> types = {});
+    // SQL that can raise an error when it runs.
+    QString fallible(const QString &sql)
+    {
+        ++m_fallibleCalls;
+        return sql;
+    }
     QString defaultValue(const ColumnInfo &column);
     // The target of UPDATE and DELETE, as the only source of its statement.
     Scope targetScope(const TableInfo &t, QString &sqlAlias);
@@ -174,6 +193,9 @@ private:
     // A literal: its slot when the compiled batch is shared by a shape, else its value.
     QString literal(const Expr &e, const Value &v);
     Emitted convertTo(const Emitted &e, const SqlType &target, Mode mode);
+    // The SQL of a conversion that fails on some values: fallible, unless it
+    // converts a literal that converts.
+    QString conversion(const QString &sql, const Emitted &from, const SqlType &target);
     Emitted condition(const Expr &expr, Scope &scope); // a search condition
     Emitted value(const Expr &expr, Scope &scope);     // anything but a search condition
     Emitted expression(const Expr &e, Scope &scope);
@@ -237,6 +259,9 @@ private:
     QHash<QString, int> m_paramIndex;
     int m_aliasCounter = 0;
     QHash<const TableRef *, std::vector<PushedCondition>> m_pushed;
+    bool m_rewrote = false;
+    int m_fallibleCalls = 0;
+    std::vector<int> m_convertedSlots; // slots of literals read as another type at compile time
 };
 
 } // namespace tsql::compile

@@ -1,10 +1,15 @@
-#include "tests/server/random_store.h"
+#include "tests/differential/random_store.h"
 
+#include "server/schema/demo_seed.h"
+#include "server/schema/schema_install.h"
 #include "server/tsql/catalog.h"
 #include "server/tsql/functions.h"
 #include "server/tsql/sqlite_util.h"
+#include "server/tsql/tsql_engine.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -14,9 +19,14 @@ namespace {
 
 constexpr double kDropped = 0.08;
 constexpr double kCopied = 0.15;
-constexpr double kVaried = 0.2; // each text value of a row
-constexpr double kNulled = 0.04; // each nullable value of a row
+constexpr double kVaried = 0.2;    // each text value of a row
+constexpr double kNumbered = 0.05; // each text value of a row
+constexpr double kNulled = 0.04;   // each nullable value of a row
 constexpr int kSampledValues = 40;
+
+// Texts that read as numbers the store holds (a year, a program, a count),
+// written as a client may write them.
+const char *const kNumberTexts[] = {"114", "113", "1140000001", "1", "2", " 2", "0"};
 
 bool chance(std::mt19937 &random, double p)
 {
@@ -25,7 +35,7 @@ bool chance(std::mt19937 &random, double p)
 
 struct TableColumn {
     QString name;
-    bool text = false;
+    Column::Kind kind = Column::Int;
     bool nullable = true;
     bool identity = false;
 };
@@ -54,13 +64,16 @@ public:
 
     sqlite3 *db() const { return m_db; }
 
+    // The tables of the data, without the interpreter's own: its catalog
+    // (kestrova_columns) and the key counters.
     std::vector<Table> tables() const
     {
         std::vector<Table> out;
         for (const QString &database : tsql::Catalog::databases()) {
             QStringList names;
             tsql::Prepared list(m_db, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' "
-                                                     "AND name NOT LIKE 'sqlite_%' AND name <> 'unique_key' ORDER BY name")
+                                                     "AND name NOT LIKE 'sqlite_%' AND name NOT LIKE 'kestrova_%' "
+                                                     "AND name <> 'unique_key' ORDER BY name")
                                           .arg(database));
             while (list.step())
                 names << list.text(0);
@@ -80,10 +93,18 @@ private:
             c.name = info.text(1);
             c.nullable = info.integer(3) == 0;
             c.identity = info.integer(5) != 0 && info.text(2).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+            // Texts compare under the server's collation; a datetime is the
+            // other kind SQLite holds as text.
             const char *collation = nullptr;
             sqlite3_table_column_metadata(m_db, database.toUtf8().constData(), name.toUtf8().constData(),
                                           c.name.toUtf8().constData(), nullptr, &collation, nullptr, nullptr, nullptr);
-            c.text = collation && qstricmp(collation, tsql::kCollation) == 0;
+            const QString type = info.text(2);
+            if (collation && qstricmp(collation, tsql::kCollation) == 0)
+                c.kind = Column::Text;
+            else if (type.startsWith(QLatin1String("TEXT"), Qt::CaseInsensitive))
+                c.kind = Column::DateTime;
+            else if (type.compare(QLatin1String("REAL"), Qt::CaseInsensitive) == 0)
+                c.kind = Column::Float;
             t.columns.push_back(c);
         }
         return t;
@@ -129,45 +150,72 @@ void scrambleTable(sqlite3 *db, const Table &t, std::mt19937 &random)
         for (const TableColumn &c : t.columns) {
             if (c.identity)
                 continue;
-            const bool nulled = c.nullable && chance(random, kNulled);
-            if (!nulled && !(c.text && chance(random, kVaried)))
-                continue;
+            const bool text = c.kind == Column::Text;
             const QString set = QStringLiteral("UPDATE OR IGNORE %1 SET \"%2\" = %3 WHERE rowid = ?1").arg(t.sqlName(), c.name);
-            if (nulled) {
+            if (c.nullable && chance(random, kNulled)) {
                 tsql::Prepared write(db, set.arg(QStringLiteral("NULL")));
                 write.bind(1, row);
                 write.step();
-                continue;
+            } else if (text && chance(random, kNumbered)) {
+                tsql::Prepared write(db, set.arg(QStringLiteral("?2")));
+                write.bind(1, row);
+                write.bind(2, QString::fromLatin1(kNumberTexts[std::uniform_int_distribution<size_t>(
+                                  0, std::size(kNumberTexts) - 1)(random)]));
+                write.step();
+            } else if (text && chance(random, kVaried)) {
+                tsql::Prepared read(db, QStringLiteral("SELECT \"%1\" FROM %2 WHERE rowid = ? AND \"%1\" IS NOT NULL")
+                                            .arg(c.name, t.sqlName()));
+                read.bind(1, row);
+                if (!read.step())
+                    continue;
+                tsql::Prepared write(db, set.arg(QStringLiteral("?2")));
+                write.bind(1, row);
+                write.bind(2, variant(read.text(0), std::uniform_int_distribution<int>(0, kVariantForms - 1)(random)));
+                write.step();
             }
-            tsql::Prepared read(db, QStringLiteral("SELECT \"%1\" FROM %2 WHERE rowid = ? AND \"%1\" IS NOT NULL").arg(c.name, t.sqlName()));
-            read.bind(1, row);
-            if (!read.step())
-                continue;
-            tsql::Prepared write(db, set.arg(QStringLiteral("?2")));
-            write.bind(1, row);
-            write.bind(2, variant(read.text(0), random));
-            write.step();
         }
     }
 }
 
 } // namespace
 
-QString variant(const QString &text, std::mt19937 &random)
+void seedDemo(const QString &dataDir)
 {
-    switch (std::uniform_int_distribution<int>(0, 3)(random)) {
-    case 0:
-        return text + QString(std::uniform_int_distribution<int>(1, 3)(random), u' ');
-    case 1: {
+    TsqlEngine engine(dataDir);
+    install_schema(engine);
+    load_demo_seed(engine);
+}
+
+void copyStore(const QString &from, const QString &to)
+{
+    QDirIterator files(from, QDir::Files | QDir::Hidden);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        if (!QFile::copy(file, QDir(to).filePath(QFileInfo(file).fileName())))
+            throw std::runtime_error("cannot copy " + file.toStdString());
+    }
+}
+
+QString variant(const QString &text, int form)
+{
+    // Only ASCII letters: the collation leaves the case of others as it is.
+    const auto ascii = [&](auto change) {
         QString changed = text;
         for (QChar &c : changed) {
             if (c.unicode() < 128 && c.isLetter())
-                c = c.isUpper() ? c.toLower() : c.toUpper();
+                c = change(c);
         }
         return changed;
-    }
+    };
+    switch (form) {
+    case 0:
+        return text + u' ';
+    case 1:
+        return text + QStringLiteral("   ");
     case 2:
-        return text.toUpper() + u' ';
+        return ascii([](QChar c) { return c.isUpper() ? c.toLower() : c.toUpper(); });
+    case 3:
+        return ascii([](QChar c) { return c.toUpper(); }) + u' ';
     default:
         return text;
     }
@@ -188,7 +236,7 @@ std::vector<Column> columnsOf(const QString &dataDir)
     std::vector<Column> out;
     for (const Table &t : store.tables()) {
         for (const TableColumn &c : t.columns) {
-            Column column{t.database, t.name, c.name, c.text, {}};
+            Column column{t.database, t.name, c.name, c.kind, {}};
             tsql::Prepared values(store.db(), QStringLiteral("SELECT DISTINCT \"%1\" FROM %2 WHERE \"%1\" IS NOT NULL LIMIT %3")
                                                   .arg(c.name, t.sqlName())
                                                   .arg(kSampledValues));

@@ -1,0 +1,1 @@
+select u.rule_year from (select rule_year from velm_dbase..rule_program_basic union select rule_year from velm_dbase..rule_college_use union all select rule_year from velm_dbase..rule_program_relation) u where u.rule_year = 114
