@@ -77,12 +77,18 @@ struct Instruction {
 };
 
 // A compiled batch. One compiled from a shape serves every batch of that
-// shape whose literals listed in `fixed` are written the same (their values shaped it).
+// shape whose literals listed in `fixed` are written the same (their values
+// shaped it) and whose literals listed in `converting` convert to their type
+// (a rewrite was kept because they do: see BatchCompiler::compiled).
 struct CompiledBatch {
     std::vector<StatementPtr> statements; // of an admin batch, which its DDL instructions point into
     std::vector<Instruction> instructions;
-    QHash<QString, SqlType> variables;           // lower-case name -> declared type
-    std::vector<std::pair<int, QString>> fixed;  // literal number, as written
+    QHash<QString, SqlType> variables;             // lower-case name -> declared type
+    std::vector<std::pair<int, QString>> fixed;    // literal number, as written
+    std::vector<std::pair<int, SqlType>> converting; // literal number, the type it is read as
+
+    // Whether it serves a batch of its shape with these literals.
+    bool serves(const std::vector<QString> &written, const std::vector<Value> &literals) const;
 };
 
 } // namespace tsql

@@ -68,6 +68,7 @@ public:
     }
 
     const QSet<int> &fixedSlots() const { return m_fixedSlots; }
+    const QHash<int, SqlType> &convertingSlots() const { return m_convertingSlots; }
 
 private:
     const QString &m_text;
@@ -77,6 +78,7 @@ private:
     CompileOptions m_options;
 
     QSet<int> m_fixedSlots; // slots whose literal values the compiled batch depends on
+    QHash<int, SqlType> m_convertingSlots; // slots whose literals it relies on converting to the type
 
     // One statement, compiled with the rewrites of its queries, or as written
     // where anything in it is fallible: a rewrite evaluates what it moves on
@@ -90,7 +92,8 @@ private:
         if (!rewriting.rewrote())
             return query;
         if (!rewriting.fallible()) {
-            rewriting.fixConvertedLiterals();
+            for (const auto &[slot, type] : rewriting.convertedSlots())
+                m_convertingSlots.insert(slot, type);
             return query;
         }
         StatementCompiler asWritten(m_text, m_catalog, m_batch.variables, m_admin, m_fixedSlots,
@@ -292,8 +295,18 @@ std::shared_ptr<CompiledBatch> compileShape(const QString &batch, const QList<To
     for (size_t i = 0; i < shape.literals.size(); ++i) {
         if (!slotted[i] || compiler.fixedSlots().contains(shape.firstEqual[i]))
             compiled->fixed.emplace_back(int(i), shape.written[i]);
+        else if (const auto converting = compiler.convertingSlots().constFind(shape.firstEqual[i]);
+                 converting != compiler.convertingSlots().constEnd())
+            compiled->converting.emplace_back(int(i), *converting);
     }
     return compiled;
+}
+
+bool CompiledBatch::serves(const std::vector<QString> &written, const std::vector<Value> &literals) const
+{
+    return std::all_of(fixed.begin(), fixed.end(), [&](const auto &f) { return written[size_t(f.first)] == f.second; })
+        && std::all_of(converting.begin(), converting.end(),
+                       [&](const auto &c) { return convert::converts(literals[size_t(c.first)], c.second); });
 }
 
 void checkBatch(const QString &batch, const Catalog &catalog, const CompileOptions &options)

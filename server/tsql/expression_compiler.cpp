@@ -33,12 +33,7 @@ Value literalValue(const Expr &e)
 // Whether the literal converts to the type without an error.
 bool literalConverts(const Expr &literal, const SqlType &target)
 {
-    try {
-        convert::toType(literalValue(literal), target, false);
-        return true;
-    } catch (const BatchError &) {
-        return false;
-    }
+    return convert::converts(literalValue(literal), target);
 }
 
 } // namespace
@@ -88,7 +83,7 @@ QString StatementCompiler::conversion(const QString &sql, const Emitted &from, c
     if (!from.literal || !literalConverts(*from.literal, target))
         return fallible(sql);
     if (from.literal->slot >= 0)
-        m_convertedSlots.push_back(from.literal->slot);
+        m_convertedSlots.emplace_back(from.literal->slot, target);
     return sql;
 }
 

@@ -83,12 +83,6 @@ CompiledQuery StatementCompiler::finish(const QString &sql, QStringList names, s
     return q;
 }
 
-void StatementCompiler::fixConvertedLiterals()
-{
-    for (int slot : m_convertedSlots)
-        m_fixedSlots.insert(slot);
-}
-
 CompiledQuery StatementCompiler::query(const Select &select)
 {
     CompiledSelect s = compileSelect(select, nullptr, Use::TopLevel);

@@ -137,11 +137,11 @@ public:
     // Whether the statement's SQL can raise an error when it runs (fallible):
     // a text read as a number or a date, int arithmetic, a checked length, a
     // subquery's one value. A literal read as another type that it converts
-    // to is not: the compiled batch then relies on it (fixConvertedLiterals).
+    // to is not: a compiled batch that relies on that serves only literals
+    // that convert as well (convertedSlots).
     bool fallible() const { return m_fallibleCalls > 0; }
-    // Keeps the compiled batch for the literals read as another type as
-    // written, when it relies on their converting.
-    void fixConvertedLiterals();
+    // The slots of the literals read as another type, with that type.
+    const std::vector<std::pair<int, SqlType>> &convertedSlots() const { return m_convertedSlots; }
 
 private:
     // One SELECT of a query, compiled up to its select list.
@@ -261,7 +261,7 @@ private:
     QHash<const TableRef *, std::vector<PushedCondition>> m_pushed;
     bool m_rewrote = false;
     int m_fallibleCalls = 0;
-    std::vector<int> m_convertedSlots; // slots of literals read as another type at compile time
+    std::vector<std::pair<int, SqlType>> m_convertedSlots; // literals read as another type at compile time
 };
 
 } // namespace tsql::compile

@@ -154,10 +154,7 @@ std::shared_ptr<const StoreConnection::CachedBatch> StoreConnection::compiled(co
         std::vector<std::shared_ptr<CompiledBatch>> *sameShape = m_shapes.find(shape.key);
         if (sameShape) {
             for (const std::shared_ptr<CompiledBatch> &p : *sameShape) {
-                const bool fits = std::all_of(p->fixed.begin(), p->fixed.end(), [&](const auto &f) {
-                    return shape.written[size_t(f.first)] == f.second;
-                });
-                if (fits) {
+                if (p->serves(shape.written, shape.literals)) {
                     entry->compiled = p;
                     break;
                 }

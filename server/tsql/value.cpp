@@ -353,6 +353,16 @@ Value toType(const Value &v, const SqlType &type, bool strict)
     return v;
 }
 
+bool converts(const Value &v, const SqlType &type)
+{
+    try {
+        toType(v, type, false);
+        return true;
+    } catch (const BatchError &) {
+        return false;
+    }
+}
+
 QString normalizedDateTime(const QDateTime &value)
 {
     return normalized(partsOf(value));

@@ -52,6 +52,8 @@ Value fitText(const Value &v, int length, bool fixed, bool strict);
 // Any value to a declared type: what assigning to a variable (strict false)
 // or a column (strict true) does.
 Value toType(const Value &v, const SqlType &type, bool strict);
+// Whether a value converts to a type as a variable takes it, without an error.
+bool converts(const Value &v, const SqlType &type);
 // 32-bit range check of an integer result.
 Value checkInt(const Value &v);
 

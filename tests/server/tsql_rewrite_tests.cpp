@@ -105,29 +105,37 @@ TEST_F(TsqlRewrites, EachRewriteHasASwitchThatTurnsItOff)
 
 // A compiled batch serves every batch of its shape whose fixed literals are
 // written the same. A rewrite of a statement whose text literal reads as a
-// number relies on that text: the batch is compiled again for another.
-TEST_F(TsqlRewrites, ALiteralReadAsANumberInAMovedComparisonIsFixed)
+// number relies on that text converting: the batch serves another text that
+// converts as well (the client writes its numbers as texts, and a batch
+// compiled for each value would be compiled at every request), and is
+// compiled again for one that does not.
+TEST_F(TsqlRewrites, ALiteralReadAsANumberInAMovedComparisonServesTextsThatConvert)
 {
     tsql::StoreConnection store(dir.path());
-    const char *const unionOfRules = "select a.n from (select program_n as n from velm_dbase..rule_program_selmas "
-                                     "union select program_m from velm_dbase..rule_program_selmas) a where a.n = %1";
+    const QString unionOfRules = QStringLiteral("select a.n from (select program_n as n from velm_dbase..rule_program_selmas "
+                                                "union select program_m from velm_dbase..rule_program_selmas) a where a.n = %1");
+    const QString plain = QStringLiteral("select program_n from velm_dbase..rule_program_selmas where program_n = %1");
     struct Case {
         QString batch;
         tsql::CompileOptions options;
-        bool fixed;
+        const char *other;
+        bool served;
     };
     const Case cases[] = {
-        {QString::fromUtf8(unionOfRules).arg(QLatin1String("'2'")), {}, true},
-        {QString::fromUtf8(unionOfRules).arg(QLatin1String("'2'")), tsql::CompileOptions::withoutRewrites(), false},
-        {QStringLiteral("select program_n from velm_dbase..rule_program_selmas where program_n = '2'"), {}, false},
+        {unionOfRules, {}, "'3'", true},
+        {unionOfRules, {}, "' 3'", true},
+        {unionOfRules, {}, "'x'", false},
+        {unionOfRules, tsql::CompileOptions::withoutRewrites(), "'x'", true},
+        {plain, {}, "'x'", true},
     };
+    const auto shape = [](const QString &batch) { return tsql::shapeOf(tsql::tokenize(batch), batch); };
     for (const Case &c : cases) {
-        const QList<tsql::Token> tokens = tsql::tokenize(c.batch);
-        const std::shared_ptr<tsql::CompiledBatch> compiled
-            = tsql::compileShape(c.batch, tokens, tsql::shapeOf(tokens, c.batch), store.catalog(), c.options);
-        const bool fixed = std::any_of(compiled->fixed.begin(), compiled->fixed.end(),
-                                       [](const auto &f) { return f.second == QLatin1String("2"); });
-        EXPECT_EQ(fixed, c.fixed) << c.batch.toStdString();
+        const QString compiledFor = c.batch.arg(QLatin1String("'2'"));
+        const QString other = c.batch.arg(QLatin1String(c.other));
+        const std::shared_ptr<tsql::CompiledBatch> compiled = tsql::compileShape(
+            compiledFor, tsql::tokenize(compiledFor), shape(compiledFor), store.catalog(), c.options);
+        const tsql::BatchShape otherShape = shape(other);
+        EXPECT_EQ(compiled->serves(otherShape.written, otherShape.literals), c.served) << other.toStdString();
     }
 }
 
