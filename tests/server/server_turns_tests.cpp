@@ -61,6 +61,22 @@ qsizetype running_bytes(const QString &statement)
     return runningBytesFor(4 + statement.size());
 }
 
+// The statement opened by three sessions at once, each answered with its rows.
+void open_from_three_sessions(InProcessServer &server, const QString &statement, const char *name)
+{
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 3; ++i)
+        clients.push_back(logged_in(server));
+    for (auto &client : clients)
+        client->sendMessage(wire::OpenRequest{statement}, 1);
+    for (auto &client : clients) {
+        const std::optional<wire::Frame> reply = client->receive();
+        ASSERT_TRUE(reply) << name;
+        EXPECT_EQ(reply->kind, wire::MessageKind::Result) << name;
+        client->receive(); // completion
+    }
+}
+
 TEST(RequestTurns, ReadsRunSideBySideAndWritesOneAtATime)
 {
     struct Case {
@@ -74,17 +90,7 @@ TEST(RequestTurns, ReadsRunSideBySideAndWritesOneAtATime)
         server.executor().handle("batch", overlap.handler(150));
         if (c.reads)
             server.executor().readsOnly("batch");
-        std::vector<std::unique_ptr<RawClient>> clients;
-        for (int i = 0; i < 3; ++i)
-            clients.push_back(logged_in(server));
-        for (auto &client : clients)
-            client->sendMessage(wire::OpenRequest{QStringLiteral("batch")}, 1);
-        for (auto &client : clients) {
-            const std::optional<wire::Frame> reply = client->receive();
-            ASSERT_TRUE(reply) << c.name;
-            EXPECT_EQ(reply->kind, wire::MessageKind::Result) << c.name;
-            client->receive(); // completion
-        }
+        open_from_three_sessions(server, QStringLiteral("batch"), c.name);
         EXPECT_EQ(overlap.most.load(), c.expectedMost) << c.name;
     }
 }
@@ -139,17 +145,7 @@ TEST(RequestTurns, LargerReadsRunSideBySideWithinTheRequestMemory)
         Overlap overlap;
         server.executor().handle(statement, overlap.handler(150, c.expectedMost));
         server.executor().readsOnly(statement);
-        std::vector<std::unique_ptr<RawClient>> clients;
-        for (int i = 0; i < 3; ++i)
-            clients.push_back(logged_in(server));
-        for (auto &client : clients)
-            client->sendMessage(wire::OpenRequest{statement}, 1);
-        for (auto &client : clients) {
-            const std::optional<wire::Frame> reply = client->receive();
-            ASSERT_TRUE(reply) << c.name;
-            EXPECT_EQ(reply->kind, wire::MessageKind::Result) << c.name;
-            client->receive(); // completion
-        }
+        open_from_three_sessions(server, statement, c.name);
         EXPECT_EQ(overlap.most.load(), c.expectedMost) << c.name;
     }
 }
