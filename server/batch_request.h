@@ -9,10 +9,13 @@
 // What a larger request takes while it is read and run, `expandedBytes`
 // being its statement as it came (expanded, code page 950): while it is
 // read, its body and the text read from it (two bytes a character) at once;
-// then the text, and what the parser and compiler make of the one statement
-// they hold at a time (a long batch is compiled statement by statement),
-// which the statement limits keep under some 20 MiB. The one place this
-// figure is kept.
+// then the text, and what the one statement held at a time takes (a long
+// batch is compiled statement by statement): parsed and compiled, up to
+// about 300 bytes a term at once, then SQLite's preparing of it, 200 to 400
+// bytes a term beside the compiled statement. The statement limits keep
+// that under some 20 MiB: 10 to 14 MiB for a statement at its limits, up to
+// 17 MiB for one of CASE branches (bench_statement_memory). The one place
+// this figure is kept.
 constexpr qsizetype runningBytesFor(qsizetype expandedBytes)
 {
     return 3 * expandedBytes + 20 * 1024 * 1024;

@@ -11,6 +11,7 @@
 namespace tsql {
 
 struct Select;
+struct ExprDetail;
 
 // Where a part of the batch is written: an offset and a length in its text.
 struct Span {
@@ -18,48 +19,75 @@ struct Span {
     int length = 0;
 };
 
-// A node of an expression. A batch may hold millions: a node keeps no text
-// it can read from the batch, and what it keeps is shared where it can be.
+// The functions the compiler knows, as a call names them.
+enum class BuiltinFunction : quint8 {
+    Unknown, // the name as written is reported when the call is compiled
+    Count, Sum, Avg, Min, Max,
+    Getdate, Isnull, Coalesce, Len, Left, Right, Substring, Charindex, Ltrim, Rtrim, Upper, Lower, Char, Replace
+};
+
+// A node of an expression. A statement may hold tens of thousands: a node
+// keeps no text (what it says is read where it is written, see valueText
+// and nameParts), holds its children in one vector, and keeps what only a
+// few kinds need (a subquery, a conversion's type) apart.
 struct Expr {
     enum Kind : quint8 {
         Null,
-        Integer,        // text holds the digits
-        Decimal,        // text holds the literal
-        String,         // text holds the value
-        Variable,       // text: @name
-        SystemVariable, // text: @@name
-        Column,         // parts: [db, schema, table, column], shortest form as written
-        Star,           // parts: qualifier (may be empty); in select lists and count(*)
+        Integer,        // written: the digits
+        Decimal,        // written: the literal
+        String,         // written: the literal with its quotes
+        Variable,       // written: @name
+        SystemVariable, // written: @@name
+        Column,         // written: all of its name, [db, schema, table, column], shortest form
+        Star,           // written: * or qualifier.*; in select lists and count(*)
         Negate,
         Not,
-        Binary,         // op: + - * / % = <> < > <= >= AND OR
+        Binary,         // op
         Like,           // args: value, pattern [, escape]; negated
         IsNull,         // args: value; negated
         Between,        // args: value, low, high; negated
         InList,         // args: value, items...; negated
-        InSelect,       // args: value; select; negated
-        Exists,         // select; negated
-        Subquery,       // select
+        InSelect,       // args: value; detail: select; negated
+        Exists,         // detail: select; negated
+        Subquery,       // detail: select
         Case,           // args: [operand], when, then, when, then, ..., [else]; hasOperand, hasElse
-        Function,       // text: name; args; distinct
-        Convert         // type; args: value [, style]
+        Function,       // function; written: its name; args; distinct
+        Convert         // detail: type; args: value [, style]
     };
+    enum Op : quint8 { NoOp, Add, Subtract, Multiply, Divide, Modulo, Equal, NotEqual, Less, Greater, LessOrEqual, GreaterOrEqual, And, Or };
+
     Kind kind = Null;
+    Op op = NoOp;
+    BuiltinFunction function = BuiltinFunction::Unknown;
     bool negated = false;
     bool distinct = false;
     bool hasOperand = false;
     bool hasElse = false;
     quint16 depth = 1; // of the tree below, for the limit on chains
     int slot = -1;     // a literal bound as the batch's literal number `slot` (see BatchShape)
-    Span written;      // where it starts (all of a column's name), for error texts; a Binary has its op
-    QString text;
-    QString op;        // one of the parser's own literals, shared by every node
-    QStringList parts;
-    std::vector<std::unique_ptr<Expr>> args;
-    std::shared_ptr<Select> select;
-    SqlType type;
+    Span written;      // where it starts (all of a column's name), for error texts and its value
+    std::vector<Expr> args;
+    std::unique_ptr<ExprDetail> detail;
 };
 using ExprPtr = std::unique_ptr<Expr>;
+
+// An operator as SQL writes it: "+", "<>", "AND".
+const QString &operatorText(Expr::Op op);
+// A known function's name in lower case; empty for Unknown.
+const QString &functionName(BuiltinFunction function);
+BuiltinFunction builtinFunction(QStringView name);
+
+// What a node says, read where it is written in `text` (the batch, or the
+// DEFAULT text it was parsed from).
+// A literal's or variable's value: digits as written, a string without its
+// quotes and with its doubled quotes undone, @name.
+QString valueText(const Expr &e, const QString &text);
+// A Column's or Star's name as written: [db, schema, table, column] in its
+// shortest form (a Star's without the column), "db..t" giving an empty part.
+QStringList nameParts(const Expr &e, const QString &text);
+// A token written at `at` (an alias, a variable) as its value: quotes and
+// brackets taken off, doubled marks undone; empty for an empty span.
+QString tokenText(Span at, const QString &text);
 
 struct ObjectName {
     QString database; // may be empty
@@ -82,13 +110,15 @@ struct TableRef {
 using TableRefPtr = std::unique_ptr<TableRef>;
 
 struct SelectItem {
-    ExprPtr expr;
-    QString alias;     // "name" of expr AS name / name = expr
-    QString variable;  // @v of @v = expr
+    Expr expr;
+    Span alias;    // name of expr AS name / name = expr (see tokenText); none when empty
+    Span variable; // @v of @v = expr; none when empty
+
+    bool assigns() const { return variable.length > 0; }
 };
 
 struct OrderItem {
-    ExprPtr expr;
+    Expr expr;
     bool descending = false;
 };
 
@@ -99,7 +129,7 @@ struct SelectCore {
     std::vector<SelectItem> items;
     std::vector<TableRefPtr> from;
     ExprPtr where;
-    std::vector<ExprPtr> groupBy;
+    std::vector<Expr> groupBy;
     ExprPtr having;
 };
 
@@ -108,6 +138,12 @@ struct Select {
     std::vector<SelectCore> cores;
     std::vector<bool> unionAll; // between cores[i] and cores[i+1]
     std::vector<OrderItem> orderBy;
+};
+
+// What few kinds of node hold besides their children.
+struct ExprDetail {
+    std::shared_ptr<Select> select; // InSelect, Exists, Subquery
+    SqlType type;                   // Convert
 };
 
 struct ColumnDefinition {
@@ -148,8 +184,8 @@ struct Statement {
     ObjectName table;
     QString alias;
     QStringList columns;
-    std::vector<std::vector<ExprPtr>> rows;
-    std::vector<std::pair<QString, ExprPtr>> assignments; // UPDATE SET column = expr
+    std::vector<std::vector<Expr>> rows;
+    std::vector<std::pair<QString, Expr>> assignments; // UPDATE SET column = expr
     std::vector<TableRefPtr> from;
     ExprPtr where;
 
@@ -168,7 +204,7 @@ struct Statement {
     ObjectName procedure;
     struct Argument {
         QString parameter; // @name = value, empty when positional
-        ExprPtr value;
+        Expr value;
         bool output = false;
     };
     std::vector<Argument> arguments;

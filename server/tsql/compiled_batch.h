@@ -29,18 +29,22 @@ struct CompileOptions {
 };
 
 // A value bound to a placeholder ?N of emitted SQL when the statement runs.
+// A statement may bind tens of thousands: what a parameter binds is held
+// apart, each distinct value once.
 struct Param {
-    enum Kind { Constant, Slot, Variable, Now, SystemVariable };
+    enum Kind : quint8 { Constant, Slot, Variable, Now, SystemVariable };
     Kind kind = Constant;
-    Value constant;
-    int slot = -1; // Slot: the batch's literal number
-    QString name;  // variable or system variable, lower case
+    // Constant: the query's constant; Slot: the batch's literal number;
+    // Variable, SystemVariable: the query's name.
+    int index = -1;
 };
 
 // One SQLite statement and what its placeholders and columns mean.
 struct CompiledQuery {
     QString sql;
     std::vector<Param> params;
+    std::vector<Value> constants; // the values its parameters bind as they are
+    QStringList names;            // the variables and system variables they bind, lower case
     QStringList columnNames;
     std::vector<SqlType> columnTypes;
 };

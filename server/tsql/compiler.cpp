@@ -128,15 +128,16 @@ private:
             bool retrieves = false;
             for (const SelectCore &core : s.select->cores) {
                 for (const SelectItem &item : core.items)
-                    (item.variable.isEmpty() ? retrieves : assigns) = true;
+                    (item.assigns() ? assigns : retrieves) = true;
             }
             if (assigns && retrieves)
                 throw BatchError(assignmentMixed());
             in.kind = assigns ? Instruction::Assign : Instruction::Query;
             if (assigns) {
                 for (const SelectItem &item : s.select->cores[0].items) {
-                    in.targets << item.variable.toLower();
-                    in.targetTypes.push_back(variableType(item.variable));
+                    const QString variable = tokenText(item.variable, m_text);
+                    in.targets << variable.toLower();
+                    in.targetTypes.push_back(variableType(variable));
                 }
             }
             in.query = compiled([&](StatementCompiler &c) { return c.query(*s.select); });
@@ -256,12 +257,13 @@ private:
             }
             if (index >= count)
                 throw BatchError(tooManyArguments(p->name));
-            values[index] = a.value.get();
+            values[index] = &a.value;
             if (p->parameters[index].output) {
-                if (!a.output || a.value->kind != Expr::Variable)
+                if (!a.output || a.value.kind != Expr::Variable)
                     throw BatchError(notOutputParameter(p->name, p->parameters[index].name));
-                in.targets[qsizetype(index)] = a.value->text.toLower();
-                in.targetTypes[index] = variableType(a.value->text);
+                const QString variable = valueText(a.value, m_text);
+                in.targets[qsizetype(index)] = variable.toLower();
+                in.targetTypes[index] = variableType(variable);
             }
         }
         for (size_t i = 0; i < count; ++i) {

@@ -64,27 +64,37 @@ bool takesConditions(const Select &select)
         if (!core.groupBy.empty() || core.having || core.top)
             return false;
         for (const SelectItem &item : core.items) {
-            if (item.expr->kind == Expr::Star || !item.variable.isEmpty() || containsAggregate(*item.expr))
+            if (item.expr.kind == Expr::Star || item.assigns() || containsAggregate(item.expr))
                 return false;
         }
     }
     return true;
 }
 
-// The derived table's column position of a name, -1 when absent or twice.
-int derivedColumn(const Select &select, const QString &name)
+// The names a derived table's columns take from the items of its first
+// SELECT, written in `text`: an item's alias, or the column it reads.
+QStringList derivedColumnNames(const Select &select, const QString &text)
+{
+    QStringList names;
+    for (const SelectItem &item : select.cores[0].items) {
+        QString name = tokenText(item.alias, text);
+        if (name.isEmpty() && item.expr.kind == Expr::Column)
+            name = nameParts(item.expr, text).last();
+        names << name;
+    }
+    return names;
+}
+
+// The position of a name among a derived table's column names, -1 when absent or twice.
+int derivedColumn(const QStringList &names, const QString &name)
 {
     int found = -1;
-    const std::vector<SelectItem> &items = select.cores[0].items;
-    for (size_t i = 0; i < items.size(); ++i) {
-        QString itemName = items[i].alias;
-        if (itemName.isEmpty() && items[i].expr->kind == Expr::Column)
-            itemName = items[i].expr->parts.last();
-        if (itemName.compare(name, Qt::CaseInsensitive) != 0)
+    for (int i = 0; i < names.size(); ++i) {
+        if (names[i].compare(name, Qt::CaseInsensitive) != 0)
             continue;
         if (found >= 0)
             return -1;
-        found = int(i);
+        found = i;
     }
     return found;
 }
@@ -140,10 +150,25 @@ QString exposedName(const TableRef &ref)
 }
 
 // Column kinds of the leaves, from the catalog and through derived tables'
-// select lists; what cannot be told is left unknown.
+// select lists (written in `text`); what cannot be told is left unknown.
 class ColumnKinds {
 public:
-    explicit ColumnKinds(const Catalog &catalog) : m_catalog(catalog) {}
+    ColumnKinds(const Catalog &catalog, const QString &text, const NamePartsCache &names)
+        : m_catalog(catalog), m_text(text), m_names(names)
+    {
+    }
+
+    // A Column's name, its parts as written.
+    QStringList parts(const Expr &e) const { return m_names.of(e, m_text); }
+
+    // A derived table's column names (derivedColumnNames), read once.
+    QStringList columnNames(const Select &select) const
+    {
+        auto it = m_columnNames.constFind(&select);
+        if (it == m_columnNames.constEnd())
+            it = m_columnNames.insert(&select, derivedColumnNames(select, m_text));
+        return it.value();
+    }
 
     std::optional<SqlType::Kind> of(const TableRef &ref, const QString &column) const
     {
@@ -156,7 +181,7 @@ public:
         }
         if (ref.kind != TableRef::Derived)
             return std::nullopt;
-        const int k = derivedColumn(*ref.derived, column);
+        const int k = derivedColumn(columnNames(*ref.derived), column);
         return k < 0 ? std::nullopt : ofItem(*ref.derived, k);
     }
 
@@ -167,7 +192,7 @@ public:
         for (const SelectCore &core : select.cores) {
             if (size_t(k) >= core.items.size())
                 return std::nullopt;
-            const std::optional<SqlType::Kind> here = ofExpr(core, *core.items[size_t(k)].expr);
+            const std::optional<SqlType::Kind> here = ofExpr(core, core.items[size_t(k)].expr);
             if (!here || (kind && *kind != *here))
                 return std::nullopt;
             kind = here;
@@ -181,7 +206,7 @@ public:
             return std::nullopt;
         const std::vector<Leaf> leaves = leavesOf(core.from);
         const std::optional<size_t> leaf = resolve(leaves, e);
-        return leaf ? of(*leaves[*leaf].ref, e.parts.last()) : std::nullopt;
+        return leaf ? of(*leaves[*leaf].ref, parts(e).last()) : std::nullopt;
     }
 
     // The leaf a column names: by its qualifier, or the one leaf that may
@@ -190,11 +215,12 @@ public:
     {
         if (e.kind != Expr::Column)
             return std::nullopt;
+        const QStringList name = parts(e);
         std::optional<size_t> found;
         for (size_t i = 0; i < leaves.size(); ++i) {
-            const bool named = e.parts.size() == 2
-                ? exposedName(*leaves[i].ref).compare(e.parts[0], Qt::CaseInsensitive) == 0
-                : e.parts.size() == 1 && mayHave(*leaves[i].ref, e.parts[0]);
+            const bool named = name.size() == 2
+                ? exposedName(*leaves[i].ref).compare(name[0], Qt::CaseInsensitive) == 0
+                : name.size() == 1 && mayHave(*leaves[i].ref, name[0]);
             if (!named)
                 continue;
             if (found)
@@ -214,13 +240,16 @@ private:
         if (ref.kind != TableRef::Derived)
             return true;
         for (const SelectItem &item : ref.derived->cores[0].items) {
-            if (item.expr->kind == Expr::Star)
+            if (item.expr.kind == Expr::Star)
                 return true;
         }
-        return derivedColumn(*ref.derived, column) >= 0;
+        return derivedColumn(columnNames(*ref.derived), column) >= 0;
     }
 
     const Catalog &m_catalog;
+    const QString &m_text;
+    const NamePartsCache &m_names;
+    mutable QHash<const Select *, QStringList> m_columnNames;
 };
 
 // One column of one leaf.
@@ -245,7 +274,7 @@ public:
         const std::optional<size_t> leaf = m_kinds.resolve(m_leaves, e);
         if (!leaf)
             return std::nullopt;
-        return Term{*leaf, e.parts.last().toLower()};
+        return Term{*leaf, m_kinds.parts(e).last().toLower()};
     }
 
     std::optional<SqlType::Kind> kind(const Term &t) const { return m_kinds.of(*m_leaves[t.leaf].ref, t.column); }
@@ -314,16 +343,17 @@ struct Comparison {
 Comparison comparisonOf(const Expr &c)
 {
     Comparison out;
-    if (c.kind != Expr::Binary || !isComparisonOp(c.op))
+    const QString &op = operatorText(c.op);
+    if (c.kind != Expr::Binary || !isComparisonOp(op))
         return out;
-    const Expr &a = *c.args[0];
-    const Expr &b = *c.args[1];
+    const Expr &a = c.args[0];
+    const Expr &b = c.args[1];
     if (a.kind == Expr::Column && isValue(b))
-        out = {&a, c.op, &b, nullptr};
+        out = {&a, op, &b, nullptr};
     else if (b.kind == Expr::Column && isValue(a))
-        out = {&b, mirrored(c.op), &a, nullptr};
-    else if (a.kind == Expr::Column && b.kind == Expr::Column && c.op == QLatin1String("="))
-        out = {&a, c.op, nullptr, &b};
+        out = {&b, mirrored(op), &a, nullptr};
+    else if (a.kind == Expr::Column && b.kind == Expr::Column && op == QLatin1String("="))
+        out = {&a, op, nullptr, &b};
     return out;
 }
 
@@ -339,7 +369,7 @@ std::vector<size_t> nullRejected(const Expr &c, const KnownValues &known)
             leaves.push_back(t->leaf);
     }
     if (c.kind == Expr::IsNull && c.negated) {
-        if (const std::optional<Term> t = known.term(*c.args[0]))
+        if (const std::optional<Term> t = known.term(c.args[0]))
             leaves.push_back(t->leaf);
     }
     return leaves;
@@ -362,7 +392,7 @@ std::vector<const Expr *> StatementCompiler::pushIntoDerived(const std::vector<T
     if (!anyDerived)
         return conditions;
 
-    const ColumnKinds kinds(m_catalog);
+    const ColumnKinds kinds(m_catalog, *m_text, m_nameParts);
     KnownValues known(leaves, kinds);
 
     // What holds in every kept row: the WHERE, the values given from outside,
@@ -440,7 +470,7 @@ std::vector<const Expr *> StatementCompiler::pushIntoDerived(const std::vector<T
             kept.push_back(c);
             continue;
         }
-        const int k = derivedColumn(*ref->derived, cmp.column->parts.last());
+        const int k = derivedColumn(kinds.columnNames(*ref->derived), partsOf(*cmp.column).last());
         if (k < 0) {
             kept.push_back(c);
             continue;
@@ -455,12 +485,10 @@ std::vector<const Expr *> StatementCompiler::pushIntoDerived(const std::vector<T
         const TableRef *ref = leaves[i].ref;
         if (ref->kind != TableRef::Derived || !takesConditions(*ref->derived))
             continue;
-        const std::vector<SelectItem> &items = ref->derived->cores[0].items;
-        for (size_t k = 0; k < items.size(); ++k) {
-            QString name = items[k].alias;
-            if (name.isEmpty() && items[k].expr->kind == Expr::Column)
-                name = items[k].expr->parts.last();
-            if (name.isEmpty() || derivedColumn(*ref->derived, name) != int(k))
+        const QStringList names = kinds.columnNames(*ref->derived);
+        for (qsizetype k = 0; k < names.size(); ++k) {
+            const QString &name = names[k];
+            if (name.isEmpty() || derivedColumn(names, name) != int(k))
                 continue;
             const Expr *v = known.value(Term{i, name.toLower()});
             if (!v)
@@ -483,11 +511,11 @@ std::vector<StatementCompiler::KnownValue> StatementCompiler::knownValues(const 
 {
     // Only where the SELECT's column is the derived table's column unconverted.
     std::vector<KnownValue> known;
-    const ColumnKinds kinds(m_catalog);
+    const ColumnKinds kinds(m_catalog, *m_text, m_nameParts);
     for (const PushedCondition &p : pushed) {
         if (p.op != QLatin1String("="))
             continue;
-        const Expr &item = *select.cores[core].items[size_t(p.column)].expr;
+        const Expr &item = select.cores[core].items[size_t(p.column)].expr;
         if (item.kind == Expr::Column && kinds.ofItem(select, p.column))
             known.push_back({&item, p.value});
     }
@@ -500,7 +528,7 @@ void StatementCompiler::addPushedConditions(const Select &select, std::vector<st
     for (size_t b = 0; b < cores.size(); ++b) {
         Core &c = *cores[b];
         for (const PushedCondition &p : pushed) {
-            Emitted column = value(*select.cores[b].items[size_t(p.column)].expr, c.scope);
+            Emitted column = value(select.cores[b].items[size_t(p.column)].expr, c.scope);
             if (column.type.kind != types[size_t(p.column)].kind)
                 column = convertTo(column, types[size_t(p.column)], Mode::Implicit);
             const Emitted condition = comparison(p.op, column, value(*p.value, c.scope));

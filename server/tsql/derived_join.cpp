@@ -48,7 +48,7 @@ QString conjunction(const QStringList &conditions)
 
 bool StatementCompiler::isPlainComparison(const Expr &c)
 {
-    return c.kind == Expr::Binary && isComparison(c.op) && isColumnOrValue(*c.args[0]) && isColumnOrValue(*c.args[1]);
+    return c.kind == Expr::Binary && isComparison(operatorText(c.op)) && isColumnOrValue(c.args[0]) && isColumnOrValue(c.args[1]);
 }
 
 QString StatementCompiler::joinedDerivedTable(const TableRef &join, Scope &scope)
@@ -69,7 +69,7 @@ QString StatementCompiler::joinedDerivedTable(const TableRef &join, Scope &scope
         || tables.left->kind != TableRef::Base || tables.right->kind != TableRef::Base)
         return {};
     for (const SelectItem &item : core.items) {
-        if (item.expr->kind != Expr::Column || !item.variable.isEmpty())
+        if (item.expr.kind != Expr::Column || item.assigns())
             return {};
     }
     std::vector<const Expr *> tablesOn;
@@ -84,8 +84,8 @@ QString StatementCompiler::joinedDerivedTable(const TableRef &join, Scope &scope
         // Columns named with their table, so that which ones are g's is plain.
         if (!isPlainComparison(*c))
             return {};
-        for (const ExprPtr &side : c->args) {
-            if (side->kind == Expr::Column && side->parts.size() < 2)
+        for (const Expr &side : c->args) {
+            if (side.kind == Expr::Column && partsOf(side).size() < 2)
                 return {};
         }
     }
@@ -114,11 +114,12 @@ QString StatementCompiler::joinedDerivedTable(const TableRef &join, Scope &scope
         g.alias = derived.alias;
         QSet<QString> names;
         for (const SelectItem &item : core.items) {
-            const QString name = item.alias.isEmpty() ? item.expr->parts.last() : item.alias;
+            const QString alias = textOf(item.alias);
+            const QString name = alias.isEmpty() ? partsOf(item.expr).last() : alias;
             if (names.contains(name.toLower()))
                 throw BatchError(derivedColumnTwice(name, derived.alias));
             names.insert(name.toLower());
-            const Emitted e = value(*item.expr, from);
+            const Emitted e = value(item.expr, from);
             if (e.sql.startsWith(from.sources[1].sqlAlias + u'.'))
                 fromSecond.insert(name.toLower());
             else if (!e.sql.startsWith(from.sources[0].sqlAlias + u'.'))
@@ -133,10 +134,11 @@ QString StatementCompiler::joinedDerivedTable(const TableRef &join, Scope &scope
         return {};
     std::vector<bool> readsSecond;
     for (const Expr *c : on) {
-        const bool reads = std::any_of(c->args.begin(), c->args.end(), [&](const ExprPtr &side) {
-            return side->kind == Expr::Column
-                && qualifierMatches(*joinedSource, side->parts.mid(0, side->parts.size() - 1))
-                && fromSecond.contains(side->parts.last().toLower());
+        const bool reads = std::any_of(c->args.begin(), c->args.end(), [&](const Expr &side) {
+            if (side.kind != Expr::Column)
+                return false;
+            const QStringList parts = partsOf(side);
+            return qualifierMatches(*joinedSource, parts.mid(0, parts.size() - 1)) && fromSecond.contains(parts.last().toLower());
         });
         readsSecond.push_back(reads);
     }

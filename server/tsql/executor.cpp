@@ -89,13 +89,13 @@ void Executor::bind(sqlite3_stmt *statement, const CompiledQuery &query)
         const int index = int(i) + 1;
         switch (p.kind) {
         case Param::Constant:
-            p.constant.bind(statement, index);
+            query.constants[size_t(p.index)].bind(statement, index);
             break;
         case Param::Slot:
-            (*m_literals)[size_t(p.slot)].bind(statement, index);
+            (*m_literals)[size_t(p.index)].bind(statement, index);
             break;
         case Param::Variable:
-            m_values.value(p.name).bind(statement, index);
+            m_values.value(query.names[p.index]).bind(statement, index);
             break;
         case Param::Now:
             // One clock reading per statement, as getdate() is in SQL Server.
@@ -104,9 +104,9 @@ void Executor::bind(sqlite3_stmt *statement, const CompiledQuery &query)
             Value::fromText(m_now).bind(statement, index);
             break;
         case Param::SystemVariable:
-            if (p.name == QLatin1String("@@rowcount"))
+            if (query.names[p.index] == QLatin1String("@@rowcount"))
                 sqlite3_bind_int64(statement, index, m_rowCount);
-            else if (p.name == QLatin1String("@@trancount"))
+            else if (query.names[p.index] == QLatin1String("@@trancount"))
                 sqlite3_bind_int64(statement, index, m_store.transactionCount());
             else // @@error: an error ends the batch, so a statement that is reached sees 0.
                 sqlite3_bind_int64(statement, index, 0);

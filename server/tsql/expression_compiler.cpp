@@ -7,80 +7,122 @@
 #include "server/tsql/limits.h"
 #include "server/tsql/value.h"
 
+#include <QHashFunctions>
+#include <bit>
 #include <limits>
 
 namespace tsql::compile {
 
 namespace {
 
-Value literalValue(const Expr &e)
+// text: what the literal is written in.
+Value literalValue(const Expr &e, const QString &text)
 {
     switch (e.kind) {
     case Expr::Integer: {
+        const QString digits = valueText(e, text);
         bool ok = false;
-        const qint64 v = e.text.toLongLong(&ok);
-        return ok ? Value::integer(v) : Value::floating(e.text.toDouble());
+        const qint64 v = digits.toLongLong(&ok);
+        return ok ? Value::integer(v) : Value::floating(digits.toDouble());
     }
     case Expr::Decimal:
-        return Value::floating(e.text.toDouble());
+        return Value::floating(valueText(e, text).toDouble());
     case Expr::String:
-        return Value::fromText(e.text);
+        return Value::fromText(valueText(e, text));
     default:
         return Value::null();
     }
 }
 
-// Whether the literal converts to the type without an error.
-bool literalConverts(const Expr &literal, const SqlType &target)
+size_t valueHash(const Value &v)
 {
-    return convert::converts(literalValue(literal), target);
+    switch (v.kind) {
+    case Value::Int:
+        return qHashMulti(0, v.i);
+    case Value::Float:
+        return qHashMulti(1, std::bit_cast<quint64>(v.f));
+    case Value::Text:
+        return qHashMulti(2, v.text);
+    case Value::Null:
+        break;
+    }
+    return 3;
+}
+
+// Bound alike: floats bit for bit, so that 0 and -0 stay apart.
+bool sameValue(const Value &a, const Value &b)
+{
+    if (a.kind != b.kind)
+        return false;
+    switch (a.kind) {
+    case Value::Int:
+        return a.i == b.i;
+    case Value::Float:
+        return std::bit_cast<quint64>(a.f) == std::bit_cast<quint64>(b.f);
+    case Value::Text:
+        return a.text == b.text;
+    case Value::Null:
+        break;
+    }
+    return true;
+}
+
+// Whether the literal converts to the type without an error.
+bool literalConverts(const Expr &literal, const QString &text, const SqlType &target)
+{
+    return convert::converts(literalValue(literal, text), target);
 }
 
 } // namespace
 
 QString StatementCompiler::sourceOf(const Expr &e) const
 {
-    return e.kind == Expr::Binary ? e.op : m_text->mid(e.written.offset, e.written.length);
+    return e.kind == Expr::Binary ? operatorText(e.op) : m_text->mid(e.written.offset, e.written.length);
 }
 
-QString StatementCompiler::param(Param p)
+QString StatementCompiler::newParam(Param::Kind kind, int index)
 {
-    QString key;
-    switch (p.kind) {
-    case Param::Constant:
-        key = QString::number(int(p.constant.kind)) + u':' + p.constant.display().value_or(QString());
-        break;
-    case Param::Slot:
-        key = QStringLiteral("slot:%1").arg(p.slot);
-        break;
-    case Param::Variable:
-    case Param::SystemVariable:
-        key = p.name;
-        break;
-    case Param::Now:
-        key = QStringLiteral("now");
-        break;
-    }
-    auto it = m_paramIndex.constFind(key);
-    if (it != m_paramIndex.constEnd())
-        return u'?' + QString::number(it.value());
-    m_params.push_back(std::move(p));
-    const int index = int(m_params.size());
-    m_paramIndex.insert(key, index);
-    return u'?' + QString::number(index);
+    m_params.push_back({kind, index});
+    return u'?' + QString::number(m_params.size());
 }
 
 QString StatementCompiler::constant(const Value &v)
 {
-    Param p;
-    p.kind = Param::Constant;
-    p.constant = v;
-    return param(std::move(p));
+    // Found by the value's hash, without a key of its own: a value whose
+    // hash an unequal one took first is bound apart, which is only one
+    // placeholder more.
+    const size_t hash = valueHash(v);
+    const auto it = m_constantParams.constFind(hash);
+    if (it != m_constantParams.constEnd()) {
+        if (sameValue(m_constants[size_t(m_params[size_t(it.value()) - 1].index)], v))
+            return u'?' + QString::number(it.value());
+    } else {
+        m_constantParams.insert(hash, int(m_params.size()) + 1);
+    }
+    m_constants.push_back(v);
+    return newParam(Param::Constant, int(m_constants.size()) - 1);
+}
+
+QString StatementCompiler::slotParam(int slot)
+{
+    if (const auto it = m_slotParams.constFind(slot); it != m_slotParams.constEnd())
+        return u'?' + QString::number(it.value());
+    m_slotParams.insert(slot, int(m_params.size()) + 1);
+    return newParam(Param::Slot, slot);
+}
+
+QString StatementCompiler::namedParam(Param::Kind kind, const QString &name)
+{
+    if (const auto it = m_namedParams.constFind(name); it != m_namedParams.constEnd())
+        return u'?' + QString::number(it.value());
+    m_namedParams.insert(name, int(m_params.size()) + 1);
+    m_names << name;
+    return newParam(kind, int(m_names.size()) - 1);
 }
 
 QString StatementCompiler::conversion(const QString &sql, const Emitted &from, const SqlType &target)
 {
-    if (!from.literal || !literalConverts(*from.literal, target))
+    if (!from.literal || !literalConverts(*from.literal, *m_text, target))
         return fallible(sql);
     if (from.literal->slot >= 0)
         m_convertedSlots.emplace_back(from.literal->slot, target);
@@ -91,10 +133,7 @@ QString StatementCompiler::literal(const Expr &e, const Value &v)
 {
     if (e.slot < 0)
         return constant(v);
-    Param p;
-    p.kind = Param::Slot;
-    p.slot = e.slot;
-    return param(std::move(p));
+    return slotParam(e.slot);
 }
 
 Emitted StatementCompiler::convertTo(const Emitted &e, const SqlType &target, Mode mode)
@@ -175,40 +214,36 @@ Emitted StatementCompiler::emitInner(const Expr &e, Scope &scope)
     case Expr::Null:
         return {QStringLiteral("NULL"), SqlType::null()};
     case Expr::Integer: {
-        const Value v = literalValue(e);
+        const Value v = literalValue(e, *m_text);
         const bool fitsInt = v.kind == Value::Int && v.i <= std::numeric_limits<qint32>::max();
         return {literal(e, v), fitsInt ? SqlType::integer() : SqlType::floating(), &e};
     }
     case Expr::Decimal:
-        return {literal(e, literalValue(e)), SqlType::floating(), &e};
+        return {literal(e, literalValue(e, *m_text)), SqlType::floating(), &e};
     case Expr::String:
         // A shared compiled batch does not know the length of the text it will get.
-        return {literal(e, literalValue(e)), SqlType::text(e.slot < 0 ? convert::cp950Length(e.text) : -1), &e};
+        return {literal(e, literalValue(e, *m_text)), SqlType::text(e.slot < 0 ? convert::cp950Length(valueOf(e)) : -1), &e};
     case Expr::Variable: {
-        const QString name = e.text.toLower();
+        const QString written = valueOf(e);
+        const QString name = written.toLower();
         const auto it = m_variables.constFind(name);
         if (it == m_variables.constEnd())
-            throw BatchError(undeclaredVariable(e.text));
-        Param p;
-        p.kind = Param::Variable;
-        p.name = name;
-        return {param(std::move(p)), it.value()};
+            throw BatchError(undeclaredVariable(written));
+        return {namedParam(Param::Variable, name), it.value()};
     }
     case Expr::SystemVariable: {
-        const QString name = e.text.toLower();
+        const QString written = valueOf(e);
+        const QString name = written.toLower();
         if (name != QLatin1String("@@error") && name != QLatin1String("@@rowcount") && name != QLatin1String("@@trancount"))
-            throw BatchError(undeclaredVariable(e.text));
-        Param p;
-        p.kind = Param::SystemVariable;
-        p.name = name;
-        return {param(std::move(p)), SqlType::integer()};
+            throw BatchError(undeclaredVariable(written));
+        return {namedParam(Param::SystemVariable, name), SqlType::integer()};
     }
     case Expr::Column:
         return column(e, scope);
     case Expr::Star:
         throw BatchError(incorrectSyntax(QStringLiteral("*")));
     case Expr::Negate: {
-        const Emitted a = value(*e.args[0], scope);
+        const Emitted a = value(e.args[0], scope);
         switch (a.type.kind) {
         case SqlType::Int:
             return {fallible(QStringLiteral("tsql_intchk(-%1)").arg(a.sql)), a.type};
@@ -220,27 +255,27 @@ Emitted StatementCompiler::emitInner(const Expr &e, Scope &scope)
         }
     }
     case Expr::Not:
-        return {QStringLiteral("(NOT %1)").arg(condition(*e.args[0], scope).sql), SqlType::boolean()};
+        return {QStringLiteral("(NOT %1)").arg(condition(e.args[0], scope).sql), SqlType::boolean()};
     case Expr::Binary:
         return binary(e, scope);
     case Expr::Like: {
         QStringList args;
-        for (const ExprPtr &a : e.args)
-            args << convertTo(value(*a, scope), SqlType::text(), Mode::Implicit).sql;
+        for (const Expr &a : e.args)
+            args << convertTo(value(a, scope), SqlType::text(), Mode::Implicit).sql;
         QString call = QStringLiteral("tsql_like(%1)").arg(args.join(QStringLiteral(", ")));
         if (e.args.size() > 2)
             call = fallible(call); // an escape of other than one character
         return {e.negated ? QStringLiteral("(NOT %1)").arg(call) : call, SqlType::boolean()};
     }
     case Expr::IsNull: {
-        const Emitted a = value(*e.args[0], scope);
+        const Emitted a = value(e.args[0], scope);
         return {QStringLiteral("(%1 IS %2NULL)").arg(a.sql, e.negated ? QStringLiteral("NOT ") : QString()),
                 SqlType::boolean()};
     }
     case Expr::Between: {
         std::vector<Emitted> v;
-        for (const ExprPtr &a : e.args)
-            v.push_back(value(*a, scope));
+        for (const Expr &a : e.args)
+            v.push_back(value(a, scope));
         const SqlType t = dominantType(dominantType(v[0].type, v[1].type), v[2].type);
         for (Emitted &x : v)
             x = convertTo(x, t, Mode::Implicit);
@@ -251,8 +286,8 @@ Emitted StatementCompiler::emitInner(const Expr &e, Scope &scope)
     case Expr::InList: {
         std::vector<Emitted> v;
         SqlType t = SqlType::null();
-        for (const ExprPtr &a : e.args) {
-            v.push_back(value(*a, scope));
+        for (const Expr &a : e.args) {
+            v.push_back(value(a, scope));
             t = dominantType(t, v.back().type);
         }
         QStringList items;
@@ -265,8 +300,8 @@ Emitted StatementCompiler::emitInner(const Expr &e, Scope &scope)
                 SqlType::boolean()};
     }
     case Expr::InSelect: {
-        const Emitted left = value(*e.args[0], scope);
-        const CompiledSelect sub = compileSelect(*e.select, &scope, Use::Subquery);
+        const Emitted left = value(e.args[0], scope);
+        const CompiledSelect sub = compileSelect(*e.detail->select, &scope, Use::Subquery);
         if (sub.types.size() != 1)
             throw BatchError(subqueryColumns());
         const SqlType t = dominantType(left.type, sub.types[0]);
@@ -282,12 +317,12 @@ Emitted StatementCompiler::emitInner(const Expr &e, Scope &scope)
                 SqlType::boolean()};
     }
     case Expr::Exists: {
-        const CompiledSelect sub = compileSelect(*e.select, &scope, Use::Subquery);
+        const CompiledSelect sub = compileSelect(*e.detail->select, &scope, Use::Subquery);
         return {QStringLiteral("(%1EXISTS (%2))").arg(e.negated ? QStringLiteral("NOT ") : QString(), sub.sql),
                 SqlType::boolean()};
     }
     case Expr::Subquery: {
-        const CompiledSelect sub = compileSelect(*e.select, &scope, Use::Subquery);
+        const CompiledSelect sub = compileSelect(*e.detail->select, &scope, Use::Subquery);
         if (sub.types.size() != 1)
             throw BatchError(subqueryColumns());
         return {fallible(QStringLiteral("(SELECT tsql_one(c1) FROM (%1))").arg(sub.sql)), sub.types[0]};
@@ -304,14 +339,14 @@ Emitted StatementCompiler::emitInner(const Expr &e, Scope &scope)
 
 Emitted StatementCompiler::binary(const Expr &e, Scope &scope)
 {
-    const QString &op = e.op;
+    const QString &op = operatorText(e.op);
     if (op == QLatin1String("AND") || op == QLatin1String("OR")) {
-        const Emitted a = condition(*e.args[0], scope);
-        const Emitted b = condition(*e.args[1], scope);
+        const Emitted a = condition(e.args[0], scope);
+        const Emitted b = condition(e.args[1], scope);
         return {QStringLiteral("(%1 %2 %3)").arg(a.sql, op, b.sql), SqlType::boolean()};
     }
-    const Emitted a = value(*e.args[0], scope);
-    const Emitted b = value(*e.args[1], scope);
+    const Emitted a = value(e.args[0], scope);
+    const Emitted b = value(e.args[1], scope);
     if (isComparison(op))
         return comparison(op, a, b);
     return arithmetic(op, a, b);
@@ -396,26 +431,26 @@ Emitted StatementCompiler::caseExpression(const Expr &e, Scope &scope)
     size_t i = 0;
     std::optional<Emitted> operand;
     if (e.hasOperand)
-        operand = value(*e.args[i++], scope);
+        operand = value(e.args[i++], scope);
     const size_t end = e.args.size() - (e.hasElse ? 1 : 0);
     QStringList whens;
     std::vector<Emitted> results;
     for (; i < end; i += 2) {
         QString when;
         if (operand) {
-            const Emitted v = value(*e.args[i], scope);
+            const Emitted v = value(e.args[i], scope);
             const SqlType t = dominantType(operand->type, v.type);
             when = QStringLiteral("%1 = %2%3")
                        .arg(convertTo(*operand, t, Mode::Implicit).sql, convertTo(v, t, Mode::Implicit).sql,
                             t.kind == SqlType::Text ? kCollate : QString());
         } else {
-            when = condition(*e.args[i], scope).sql;
+            when = condition(e.args[i], scope).sql;
         }
         whens << when;
-        results.push_back(value(*e.args[i + 1], scope));
+        results.push_back(value(e.args[i + 1], scope));
     }
     if (e.hasElse)
-        results.push_back(value(*e.args.back(), scope));
+        results.push_back(value(e.args.back(), scope));
     SqlType t = SqlType::null();
     for (const Emitted &r : results)
         t = dominantType(t, r.type);
@@ -430,8 +465,8 @@ Emitted StatementCompiler::caseExpression(const Expr &e, Scope &scope)
 
 Emitted StatementCompiler::explicitConversion(const Expr &e, Scope &scope)
 {
-    const Emitted v = value(*e.args[0], scope);
-    const SqlType &t = e.type;
+    const Emitted v = value(e.args[0], scope);
+    const SqlType &t = e.detail->type;
     // The value takes the target's storage too, so that what surrounds it
     // computes in that type (an int cast to float divides as a float).
     if (t.kind == SqlType::Float && v.type.kind == SqlType::Int)
@@ -442,7 +477,7 @@ Emitted StatementCompiler::explicitConversion(const Expr &e, Scope &scope)
     if (v.type.kind == SqlType::DateTime) {
         QString style = QStringLiteral("0");
         if (e.args.size() > 1)
-            style = convertTo(value(*e.args[1], scope), SqlType::integer(), Mode::Implicit).sql;
+            style = convertTo(value(e.args[1], scope), SqlType::integer(), Mode::Implicit).sql;
         sql = fallible(QStringLiteral("tsql_datetext(%1, %2)").arg(sql, style));
     }
     if (t.length >= 0)
@@ -454,7 +489,7 @@ Emitted StatementCompiler::explicitConversion(const Expr &e, Scope &scope)
 
 Emitted StatementCompiler::function(const Expr &e, Scope &scope)
 {
-    const QString &name = e.text;
+    const QString name = e.function == BuiltinFunction::Unknown ? sourceOf(e).toLower() : functionName(e.function);
     const int n = int(e.args.size());
     auto requireArgs = [&](int count) {
         if (n != count)
@@ -462,18 +497,17 @@ Emitted StatementCompiler::function(const Expr &e, Scope &scope)
     };
     if (isAggregateName(name))
         return aggregate(e, scope);
-    auto text = [&](int i) { return convertTo(value(*e.args[size_t(i)], scope), SqlType::text(), Mode::Implicit).sql; };
-    auto integer = [&](int i) { return convertTo(value(*e.args[size_t(i)], scope), SqlType::integer(), Mode::Implicit).sql; };
+    auto text = [&](int i) { return convertTo(value(e.args[size_t(i)], scope), SqlType::text(), Mode::Implicit).sql; };
+    auto integer = [&](int i) { return convertTo(value(e.args[size_t(i)], scope), SqlType::integer(), Mode::Implicit).sql; };
     if (name == QLatin1String("getdate")) {
         requireArgs(0);
-        Param p;
-        p.kind = Param::Now;
-        return {param(std::move(p)), SqlType::dateTime()};
+        // One clock reading a statement: a name no variable can take.
+        return {namedParam(Param::Now, QStringLiteral("now")), SqlType::dateTime()};
     }
     if (name == QLatin1String("isnull")) {
         requireArgs(2);
-        const Emitted a = value(*e.args[0], scope);
-        const Emitted b = value(*e.args[1], scope);
+        const Emitted a = value(e.args[0], scope);
+        const Emitted b = value(e.args[1], scope);
         const SqlType t = a.type.kind == SqlType::Null ? b.type : a.type;
         return {QStringLiteral("coalesce(%1, %2)").arg(a.sql, convertTo(b, t, Mode::Implicit).sql), t};
     }
@@ -484,8 +518,8 @@ Emitted StatementCompiler::function(const Expr &e, Scope &scope)
             throw BatchError(argumentRange(name, 2, limits::kFunctionArguments));
         std::vector<Emitted> v;
         SqlType t = SqlType::null();
-        for (const ExprPtr &a : e.args) {
-            v.push_back(value(*a, scope));
+        for (const Expr &a : e.args) {
+            v.push_back(value(a, scope));
             t = dominantType(t, v.back().type);
         }
         QStringList parts;
@@ -532,17 +566,17 @@ Emitted StatementCompiler::function(const Expr &e, Scope &scope)
 
 Emitted StatementCompiler::aggregate(const Expr &e, Scope &scope)
 {
-    const QString &name = e.text;
+    const QString &name = functionName(e.function);
     if (!scope.allowAggregates)
         throw BatchError(aggregateInWhere());
     if (scope.aggregateDepth > 0)
         throw BatchError(nestedAggregate());
     if (e.args.size() != 1)
         throw BatchError(wrongArgumentCount(name, 1));
-    if (name == QLatin1String("count") && e.args[0]->kind == Expr::Star)
+    if (name == QLatin1String("count") && e.args[0].kind == Expr::Star)
         return {QStringLiteral("count(*)"), SqlType::integer()};
     ++scope.aggregateDepth;
-    const Emitted a = value(*e.args[0], scope);
+    const Emitted a = value(e.args[0], scope);
     --scope.aggregateDepth;
     const QString distinct = e.distinct ? QStringLiteral("DISTINCT ") : QString();
     const QString collate = a.type.kind == SqlType::Text ? kCollate : QString();
@@ -580,8 +614,9 @@ bool StatementCompiler::qualifierMatches(const Source &s, const QStringList &q)
 
 Emitted StatementCompiler::column(const Expr &e, Scope &scope)
 {
-    const QString name = e.parts.last();
-    const QStringList qualifier = e.parts.mid(0, e.parts.size() - 1);
+    const QStringList parts = partsOf(e);
+    const QString name = parts.last();
+    const QStringList qualifier = parts.mid(0, parts.size() - 1);
     bool qualifierFound = false;
     for (const Scope *s = &scope; s; s = s->outer) {
         const SourceColumn *found = nullptr;

@@ -20,6 +20,8 @@ bool isNameStart(QChar c)
     return c.isLetter();
 }
 
+} // namespace
+
 bool isNamePart(QChar c)
 {
     const char16_t u = c.unicode();
@@ -27,8 +29,6 @@ bool isNamePart(QChar c)
         return isAsciiLetter(u) || (u >= u'0' && u <= u'9') || u == u'_' || u == u'#' || u == u'@' || u == u'$';
     return c.isLetterOrNumber();
 }
-
-} // namespace
 
 QString Token::text(const QString &batch) const
 {

@@ -43,7 +43,8 @@ struct Token {
 // for an unterminated string, quoted name or comment.
 class TokenReader {
 public:
-    explicit TokenReader(const QString &batch) : m_batch(batch), m_n(int(batch.size())) {}
+    // from: where to begin, at a token or before one.
+    explicit TokenReader(const QString &batch, int from = 0) : m_batch(batch), m_n(int(batch.size())), m_i(from) {}
     // The next token; End at the end, and again after it.
     Token next();
 
@@ -57,9 +58,12 @@ private:
 
     const QString &m_batch;
     const int m_n;
-    int m_i = 0;
+    int m_i;
     bool m_lineStart = true;
 };
+
+// Whether a name or a variable may hold the character after its first.
+bool isNamePart(QChar c);
 
 // Every token of a batch, End last.
 QList<Token> tokenize(const QString &batch);

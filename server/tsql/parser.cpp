@@ -125,9 +125,9 @@ public:
         return type;
     }
 
-    ExprPtr parseStandaloneExpression()
+    Expr parseStandaloneExpression()
     {
-        ExprPtr e = parseExpr();
+        Expr e = parseExpr();
         if (peek().kind != Token::End)
             fail();
         return e;
@@ -178,6 +178,7 @@ private:
 
     // ---- token helpers ----
     QString sourceOf(const Token &t) const { return t.written(m_batch).toString(); }
+    static Span spanOf(const Token &t) { return {t.offset, t.length}; }
     QString textOf(const Token &t) const { return t.text(m_batch); }
 
     const Token &peek(int ahead = 0) { return m_tokens.at(m_pos + ahead); }
@@ -395,12 +396,13 @@ private:
                 if (s->rows.size() >= size_t(limits::kValuesRows))
                     throw BatchError(tooManyRowValues(limits::kValuesRows));
                 expectSymbol("(");
-                std::vector<ExprPtr> row;
+                std::vector<Expr> row;
                 do {
                     countElement(row.size(), limits::kColumns, "VALUES row");
                     row.push_back(parseExpr());
                 } while (acceptSymbol(","));
                 expectSymbol(")");
+                row.shrink_to_fit();
                 s->rows.push_back(std::move(row));
             } while (acceptSymbol(","));
         } else if (atKeyword("SELECT") || (atSymbol("(") && isWord(peek(1), "SELECT"))) {
@@ -430,7 +432,7 @@ private:
         if (acceptKeyword("FROM"))
             s->from = parseFromList();
         if (acceptKeyword("WHERE"))
-            s->where = parseExpr();
+            s->where = held(parseExpr());
         return s;
     }
 
@@ -444,7 +446,7 @@ private:
         if (acceptKeyword("FROM"))
             s->from = parseFromList();
         if (acceptKeyword("WHERE"))
-            s->where = parseExpr();
+            s->where = held(parseExpr());
         return s;
     }
 
@@ -486,7 +488,7 @@ private:
             acceptKeyword("AS");
             v.type = parseTypeName(false);
             if (acceptSymbol("="))
-                v.initial = parseExpr();
+                v.initial = held(parseExpr());
             s->variables.push_back(std::move(v));
         } while (acceptSymbol(","));
         return s;
@@ -499,7 +501,7 @@ private:
             auto s = make(Statement::SetVariable);
             s->variable = textOf(next());
             expectSymbol("=");
-            s->value = parseExpr();
+            s->value = held(parseExpr());
             return s;
         }
         // Session options such as SET NOCOUNT ON change nothing here.
@@ -516,7 +518,7 @@ private:
     {
         auto s = make(Statement::If);
         expectKeyword("IF");
-        s->condition = parseExpr();
+        s->condition = held(parseExpr());
         s->body.push_back(parseStatement());
         while (acceptSymbol(";")) {
         }
@@ -684,12 +686,12 @@ private:
             acceptKeyword("ALL");
         if (acceptKeyword("TOP")) {
             if (acceptSymbol("(")) {
-                core.top = parseExpr();
+                core.top = held(parseExpr());
                 expectSymbol(")");
             } else {
                 if (peek().kind != Token::Integer)
                     fail();
-                core.top = parsePrimary();
+                core.top = held(parsePrimary());
             }
         }
         do {
@@ -699,7 +701,7 @@ private:
         if (acceptKeyword("FROM"))
             core.from = parseFromList();
         if (acceptKeyword("WHERE"))
-            core.where = parseExpr();
+            core.where = held(parseExpr());
         if (acceptKeyword("GROUP")) {
             expectKeyword("BY");
             do {
@@ -708,7 +710,7 @@ private:
             } while (acceptSymbol(","));
         }
         if (acceptKeyword("HAVING"))
-            core.having = parseExpr();
+            core.having = held(parseExpr());
         return core;
     }
 
@@ -721,14 +723,14 @@ private:
         }
         // @v = expr
         if (peek().kind == Token::Variable && atSymbol("=", 1)) {
-            item.variable = textOf(next());
+            item.variable = spanOf(next());
             ++m_pos;
             item.expr = parseExpr();
             return item;
         }
         // name = expr, 'name' = expr
         if ((atName() || peek().kind == Token::String) && atSymbol("=", 1)) {
-            item.alias = textOf(next());
+            item.alias = spanOf(next());
             ++m_pos;
             item.expr = parseExpr();
             return item;
@@ -737,9 +739,9 @@ private:
         if (acceptKeyword("AS")) {
             if (!atName() && peek().kind != Token::String)
                 fail();
-            item.alias = textOf(next());
+            item.alias = spanOf(next());
         } else if (atName() || peek().kind == Token::String) {
-            item.alias = textOf(next());
+            item.alias = spanOf(next());
         }
         return item;
     }
@@ -795,7 +797,7 @@ private:
                     join->right = parseJoins(std::move(join->right), true);
                 }
                 expectKeyword("ON");
-                join->on = parseExpr();
+                join->on = held(parseExpr());
             }
             left = std::move(join);
         }
@@ -833,67 +835,75 @@ private:
     }
 
     // ---- expressions ----
-    ExprPtr makeExpr(Expr::Kind kind, const Token &at)
+    Expr makeExpr(Expr::Kind kind, const Token &at)
     {
         countTerm();
-        auto e = std::make_unique<Expr>();
-        e->kind = kind;
-        e->written = {at.offset, at.length};
+        Expr e;
+        e.kind = kind;
+        e.written = spanOf(at);
         return e;
     }
 
-    // op: a literal (QStringLiteral), which every node shares.
-    ExprPtr binary(const QString &op, ExprPtr a, ExprPtr b)
+    static ExprPtr held(Expr e) { return std::make_unique<Expr>(std::move(e)); }
+
+    // A list's items are held where they are: the room a long list grew by is given back.
+    static void finishList(Expr &e)
+    {
+        e.args.shrink_to_fit();
+    }
+
+    Expr binary(Expr::Op op, Expr a, Expr b)
     {
         countTerm();
-        auto e = std::make_unique<Expr>();
+        Expr e;
         // Long chains (a + b + c ...) nest as deeply as parentheses do.
-        const int depth = 1 + std::max(a->depth, b->depth);
+        const int depth = 1 + std::max(a.depth, b.depth);
         if (depth > limits::kChain)
             throw BatchError(nestedTooDeeply());
-        e->depth = quint16(depth);
-        e->kind = Expr::Binary;
-        e->op = op;
-        e->args.reserve(2);
-        e->args.push_back(std::move(a));
-        e->args.push_back(std::move(b));
+        e.depth = quint16(depth);
+        e.kind = Expr::Binary;
+        e.op = op;
+        e.args.reserve(2);
+        e.args.push_back(std::move(a));
+        e.args.push_back(std::move(b));
         return e;
     }
 
-    ExprPtr parseExpr()
+    Expr parseExpr()
     {
         const Nesting nesting(*this);
         return parseOr();
     }
 
-    ExprPtr parseOr()
+    Expr parseOr()
     {
-        ExprPtr e = parseAnd();
+        Expr e = parseAnd();
         while (acceptKeyword("OR"))
-            e = binary(QStringLiteral("OR"), std::move(e), parseAnd());
+            e = binary(Expr::Or, std::move(e), parseAnd());
         return e;
     }
 
-    ExprPtr parseAnd()
+    Expr parseAnd()
     {
-        ExprPtr e = parseNot();
+        Expr e = parseNot();
         while (acceptKeyword("AND"))
-            e = binary(QStringLiteral("AND"), std::move(e), parseNot());
+            e = binary(Expr::And, std::move(e), parseNot());
         return e;
     }
 
-    ExprPtr parseNot()
+    Expr parseNot()
     {
         const Nesting nesting(*this);
         if (atKeyword("NOT")) {
-            auto e = makeExpr(Expr::Not, next());
-            e->args.push_back(parseNot());
+            Expr e = makeExpr(Expr::Not, next());
+            e.args.push_back(parseNot());
             return e;
         }
         return parsePredicate();
     }
 
-    ExprPtr parseSubselectInParens()
+    // A node of `kind` at `at` holding the subquery that follows in parentheses.
+    Expr parseSubselectInParens(Expr::Kind kind, const Token &at)
     {
         expectSymbol("(");
         if (!atKeyword("SELECT"))
@@ -901,28 +911,28 @@ private:
         auto select = parseSelect();
         expectSymbol(")");
         countTerm();
-        auto e = std::make_unique<Expr>();
-        e->select = std::move(select);
+        Expr e;
+        e.kind = kind;
+        e.written = spanOf(at);
+        e.detail = std::make_unique<ExprDetail>();
+        e.detail->select = std::move(select);
         return e;
     }
 
-    ExprPtr parsePredicate()
+    Expr parsePredicate()
     {
         if (atKeyword("EXISTS")) {
             const Token at = next();
-            ExprPtr sub = parseSubselectInParens();
-            sub->kind = Expr::Exists;
-            sub->written = {at.offset, at.length};
-            return sub;
+            return parseSubselectInParens(Expr::Exists, at);
         }
-        ExprPtr left = parseAdditive();
+        Expr left = parseAdditive();
         // As written, and as the compiler reads it.
         static const struct {
             const char *written;
-            QString op;
-        } comparisons[] = {{"=", QStringLiteral("=")},   {"<>", QStringLiteral("<>")}, {"!=", QStringLiteral("<>")},
-                           {"<", QStringLiteral("<")},   {">", QStringLiteral(">")},   {"<=", QStringLiteral("<=")},
-                           {">=", QStringLiteral(">=")}, {"!<", QStringLiteral(">=")}, {"!>", QStringLiteral("<=")}};
+            Expr::Op op;
+        } comparisons[] = {{"=", Expr::Equal},     {"<>", Expr::NotEqual},      {"!=", Expr::NotEqual},
+                           {"<", Expr::Less},      {">", Expr::Greater},        {"<=", Expr::LessOrEqual},
+                           {">=", Expr::GreaterOrEqual}, {"!<", Expr::GreaterOrEqual}, {"!>", Expr::LessOrEqual}};
         for (const auto &comparison : comparisons) {
             if (acceptSymbol(comparison.written))
                 return binary(comparison.op, std::move(left), parseAdditive());
@@ -931,82 +941,81 @@ private:
         if (negated)
             ++m_pos;
         if (atKeyword("LIKE")) {
-            auto e = makeExpr(Expr::Like, next());
-            e->negated = negated;
-            e->args.push_back(std::move(left));
-            e->args.push_back(parseAdditive());
+            Expr e = makeExpr(Expr::Like, next());
+            e.negated = negated;
+            e.args.push_back(std::move(left));
+            e.args.push_back(parseAdditive());
             if (acceptKeyword("ESCAPE"))
-                e->args.push_back(parseAdditive());
+                e.args.push_back(parseAdditive());
             return e;
         }
         if (atKeyword("IN")) {
             const Token at = next();
             if (atSymbol("(") && isWord(peek(1), "SELECT")) {
-                ExprPtr e = parseSubselectInParens();
-                e->kind = Expr::InSelect;
-                e->written = {at.offset, at.length};
-                e->negated = negated;
-                e->args.push_back(std::move(left));
+                Expr e = parseSubselectInParens(Expr::InSelect, at);
+                e.negated = negated;
+                e.args.push_back(std::move(left));
                 return e;
             }
-            auto e = makeExpr(Expr::InList, at);
-            e->negated = negated;
-            e->args.push_back(std::move(left));
+            Expr e = makeExpr(Expr::InList, at);
+            e.negated = negated;
+            e.args.push_back(std::move(left));
             expectSymbol("(");
             do {
-                countElement(e->args.size() - 1, limits::kListItems, "IN list");
-                e->args.push_back(parseExpr());
+                countElement(e.args.size() - 1, limits::kListItems, "IN list");
+                e.args.push_back(parseExpr());
             } while (acceptSymbol(","));
             expectSymbol(")");
+            finishList(e);
             return e;
         }
         if (atKeyword("BETWEEN")) {
-            auto e = makeExpr(Expr::Between, next());
-            e->negated = negated;
-            e->args.push_back(std::move(left));
-            e->args.push_back(parseAdditive());
+            Expr e = makeExpr(Expr::Between, next());
+            e.negated = negated;
+            e.args.push_back(std::move(left));
+            e.args.push_back(parseAdditive());
             expectKeyword("AND");
-            e->args.push_back(parseAdditive());
+            e.args.push_back(parseAdditive());
             return e;
         }
         if (negated)
             fail();
         if (atKeyword("IS")) {
-            auto e = makeExpr(Expr::IsNull, next());
-            e->negated = acceptKeyword("NOT");
+            Expr e = makeExpr(Expr::IsNull, next());
+            e.negated = acceptKeyword("NOT");
             expectKeyword("NULL");
-            e->args.push_back(std::move(left));
+            e.args.push_back(std::move(left));
             return e;
         }
         return left;
     }
 
-    ExprPtr parseAdditive()
+    Expr parseAdditive()
     {
-        ExprPtr e = parseMultiplicative();
+        Expr e = parseMultiplicative();
         while (atSymbol("+") || atSymbol("-")) {
-            const QString op = acceptSymbol("+") ? QStringLiteral("+") : (next(), QStringLiteral("-"));
+            const Expr::Op op = acceptSymbol("+") ? Expr::Add : (next(), Expr::Subtract);
             e = binary(op, std::move(e), parseMultiplicative());
         }
         return e;
     }
 
-    ExprPtr parseMultiplicative()
+    Expr parseMultiplicative()
     {
-        ExprPtr e = parseUnary();
+        Expr e = parseUnary();
         while (atSymbol("*") || atSymbol("/") || atSymbol("%")) {
-            const QString op = acceptSymbol("*") ? QStringLiteral("*") : acceptSymbol("/") ? QStringLiteral("/") : (next(), QStringLiteral("%"));
+            const Expr::Op op = acceptSymbol("*") ? Expr::Multiply : acceptSymbol("/") ? Expr::Divide : (next(), Expr::Modulo);
             e = binary(op, std::move(e), parseUnary());
         }
         return e;
     }
 
-    ExprPtr parseUnary()
+    Expr parseUnary()
     {
         const Nesting nesting(*this);
         if (atSymbol("-")) {
-            auto e = makeExpr(Expr::Negate, next());
-            e->args.push_back(parseUnary());
+            Expr e = makeExpr(Expr::Negate, next());
+            e.args.push_back(parseUnary());
             return e;
         }
         if (acceptSymbol("+"))
@@ -1014,49 +1023,36 @@ private:
         return parsePrimary();
     }
 
-    ExprPtr parsePrimary()
+    // A literal: a slot of a shared compiled batch when it becomes one.
+    Expr literal(Expr::Kind kind)
+    {
+        Expr e = makeExpr(kind, next());
+        slot(e);
+        return e;
+    }
+
+    Expr parsePrimary()
     {
         const Token t = peek();
         switch (t.kind) {
-        case Token::Integer: {
-            auto e = makeExpr(Expr::Integer, next());
-            e->text = textOf(t);
-            slot(*e);
-            return e;
-        }
-        case Token::Decimal: {
-            auto e = makeExpr(Expr::Decimal, next());
-            e->text = textOf(t);
-            slot(*e);
-            return e;
-        }
-        case Token::String: {
-            auto e = makeExpr(Expr::String, next());
-            e->text = textOf(t);
-            slot(*e);
-            return e;
-        }
-        case Token::Variable: {
-            auto e = makeExpr(Expr::Variable, next());
-            e->text = textOf(t);
-            return e;
-        }
-        case Token::SystemVariable: {
-            auto e = makeExpr(Expr::SystemVariable, next());
-            e->text = textOf(t);
-            return e;
-        }
+        case Token::Integer:
+            return literal(Expr::Integer);
+        case Token::Decimal:
+            return literal(Expr::Decimal);
+        case Token::String:
+            return literal(Expr::String);
+        case Token::Variable:
+            return makeExpr(Expr::Variable, next());
+        case Token::SystemVariable:
+            return makeExpr(Expr::SystemVariable, next());
         case Token::Symbol:
             if (atSymbol("(")) {
                 if (isWord(peek(1), "SELECT")) {
                     const Token at = peek();
-                    ExprPtr e = parseSubselectInParens();
-                    e->kind = Expr::Subquery;
-                    e->written = {at.offset, at.length};
-                    return e;
+                    return parseSubselectInParens(Expr::Subquery, at);
                 }
                 ++m_pos;
-                ExprPtr e = parseExpr();
+                Expr e = parseExpr();
                 expectSymbol(")");
                 return e;
             }
@@ -1073,28 +1069,30 @@ private:
             if (atKeyword("CASE"))
                 return parseCase();
             if (atKeyword("CAST") && atSymbol("(", 1)) {
-                auto e = makeExpr(Expr::Convert, next());
+                Expr e = makeExpr(Expr::Convert, next());
                 expectSymbol("(");
-                e->args.push_back(parseExpr());
+                e.args.push_back(parseExpr());
                 expectKeyword("AS");
-                e->type = parseTypeName(true);
+                e.detail = std::make_unique<ExprDetail>();
+                e.detail->type = parseTypeName(true);
                 expectSymbol(")");
                 return e;
             }
             if (atKeyword("CONVERT") && atSymbol("(", 1)) {
-                auto e = makeExpr(Expr::Convert, next());
+                Expr e = makeExpr(Expr::Convert, next());
                 expectSymbol("(");
-                e->type = parseTypeName(true);
+                e.detail = std::make_unique<ExprDetail>();
+                e.detail->type = parseTypeName(true);
                 expectSymbol(",");
-                e->args.push_back(parseExpr());
+                e.args.push_back(parseExpr());
                 if (acceptSymbol(","))
-                    e->args.push_back(parseExpr());
+                    e.args.push_back(parseExpr());
                 expectSymbol(")");
                 return e;
             }
             if (atKeyword("CURRENT_TIMESTAMP")) {
-                auto e = makeExpr(Expr::Function, next());
-                e->text = QStringLiteral("getdate");
+                Expr e = makeExpr(Expr::Function, next());
+                e.function = BuiltinFunction::Getdate;
                 return e;
             }
             // Functions, including the reserved LEFT and RIGHT.
@@ -1106,81 +1104,86 @@ private:
         return parseColumnReference();
     }
 
-    ExprPtr parseFunction()
+    Expr parseFunction()
     {
         const Token name = next();
-        auto e = makeExpr(Expr::Function, name);
-        e->text = textOf(name).toLower();
+        Expr e = makeExpr(Expr::Function, name);
+        e.function = builtinFunction(name.value(m_batch));
         expectSymbol("(");
         if (acceptSymbol(")"))
             return e;
         if (atSymbol("*") && atSymbol(")", 1)) {
-            auto star = makeExpr(Expr::Star, next());
-            e->args.push_back(std::move(star));
+            e.args.push_back(makeExpr(Expr::Star, next()));
             expectSymbol(")");
             return e;
         }
         if (acceptKeyword("DISTINCT"))
-            e->distinct = true;
+            e.distinct = true;
         else
             acceptKeyword("ALL");
         do {
-            countElement(e->args.size(), limits::kListItems, "argument list");
-            e->args.push_back(parseExpr());
+            countElement(e.args.size(), limits::kListItems, "argument list");
+            e.args.push_back(parseExpr());
         } while (acceptSymbol(","));
         expectSymbol(")");
+        finishList(e);
         return e;
     }
 
     // a, a.b, db..t.c, and a.* (select lists only; the compiler checks).
-    ExprPtr parseColumnReference()
+    // Its parts are read again from where it is written (nameParts).
+    Expr parseColumnReference()
     {
-        const Token first = peek();
-        auto e = makeExpr(Expr::Column, first);
-        const int start = first.offset;
-        e->parts << textOf(next());
+        const Token first = next();
+        Expr e = makeExpr(Expr::Column, first);
+        int parts = 1;
+        bool lastEmpty = false;
         while (atSymbol(".")) {
             ++m_pos;
             if (atSymbol(".")) {
-                e->parts << QString();
+                ++parts;
+                lastEmpty = true;
                 continue;
             }
             if (atSymbol("*")) {
                 ++m_pos;
-                e->kind = Expr::Star;
+                e.kind = Expr::Star;
                 break;
             }
             if (peek().kind != Token::Identifier && peek().kind != Token::QuotedIdentifier)
                 fail();
-            e->parts << textOf(next());
+            ++m_pos;
+            ++parts;
+            lastEmpty = false;
         }
-        if (e->parts.size() > 4 || (e->kind == Expr::Column && e->parts.last().isEmpty()))
+        if (parts > 4 || (e.kind == Expr::Column && lastEmpty))
             fail();
         const Token last = previous();
-        e->written = {start, last.offset + last.length - start};
+        e.written = {first.offset, last.offset + last.length - first.offset};
         return e;
     }
 
-    ExprPtr parseCase()
+    Expr parseCase()
     {
-        auto e = makeExpr(Expr::Case, next());
+        Expr e = makeExpr(Expr::Case, next());
         if (!atKeyword("WHEN")) {
-            e->hasOperand = true;
-            e->args.push_back(parseExpr());
+            e.hasOperand = true;
+            e.args.push_back(parseExpr());
         }
         if (!atKeyword("WHEN"))
             fail();
         while (acceptKeyword("WHEN")) {
-            countElement(e->args.size() / 2, limits::kListItems, "CASE expression");
-            e->args.push_back(parseExpr());
+            countElement(e.args.size() / 2, limits::kListItems, "CASE expression");
+            e.args.push_back(parseExpr());
             expectKeyword("THEN");
-            e->args.push_back(parseExpr());
+            e.args.push_back(parseExpr());
         }
         if (acceptKeyword("ELSE")) {
-            e->hasElse = true;
-            e->args.push_back(parseExpr());
+            e.hasElse = true;
+            e.args.push_back(parseExpr());
         }
         expectKeyword("END");
+        finishList(e);
         return e;
     }
 };
@@ -1200,7 +1203,7 @@ StatementPtr StatementReader::next()
     return m_parser->nextStatement();
 }
 
-ExprPtr parseExpression(const QString &text)
+Expr parseExpression(const QString &text)
 {
     Parser parser(text);
     return parser.parseStandaloneExpression();

@@ -33,7 +33,7 @@ private:
 };
 
 // Parses one expression on its own (a column's DEFAULT as the catalog keeps it).
-ExprPtr parseExpression(const QString &text);
+Expr parseExpression(const QString &text);
 
 // Reads a type as SqlType::declaration() writes it ("varchar(12)").
 SqlType parseTypeDeclaration(const QString &text);

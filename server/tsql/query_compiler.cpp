@@ -132,8 +132,8 @@ std::unique_ptr<StatementCompiler::Core> StatementCompiler::compileCore(const Se
         c->filtered = true;
     }
     QStringList group;
-    for (const ExprPtr &g : core.groupBy) {
-        const Emitted e = value(*g, scope);
+    for (const Expr &g : core.groupBy) {
+        const Emitted e = value(g, scope);
         scope.groupSql << e.sql;
         group << e.sql + (e.type.kind == SqlType::Text ? kCollate : QString());
     }
@@ -141,20 +141,20 @@ std::unique_ptr<StatementCompiler::Core> StatementCompiler::compileCore(const Se
         c->body += QStringLiteral(" GROUP BY ") + group.join(QStringLiteral(", "));
     bool aggregates = core.having && containsAggregate(*core.having);
     for (const SelectItem &item : core.items)
-        aggregates = aggregates || (item.expr && containsAggregate(*item.expr));
+        aggregates = aggregates || containsAggregate(item.expr);
     c->grouped = !core.groupBy.empty() || aggregates;
     scope.grouped = c->grouped;
     scope.allowAggregates = true;
     for (const SelectItem &item : core.items) {
-        if (item.expr->kind == Expr::Star) {
-            expandStar(*item.expr, scope, *c);
+        if (item.expr.kind == Expr::Star) {
+            expandStar(item.expr, scope, *c);
             continue;
         }
-        c->items.push_back(value(*item.expr, scope));
+        c->items.push_back(value(item.expr, scope));
         checkGrouping(scope);
-        QString name = item.alias;
-        if (name.isEmpty() && item.variable.isEmpty() && item.expr->kind == Expr::Column)
-            name = item.expr->parts.last();
+        QString name = textOf(item.alias);
+        if (name.isEmpty() && !item.assigns() && item.expr.kind == Expr::Column)
+            name = partsOf(item.expr).last();
         c->names << name;
     }
     // The parser counted a * as one.
@@ -187,9 +187,10 @@ void StatementCompiler::expandStar(const Expr &star, Scope &scope, Core &c)
 {
     if (scope.sources.empty())
         throw BatchError(QStringLiteral("Must specify table to select from."));
+    const QStringList qualifier = partsOf(star);
     bool matched = false;
     for (const Source &s : scope.sources) {
-        if (!star.parts.isEmpty() && !qualifierMatches(s, star.parts))
+        if (!qualifier.isEmpty() && !qualifierMatches(s, qualifier))
             continue;
         matched = true;
         for (const SourceColumn &col : s.columns) {
@@ -200,21 +201,25 @@ void StatementCompiler::expandStar(const Expr &star, Scope &scope, Core &c)
         }
     }
     if (!matched)
-        throw BatchError(QStringLiteral("The column prefix '%1' does not match with a table name or alias name used in the query.").arg(star.parts.join(u'.')));
+        throw BatchError(QStringLiteral("The column prefix '%1' does not match with a table name or alias name used in the query.").arg(qualifier.join(u'.')));
 }
 
 QString StatementCompiler::selectList(const Core &c, const std::vector<SqlType> &types, const std::vector<SqlType> *targets)
 {
-    QStringList list;
+    // Written in place: a select list of thousands of items makes no string of each.
+    QString list;
     for (size_t i = 0; i < c.items.size(); ++i) {
         Emitted e = c.items[i];
         if (targets)
             e = convertTo(e, (*targets)[i], Mode::Store);
         else if (e.type.kind != types[i].kind)
             e = convertTo(e, types[i], Mode::Implicit);
-        list << QStringLiteral("%1 AS c%2").arg(e.sql).arg(i + 1);
+        if (i > 0)
+            list += QLatin1String(", ");
+        list += e.sql;
+        list += QLatin1String(" AS c") + QString::number(i + 1);
     }
-    return list.join(QStringLiteral(", "));
+    return list;
 }
 
 bool StatementCompiler::pinsAlike(const SqlType &column, const Expr &value) const
@@ -225,30 +230,32 @@ bool StatementCompiler::pinsAlike(const SqlType &column, const Expr &value) cons
         return false;
     if (value.kind == Expr::String)
         return true;
-    const auto variable = m_variables.constFind(value.text.toLower());
+    const auto variable = m_variables.constFind(valueOf(value).toLower());
     return value.kind == Expr::Variable && variable != m_variables.constEnd() && variable->kind == SqlType::Text;
 }
 
 int StatementCompiler::orderPosition(const OrderItem &item, const Core &c)
 {
     const QStringList &names = c.names;
-    if (item.expr->kind == Expr::Integer) {
-        if (item.expr->slot >= 0)
-            m_fixedSlots.insert(item.expr->slot); // a position, not a value
-        const int k = item.expr->text.toInt();
+    if (item.expr.kind == Expr::Integer) {
+        if (item.expr.slot >= 0)
+            m_fixedSlots.insert(item.expr.slot); // a position, not a value
+        const QString written = valueOf(item.expr);
+        const int k = written.toInt();
         if (k < 1 || k > names.size())
-            throw BatchError(QStringLiteral("The ORDER BY position number %1 is out of range of the number of items in the select list.").arg(item.expr->text));
+            throw BatchError(QStringLiteral("The ORDER BY position number %1 is out of range of the number of items in the select list.").arg(written));
         return k - 1;
     }
     int found = -1;
-    if (item.expr->kind == Expr::Column && item.expr->parts.size() == 1) {
+    const QStringList parts = item.expr.kind == Expr::Column ? partsOf(item.expr) : QStringList();
+    if (parts.size() == 1) {
         for (int i = 0; i < names.size(); ++i) {
-            if (names[i].compare(item.expr->parts[0], Qt::CaseInsensitive) != 0)
+            if (names[i].compare(parts[0], Qt::CaseInsensitive) != 0)
                 continue;
             // Two output columns of the name (a.id, b.id; a join's *) leave it
             // ambiguous, unless both are the same expression.
             if (found >= 0 && c.items[size_t(i)].sql != c.items[size_t(found)].sql)
-                throw BatchError(ambiguousColumn(item.expr->parts[0]));
+                throw BatchError(ambiguousColumn(parts[0]));
             if (found < 0)
                 found = i;
         }
@@ -288,7 +295,10 @@ CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scop
     addPushedConditions(select, cores, out.types, pushed);
     if (cores.size() == 1 && !select.cores[0].distinct) {
         Core &c = *cores[0];
-        QString sql = QStringLiteral("SELECT ") + selectList(c, out.types, targets) + c.body;
+        // Appended in place: each copy of a long statement's SQL costs as much as the statement.
+        QString sql = selectList(c, out.types, targets);
+        sql.prepend(QLatin1String("SELECT "));
+        sql += c.body;
         QStringList order;
         for (const OrderItem &item : select.orderBy) {
             const int k = orderPosition(item, c);
@@ -296,7 +306,7 @@ CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scop
                 order << orderTerm(QString::number(k + 1), out.types[size_t(k)], item.descending);
                 continue;
             }
-            const Emitted e = value(*item.expr, c.scope);
+            const Emitted e = value(item.expr, c.scope);
             checkGrouping(c.scope);
             order << orderTerm(e.sql, e.type, item.descending);
         }
@@ -305,7 +315,8 @@ CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scop
             order << c.tieBreaks;
         if (ordered && !order.isEmpty())
             sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-        out.sql = sql + c.limit;
+        sql += c.limit;
+        out.sql = std::move(sql);
         return out;
     }
 
@@ -329,7 +340,7 @@ CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scop
             int k = orderPosition(item, *cores[0]);
             if (k < 0) {
                 // An expression of the select list, written again.
-                const Emitted e = value(*item.expr, cores[0]->scope);
+                const Emitted e = value(item.expr, cores[0]->scope);
                 for (size_t i = 0; i < width && k < 0; ++i) {
                     if (cores[0]->items[i].sql == e.sql)
                         k = int(i);
@@ -392,12 +403,14 @@ CompiledSelect StatementCompiler::compileSelect(const Select &select, const Scop
             }
         }
         branches << branch;
+        cores[b].reset(); // its SQL is in its branch now
     }
     QString body = branches.mid(0, qsizetype(lastUnion) + 1).join(QStringLiteral(" UNION ALL "));
     if (lastUnion > 0)
         body = firstOfEqualRows(body);
     for (qsizetype i = qsizetype(lastUnion) + 1; i < branches.size(); ++i)
         body += QStringLiteral(" UNION ALL ") + branches[i];
+    branches.clear();
 
     if (use == Use::Derived) {
         out.sql = body;

@@ -56,6 +56,7 @@ void numberByFirstUse(QString &sql, std::vector<Param> &params)
         }
         i = end;
     }
+    out.squeeze(); // kept with the statement: not the room its numbers took
     sql = std::move(out);
     // Mostly used in the order made: then nothing moves.
     bool inOrder = made.size() == params.size();
@@ -77,6 +78,8 @@ CompiledQuery StatementCompiler::finish(const QString &sql, QStringList names, s
     CompiledQuery q;
     q.sql = sql;
     q.params = std::move(m_params);
+    q.constants = std::move(m_constants);
+    q.names = std::move(m_names);
     numberByFirstUse(q.sql, q.params);
     q.columnNames = std::move(names);
     q.columnTypes = std::move(types);
@@ -111,12 +114,12 @@ CompiledQuery StatementCompiler::conditionQuery(const Expr &e)
 
 QString StatementCompiler::defaultValue(const ColumnInfo &column)
 {
-    const ExprPtr e = parseExpression(column.defaultExpr);
+    const Expr e = parseExpression(column.defaultExpr);
     // Written in the catalog's text, not the batch's.
     const QString *batch = std::exchange(m_text, &column.defaultExpr);
     const auto restore = qScopeGuard([&] { m_text = batch; });
     Scope scope;
-    return convertTo(value(*e, scope), column.type, Mode::Store).sql;
+    return convertTo(value(e, scope), column.type, Mode::Store).sql;
 }
 
 CompiledQuery StatementCompiler::insert(const Statement &s, const TableInfo &t)
@@ -171,7 +174,7 @@ CompiledQuery StatementCompiler::insert(const Statement &s, const TableInfo &t)
         return finish(sql);
     }
     QStringList rows;
-    for (const std::vector<ExprPtr> &row : s.rows) {
+    for (const std::vector<Expr> &row : s.rows) {
         if (row.size() < targets.size())
             throw BatchError(insertMoreColumns());
         if (row.size() > targets.size())
@@ -179,7 +182,7 @@ CompiledQuery StatementCompiler::insert(const Statement &s, const TableInfo &t)
         QStringList values;
         Scope scope;
         for (size_t i = 0; i < row.size(); ++i)
-            values << convertTo(value(*row[i], scope), t.columns[size_t(targets[i])].type, Mode::Store).sql;
+            values << convertTo(value(row[i], scope), t.columns[size_t(targets[i])].type, Mode::Store).sql;
         for (int i : defaults)
             values << defaultValue(t.columns[size_t(i)]);
         rows << u'(' + values.join(QStringLiteral(", ")) + u')';
@@ -217,7 +220,7 @@ CompiledQuery StatementCompiler::update(const Statement &s, const TableInfo &t)
         if (seen.contains(i))
             throw BatchError(columnTwice(c.name));
         seen.insert(i);
-        sets << QStringLiteral("%1 = %2").arg(quoted(c.name), convertTo(value(*expr, scope), c.type, Mode::Store).sql);
+        sets << QStringLiteral("%1 = %2").arg(quoted(c.name), convertTo(value(expr, scope), c.type, Mode::Store).sql);
     }
     QString sql = QStringLiteral("UPDATE %1 AS %2 SET %3").arg(t.sqlName(), alias, sets.join(QStringLiteral(", ")));
     if (s.where)

@@ -89,10 +89,10 @@ inline bool isAggregateName(const QString &name)
 // Whether an expression calls an aggregate outside any subquery of its own.
 inline bool containsAggregate(const Expr &e)
 {
-    if (e.kind == Expr::Function && isAggregateName(e.text))
+    if (e.kind == Expr::Function && isAggregateName(functionName(e.function)))
         return true;
-    for (const ExprPtr &a : e.args) {
-        if (a && containsAggregate(*a))
+    for (const Expr &a : e.args) {
+        if (containsAggregate(a))
             return true;
     }
     return false;
@@ -101,13 +101,31 @@ inline bool containsAggregate(const Expr &e)
 // The conjuncts of a condition: the operands of its ANDs, nested or not.
 inline void splitConjuncts(const Expr *e, std::vector<const Expr *> &out)
 {
-    if (e->kind == Expr::Binary && e->op == QLatin1String("AND")) {
-        splitConjuncts(e->args[0].get(), out);
-        splitConjuncts(e->args[1].get(), out);
+    if (e->kind == Expr::Binary && e->op == Expr::And) {
+        splitConjuncts(&e->args[0], out);
+        splitConjuncts(&e->args[1], out);
         return;
     }
     out.push_back(e);
 }
+
+// The parts of the names a statement's columns and stars are written with
+// (nameParts), each spelling read once: compiling looks the same names up
+// again and again.
+class NamePartsCache {
+public:
+    QStringList of(const Expr &e, const QString &text) const
+    {
+        const QStringView written = QStringView(text).mid(e.written.offset, e.written.length);
+        auto it = m_parts.constFind(written);
+        if (it == m_parts.constEnd())
+            it = m_parts.insert(written, nameParts(e, text));
+        return it.value();
+    }
+
+private:
+    mutable QHash<QStringView, QStringList> m_parts; // by the spelling, which the texts compiled from hold
+};
 
 // Compiles one statement into one SQLite statement. Literals and variables
 // become parameters (deduplicated), tables get the aliases t1, t2, ...
@@ -188,8 +206,17 @@ private:
     // expression_compiler.cpp
     // An expression as written, for error texts.
     QString sourceOf(const Expr &e) const;
-    QString param(Param p);
+    // What a node, or an alias, says as written in the text being compiled (see ast.h).
+    QString valueOf(const Expr &e) const { return valueText(e, *m_text); }
+    QStringList partsOf(const Expr &e) const { return m_nameParts.of(e, *m_text); }
+    QString textOf(Span at) const { return tokenText(at, *m_text); }
+    // The placeholder of a parameter: each value, slot, variable and the
+    // clock is bound once in a statement, whatever its text uses it for.
     QString constant(const Value &v);
+    QString slotParam(int slot);
+    // A Variable or SystemVariable by its lower-case name, or Now.
+    QString namedParam(Param::Kind kind, const QString &name);
+    QString newParam(Param::Kind kind, int index);
     // A literal: its slot when the compiled batch is shared by a shape, else its value.
     QString literal(const Expr &e, const Value &v);
     Emitted convertTo(const Emitted &e, const SqlType &target, Mode mode);
@@ -250,13 +277,18 @@ private:
     QString nextAlias() { return QStringLiteral("t%1").arg(++m_aliasCounter); }
 
     const QString *m_text; // what the expressions being compiled are written in
+    NamePartsCache m_nameParts;
     const Catalog &m_catalog;
     const QHash<QString, SqlType> &m_variables;
     bool m_admin;
     QSet<int> &m_fixedSlots;
     const CompileOptions m_options;
     std::vector<Param> m_params;
-    QHash<QString, int> m_paramIndex;
+    std::vector<Value> m_constants;
+    QStringList m_names;
+    QHash<size_t, int> m_constantParams; // a value's hash -> the parameter of the first value of that hash
+    QHash<int, int> m_slotParams;        // slot -> parameter
+    QHash<QString, int> m_namedParams;   // name -> parameter
     int m_aliasCounter = 0;
     QHash<const TableRef *, std::vector<PushedCondition>> m_pushed;
     bool m_rewrote = false;

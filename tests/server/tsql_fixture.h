@@ -110,6 +110,10 @@ COMMIT TRANSACTION
 
     static QStringList rows(const BatchResult &result) { return result_rows(result); }
 
+    // The batch with a comment that makes it longer than any kept compiled:
+    // it is compiled statement by statement, its literals bound as written.
+    static QString longer(const QString &batch) { return batch + QStringLiteral("\n-- ") + QString(70 * 1024, u'x'); }
+
     QStringList query(const QString &batch) { return rows(run(batch)); }
 
     // The first column of the first row.

@@ -7,9 +7,6 @@ namespace {
 
 class TsqlLongBatch : public TsqlTest {
 protected:
-    // The batch with a comment that makes it longer than any kept compiled.
-    static QString longer(const QString &batch) { return batch + QStringLiteral("\n-- ") + QString(70 * 1024, u'x'); }
-
     QStringList items() { return query("select code from velm_dbase..item order by code"); }
 
     // The rows a batch gives, or its error.

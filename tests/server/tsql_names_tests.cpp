@@ -33,6 +33,40 @@ TEST_F(TsqlNames, TablesAreFoundInEveryWrittenFormAndCase)
     });
 }
 
+// A node keeps no text: what its name, alias, variable or literal says is
+// read again where the batch writes it, in whichever form it is written,
+// in a short batch (its literals bound from the batch's shape) and in a
+// long one (bound as the compiler reads them).
+TEST_F(TsqlNames, ColumnsAliasesAndLiteralsReadAsWrittenInEveryForm)
+{
+    const std::vector<Case> cases = {
+        {"select [code] from velm_dbase..item", {"A1"}},
+        {"select \"code\" from velm_dbase..item", {"A1"}},
+        {"select [i].[Code] from velm_dbase..item i", {"A1"}},
+        {"select i . code from velm_dbase..item i", {"A1"}},
+        {"select i./* the column */code from velm_dbase..item i", {"A1"}},
+        {"select [velm_dbase].[dbo].[item].[code] from velm_dbase..item", {"A1"}},
+        {"select velm_dbase.dbo.item.code from velm_dbase..item", {"A1"}},
+        {"select b.* from velm_dbase..tag b", {"A1|red|1"}},
+        {"select [b].* from velm_dbase..tag b", {"A1|red|1"}},
+        {"select b . * from velm_dbase..tag b", {"A1|red|1"}},
+        {"select x.[a]]b] from (select code as [a]]b] from velm_dbase..item) x", {"A1"}},
+        {"select x.\"a\"\"b\" from (select code as \"a\"\"b\" from velm_dbase..item) x", {"A1"}},
+        {"select x.[o'k] from (select code as 'o''k' from velm_dbase..item) x", {"A1"}},
+        {"select x.n from (select n = code from velm_dbase..item) x", {"A1"}},
+        {"select x.[n] from (select code N from velm_dbase..item) x", {"A1"}},
+        {"select x.m from (select N'm' = code from velm_dbase..item) x", {"A1"}},
+        {"select 'it''s', N'it''s', '', N''", {"it's|it's||"}},
+        {"select code from velm_dbase..item where name = 'fir' + 'st' and code in ('a1', 'A1 ')", {"A1"}},
+        {"select code from velm_dbase..item where seq in (1.0, 0001) and seq = 1e0", {"A1"}},
+        {"SELECT LEN('abc'), Upper('x'), CHARINDEX('b', 'abc')", {"3|X|2"}},
+        {"declare @Long_Name$1 int set @long_name$1 = 1 select code from velm_dbase..item where seq = @LONG_NAME$1", {"A1"}},
+    };
+    check(cases);
+    for (const Case &c : cases)
+        EXPECT_EQ(query(longer(QString::fromUtf8(c.batch))), c.rows) << "long: " << c.batch;
+}
+
 TEST_F(TsqlNames, TableHintsAreAcceptedAndIgnored)
 {
     check({
